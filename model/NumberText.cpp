@@ -1,0 +1,257 @@
+#include "model/NumberText.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace telva {
+
+namespace {
+
+// A double has at most 17 significant decimal digits worth writing.
+constexpr int kMaxSignificantDigits = 17;
+constexpr int kMaxDecimals = 40;
+constexpr int kMaxExponentDigits = 10;
+// General format: exponent form below this decimal exponent (1.234E-5, but 0.0001234).
+constexpr int kGeneralMinFixedExponent = -4;
+
+// Fixed text of any finite double: up to 309 integer digits, sign, point, decimals.
+using FixedBuffer = std::array<char, 320 + kMaxDecimals>;
+using ShortBuffer = std::array<char, 64>;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::size_t SkipDigits(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsDigit(text[pos])) ++pos;
+  return pos;
+}
+
+// Text for values that have no digits; NaN loses its sign.
+std::string NonFiniteText(double value) {
+  if (std::isnan(value)) return "nan";
+  return value < 0 ? "-inf" : "inf";
+}
+
+// Digits and decimal exponent of `value` rounded to `digits` significant digits:
+// value ~ 0.d1d2d3... * 10^(exponent + 1), i.e. exponent is that of the first digit.
+// `value` must be finite; the sign is dropped.
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+Decimal ToDecimal(double value, int digits) {
+  ShortBuffer buf{};
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
+                                 std::chars_format::scientific, digits - 1);
+  const std::string_view text(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
+  const std::size_t e = text.find('e');
+  Decimal result;
+  for (char c : text.substr(0, e))
+    if (IsDigit(c)) result.digits += c;
+  std::string_view exponent = text.substr(e + 1);
+  if (exponent.front() == '+') exponent.remove_prefix(1);
+  std::from_chars(exponent.data(), exponent.data() + exponent.size(), result.exponent);
+  return result;
+}
+
+// Fixed text with exactly `decimals` decimals, correctly rounded (exact halves to even);
+// a value that rounds to zero shows without "-".
+std::string FixedText(double value, int decimals) {
+  if (!std::isfinite(value)) return NonFiniteText(value);
+  FixedBuffer buf{};
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                                 std::chars_format::fixed, std::clamp(decimals, 0, kMaxDecimals));
+  std::string text(buf.data(), res.ptr);
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+std::string PadLeft(std::string text, int width) {
+  const auto size = static_cast<std::size_t>(std::max(width, 0));
+  if (text.size() < size) text.insert(0, size - text.size(), ' ');
+  return text;
+}
+
+// Decimal exponent of the first significant digit of a validated mantissa and exponent,
+// saturated far outside the range of double. Only the sign of the result matters.
+long long LeadingExponent(std::string_view mantissa, std::string_view exponent) {
+  constexpr long long kSaturation = 1'000'000'000;
+  long long explicitExponent = 0;
+  bool negative = false;
+  if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
+    negative = exponent.front() == '-';
+    exponent.remove_prefix(1);
+  }
+  for (char c : exponent)
+    explicitExponent = std::min(explicitExponent * 10 + (c - '0'), kSaturation);
+  if (negative) explicitExponent = -explicitExponent;
+
+  const std::size_t point = mantissa.find('.');
+  const auto intDigits =
+      static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point);
+  long long position = 0;  // index of the first nonzero digit among all mantissa digits
+  for (char c : mantissa) {
+    if (c == '.') continue;
+    if (c != '0') break;
+    ++position;
+  }
+  return intDigits - 1 - position + explicitExponent;
+}
+
+}  // namespace
+
+bool StrToReal(std::string_view text, double& value) {
+  text = TrimBlanks(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  // mantissa: digits [ "." digits ], at least one digit in all
+  std::size_t pos = SkipDigits(text, 0);
+  std::size_t mantissaDigits = pos;
+  if (pos < text.size() && text[pos] == '.') {
+    const std::size_t fractionEnd = SkipDigits(text, pos + 1);
+    mantissaDigits += fractionEnd - pos - 1;
+    pos = fractionEnd;
+  }
+  if (mantissaDigits == 0) return false;
+  const std::string_view mantissa = text.substr(0, pos);
+  std::string_view exponent;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    std::size_t digitsStart = pos + 1;
+    if (digitsStart < text.size() && (text[digitsStart] == '+' || text[digitsStart] == '-'))
+      ++digitsStart;
+    const std::size_t end = SkipDigits(text, digitsStart);
+    if (end == digitsStart) return false;
+    exponent = text.substr(pos + 1, end - pos - 1);
+    pos = end;
+  }
+  if (pos != text.size()) return false;
+
+  double parsed = 0.0;
+  const auto res =
+      std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Too small for the smallest denormal: the nearest double is zero. Too large: refused.
+    if (LeadingExponent(mantissa, exponent) >= 0) return false;
+    parsed = 0.0;
+  } else if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
+    return false;
+  }
+  value = negative ? -parsed : parsed;
+  return true;
+}
+
+bool StrToInt(std::string_view text, std::int32_t& value) {
+  text = TrimBlanks(text);
+  // from_chars takes "-" (kept, so that INT32_MIN parses) but not "+".
+  std::size_t digitsStart = 0;
+  if (!text.empty() && text.front() == '+')
+    text.remove_prefix(1);
+  else if (!text.empty() && text.front() == '-')
+    digitsStart = 1;
+  if (digitsStart == text.size() || SkipDigits(text, digitsStart) != text.size()) return false;
+  std::int32_t parsed = 0;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), parsed, 10);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
+  value = parsed;
+  return true;
+}
+
+std::string FormatGeneral(double value, int digits) {
+  if (!std::isfinite(value)) return NonFiniteText(value);
+  if (value == 0.0) return "0";
+  digits = std::clamp(digits, 1, kMaxSignificantDigits);
+  Decimal decimal = ToDecimal(value, digits);
+  std::string text = value < 0 ? "-" : "";
+
+  if (decimal.exponent < kGeneralMinFixedExponent || decimal.exponent >= digits) {
+    const std::size_t last = decimal.digits.find_last_not_of('0');
+    text += decimal.digits.front();
+    if (last > 0) text.append(".").append(decimal.digits, 1, last);
+    return text + "E" + IntText(decimal.exponent);
+  }
+
+  std::string fixed;
+  if (decimal.exponent >= 0) {
+    const auto intDigits = static_cast<std::size_t>(decimal.exponent) + 1;
+    fixed = decimal.digits.substr(0, intDigits) + "." + decimal.digits.substr(intDigits);
+  } else {
+    fixed =
+        "0." + std::string(static_cast<std::size_t>(-decimal.exponent - 1), '0') + decimal.digits;
+  }
+  fixed.erase(fixed.find_last_not_of('0') + 1);
+  if (fixed.back() == '.') fixed.pop_back();
+  return text + fixed;
+}
+
+std::string FormatFixed(double value, int precision, int decimals) {
+  const std::string text = FixedText(value, decimals);
+  if (!std::isfinite(value)) return text;
+  precision = std::clamp(precision, 1, kMaxSignificantDigits);
+  const std::size_t intEnd = std::min(text.find('.'), text.size());
+  const std::size_t intDigits = intEnd - (text.front() == '-' ? 1 : 0);
+  if (intDigits > static_cast<std::size_t>(precision)) return FormatExponent(value, precision, 1);
+  return text;
+}
+
+std::string FormatExponent(double value, int digits, int minExponentDigits) {
+  if (!std::isfinite(value)) return NonFiniteText(value);
+  digits = std::clamp(digits, 1, kMaxSignificantDigits);
+  const Decimal decimal = ToDecimal(value, digits);
+  std::string text = value < 0 ? "-" : "";  // -0.0 compares equal to 0: no sign
+  text += decimal.digits.front();
+  if (digits > 1) text.append(".").append(decimal.digits, 1);
+  text += decimal.exponent < 0 ? "E-" : "E+";
+  std::string exponent = IntText(std::abs(decimal.exponent));
+  const auto minDigits =
+      static_cast<std::size_t>(std::clamp(minExponentDigits, 1, kMaxExponentDigits));
+  if (exponent.size() < minDigits) exponent.insert(0, minDigits - exponent.size(), '0');
+  return text + exponent;
+}
+
+std::string FormatField(double value, int width, int decimals) {
+  return PadLeft(FixedText(value, decimals), width);
+}
+
+std::string FormatIntField(long long value, int width) { return PadLeft(IntText(value), width); }
+
+std::string IntText(long long value) {
+  ShortBuffer buf{};
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  return std::string(buf.data(), res.ptr);
+}
+
+std::string ShortestText(double value) {
+  ShortBuffer buf{};
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  return std::string(buf.data(), res.ptr);
+}
+
+long long RoundHalfEven(double value) {
+  if (std::isnan(value)) return 0;
+  // 2^63 is exact in double; every double below it in magnitude fits after rounding.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (value >= kLimit) return std::numeric_limits<long long>::max();
+  if (value < -kLimit) return std::numeric_limits<long long>::min();
+  double rounded = std::round(value);  // halves away from zero
+  // value - rounded is exact: both are within a factor of two of each other (or rounded is 0).
+  if (std::fabs(value - rounded) == 0.5 && std::fmod(rounded, 2.0) != 0.0)
+    rounded -= std::copysign(1.0, value);
+  return static_cast<long long>(rounded);
+}
+
+}  // namespace telva

@@ -1,0 +1,288 @@
+#include "model/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace telva {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr long long kLongMax = std::numeric_limits<long long>::max();
+constexpr long long kLongMin = std::numeric_limits<long long>::min();
+
+// Bitwise, so that -0.0 and 0.0 differ.
+std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+TEST(StrToReal, AcceptsTheGrammar) {
+  struct Case {
+    const char* text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"12.5", 12.5},
+      {" 12.5 ", 12.5},
+      {"\t-3\t", -3.0},
+      {"+7", 7.0},
+      {".5", 0.5},
+      {"+.5", 0.5},
+      {"5.", 5.0},
+      {"007", 7.0},
+      {"1e3", 1000.0},
+      {"1E+3", 1000.0},
+      {"1.e-2", 0.01},
+      {"-2.5E-3", -0.0025},
+      {"0.30000000000000004", 0.30000000000000004},
+      {"-0", -0.0},
+      {"0e99999", 0.0},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+      {"1e-400", 0.0},  // below the smallest denormal: nearest double
+      {"-1e-400", -0.0},
+      {"1e-99999999999999999999", 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = 42.0;
+    ASSERT_TRUE(StrToReal(c.text, value));
+    EXPECT_EQ(Bits(value), Bits(c.expected)) << value;
+  }
+}
+
+TEST(StrToReal, RefusesAndLeavesTheValue) {
+  // clang-format off
+  const char* cases[] = {
+      "", " ", "\t", "-", "+", ".", "-.",               // no digit
+      "e5", ".e5", "1e", "1e+", "1E-", "1e5.5",         // broken exponent
+      "1.2.3", "--1", "+-1", "- 1", "1x", "1\n",        // stray characters
+      "1 000", "1,5", "12,5", "1_000",                  // separators
+      "nan", "NaN", "-nan", "inf", "-inf", "infinity",  // no number
+      "0x10", "0X1p3",                                  // hexadecimal
+      "1e999", "-1e999", "1.7976931348623159e308", "1e99999999999999999999"};  // too large
+  // clang-format on
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    double value = 42.0;
+    EXPECT_FALSE(StrToReal(text, value));
+    EXPECT_EQ(value, 42.0);
+  }
+}
+
+TEST(StrToInt, AcceptsTheGrammar) {
+  struct Case {
+    const char* text;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"007", 7},
+      {" -12 ", -12},
+      {"\t+5\t", 5},
+      {"-0", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::int32_t value = 42;
+    ASSERT_TRUE(StrToInt(c.text, value));
+    EXPECT_EQ(value, c.expected);
+  }
+}
+
+TEST(StrToInt, RefusesAndLeavesTheValue) {
+  const char* cases[] = {
+      "",    " ",   "-",   "+",   "0x10", "12.0",       "1e3",         "1 2",
+      "- 1", "+-1", "--1", "-+1", "1,5",  "2147483648", "-2147483649", "99999999999999999999"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    std::int32_t value = 42;
+    EXPECT_FALSE(StrToInt(text, value));
+    EXPECT_EQ(value, 42);
+  }
+}
+
+TEST(FormatGeneral, FixedOrExponentForm) {
+  struct Case {
+    double value;
+    int digits;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {999.7497, 4, "999.7"},
+      {0.00129952, 4, "0.0013"},
+      {100.0, 4, "100"},
+      {-2.5, 4, "-2.5"},
+      {1000.0, 4, "1000"},
+      {10000.0, 4, "1E4"},
+      {9999.6, 4, "1E4"},  // rounding carries into the next decade
+      {0.99996, 4, "1"},
+      {1234567.0, 4, "1.235E6"},
+      {12345678.0, 8, "12345678"},
+      {123456789.0, 8, "1.2345679E8"},
+      {1.2346e10, 5, "1.2346E10"},
+      {1e20, 4, "1E20"},
+      {0.0001234, 4, "0.0001234"},  // last decade in fixed form
+      {0.00001234, 4, "1.234E-5"},
+      {0.000001234, 4, "1.234E-6"},
+      {1.5e-7, 4, "1.5E-7"},
+      {-1.5e-7, 3, "-1.5E-7"},
+      {3.14159265358979, 8, "3.1415927"},
+      {1.0 / 3.0, 8, "0.33333333"},
+      {0.125, 2, "0.12"},  // exact half to even
+      {0.375, 2, "0.38"},
+      {0.0, 4, "0"},
+      {-0.0, 4, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(FormatGeneral(c.value, c.digits), c.expected);
+  }
+}
+
+TEST(FormatFixed, DecimalsOrExponentForm) {
+  struct Case {
+    double value;
+    int precision;
+    int decimals;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0.125, 15, 2, "0.12"},  // exact halves to even
+      {0.375, 15, 2, "0.38"},     {2.5, 15, 0, "2"},        {3.5, 15, 0, "4"},
+      {1234.5, 4, 0, "1234"},     {0.05, 15, 1, "0.1"},  // the double is slightly above 0.05
+      {0.15, 15, 1, "0.1"},                              // and this one slightly below 0.15
+      {-0.001, 15, 2, "0.00"},    {-0.0, 15, 1, "0.0"},     {-2.5, 15, 1, "-2.5"},
+      {1.0, 2, 1, "1.0"},         {1.5, 2, 1, "1.5"},       {10.0, 2, 1, "10.0"},
+      {99.94, 2, 1, "99.9"},      {123.4, 2, 1, "1.2E+2"},  {-123.4, 2, 1, "-1.2E+2"},
+      {99.96, 2, 1, "1.0E+2"},  // integer part grows by rounding
+      {9999.5, 4, 0, "1.000E+4"}, {1e20, 3, 2, "1.00E+20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(FormatFixed(c.value, c.precision, c.decimals), c.expected);
+  }
+}
+
+TEST(FormatExponent, KeepsZerosAndSignsTheExponent) {
+  struct Case {
+    double value;
+    int digits;
+    int minExponentDigits;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0.0012995, 3, 1, "1.30E-3"}, {-0.0012995, 3, 1, "-1.30E-3"}, {0.0012995, 3, 3, "1.30E-003"},
+      {250.0, 3, 1, "2.50E+2"},     {123456.0, 1, 2, "1E+05"},      {9.996, 3, 1, "1.00E+1"},
+      {1.25, 2, 1, "1.2E+0"},       {1e100, 2, 1, "1.0E+100"},      {1e-300, 2, 2, "1.0E-300"},
+      {0.0, 3, 1, "0.00E+0"},       {-0.0, 3, 1, "0.00E+0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(FormatExponent(c.value, c.digits, c.minExponentDigits), c.expected);
+  }
+}
+
+TEST(FormatField, RightAlignedNeverCut) {
+  struct Case {
+    double value;
+    int width;
+    int decimals;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {12.35, 8, 2, "   12.35"}, {12.35, 3, 2, "12.35"},
+      {12.35, -1, 2, "12.35"},   {0.125, 6, 2, "  0.12"},
+      {2.5, 3, 0, "  2"},        {-0.001, 6, 2, "  0.00"},
+      {-1.5, 4, 0, "  -2"},      {1e17, 0, 0, "100000000000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(FormatField(c.value, c.width, c.decimals), c.expected);
+  }
+}
+
+TEST(IntegerTexts, FieldAndPlain) {
+  EXPECT_EQ(FormatIntField(42, 5), "   42");
+  EXPECT_EQ(FormatIntField(-42, 5), "  -42");
+  EXPECT_EQ(FormatIntField(123456, 3), "123456");
+  EXPECT_EQ(IntText(0), "0");
+  EXPECT_EQ(IntText(kLongMin), "-9223372036854775808");
+  EXPECT_EQ(IntText(kLongMax), "9223372036854775807");
+}
+
+TEST(NonFinite, FormatsWithoutDigits) {
+  EXPECT_EQ(FormatGeneral(kInf, 4), "inf");
+  EXPECT_EQ(FormatFixed(-kInf, 4, 2), "-inf");
+  EXPECT_EQ(FormatExponent(kNaN, 3), "nan");
+  EXPECT_EQ(FormatField(-kNaN, 5, 1), "  nan");
+}
+
+TEST(ShortestText, ExamplesAndRoundTrip) {
+  EXPECT_EQ(ShortestText(0.1), "0.1");
+  EXPECT_EQ(ShortestText(-0.0), "-0");
+  EXPECT_EQ(ShortestText(1e20), "1e+20");
+
+  auto expectRoundTrip = [](double value) {
+    const std::string text = ShortestText(value);
+    double back = 0.0;
+    ASSERT_TRUE(StrToReal(text, back)) << text;
+    ASSERT_EQ(Bits(back), Bits(value)) << text;
+  };
+  for (double value : {std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+                       std::numeric_limits<double>::min(),
+                       std::numeric_limits<double>::denorm_min(), -0.0, 0.0, 1.0 / 3.0})
+    expectRoundTrip(value);
+
+  // Random bit patterns cover every exponent, denormals and both signs.
+  constexpr std::uint64_t kSeed = 20240611;
+  RecordProperty("seed", std::to_string(kSeed));
+  SCOPED_TRACE("seed " + std::to_string(kSeed));
+  std::mt19937_64 random(kSeed);
+  for (int i = 0; i < 200000; ++i) {
+    const double value = std::bit_cast<double>(random());
+    if (std::isfinite(value)) expectRoundTrip(value);
+  }
+}
+
+TEST(RoundHalfEven, NearestHalvesToEvenClamped) {
+  struct Case {
+    double value;
+    long long expected;
+  };
+  const Case cases[] = {
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {-0.5, 0},
+      {-1.5, -2},
+      {-2.5, -2},
+      {2.4, 2},
+      {2.6, 3},
+      {-2.6, -3},
+      {0.49999999999999994, 0},
+      {-0.49999999999999994, 0},
+      {4503599627370497.0, 4503599627370497},        // 2^52 + 1: already an integer
+      {9223372036854774784.0, 9223372036854774784},  // largest double below 2^63
+      {9223372036854775808.0, kLongMax},
+      {-9223372036854775808.0, kLongMin},
+      {1e300, kLongMax},
+      {-1e300, kLongMin},
+      {kInf, kLongMax},
+      {-kInf, kLongMin},
+      {kNaN, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value);
+    EXPECT_EQ(RoundHalfEven(c.value), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace telva
