@@ -1,0 +1,30 @@
+#include "model/Document.h"
+
+namespace telva {
+
+Document NewDocument() {
+  Document doc;
+  ApplySettings(doc.settings);
+  doc.grid = MakeGrid(doc.settings);
+  return doc;
+}
+
+bool SegmentIsWithdrawn(const TextGrid& grid, int row) {
+  const TWycof* mark = grid.Record<TWycof>(row, Grid::Number);
+  return mark != nullptr && mark->Withdrawn;
+}
+
+void ShowResultColumns(Document& doc, bool shown) {
+  doc.flags.ResultsShown = shown;
+  const int cols = shown ? Grid::kFullColCount : Grid::kInputColCount;
+  if (doc.grid.ColCount() == cols) return;
+  doc.grid.SetColCount(cols);
+  SetGridHeadings(doc.grid, doc.settings);
+}
+
+void InvalidateResults(Document& doc) {
+  doc.flags.AnalysisStale = true;
+  ShowResultColumns(doc, false);
+}
+
+}  // namespace telva

@@ -1,0 +1,83 @@
+// Everything the program's tables hold, in one object: the main window owns one, tests
+// make as many as they like.
+#pragma once
+
+#include "model/Records.h"
+#include "model/Settings.h"
+#include "model/Tables.h"
+#include "model/TextGrid.h"
+
+#include <string>
+#include <vector>
+
+namespace telva {
+
+// One pump of the catalogue list: the item text is the pump name.
+struct PumpItem {
+  std::string name;
+  TPompa pump;
+};
+
+// One node of "Moja trasa".
+struct RouteItem {
+  std::string node;
+  TMojaTr record;
+};
+
+struct StateFlags {
+  bool DataModified = false;
+  bool AnalysisStale = true;
+  bool ResultsShown = false;
+  bool NodeDataStale = false;
+  bool PipeCatalogueModified = false;
+  bool PumpCatalogueModified = false;
+};
+
+// Counts held beside the tables: valid rows after the last validation or file read.
+struct TableCounts {
+  int PipeCount = 0;
+  int SourceCount = 0;
+  int SegmentRowCount = 0;
+};
+
+// Error flags of the last validation of each table.
+struct ValidationFlags {
+  bool PipeErrors = false;
+  bool SourceErrors = false;
+  bool NetworkErrors = false;
+};
+
+struct Document {
+  NetworkSettings settings;
+  TextGrid rurGrid = MakeRurGrid();
+  TextGrid zrodlaGrid = MakeZrodlaGrid();
+  TextGrid grid = MakeGrid(settings);
+  std::vector<PumpItem> pumps;                // ListBoxPomp
+  int pumpUnit = 5;                           // unit of the pump editing grid
+  TextGrid pompgrid = MakePompgrid(pumpUnit);  // Pompgrid
+  std::vector<RouteItem> route;               // LBMojaTrasa
+  TableCounts counts;
+  StateFlags flags;
+  ValidationFlags errors;
+  std::vector<std::string> analysisReport;  // ListBoxAnalizaDanych
+  std::vector<std::string> resultsReport;   // ListBoxWyni
+
+  int PumpCount() const { return static_cast<int>(pumps.size()); }
+  int RouteNodeCount() const { return static_cast<int>(route.size()); }
+};
+
+// A new document as the program starts: default settings applied, one empty row in each
+// table with the new-row texts.
+Document NewDocument();
+
+// True when column 1 of the row has a withdrawn mark that is set.
+bool SegmentIsWithdrawn(const TextGrid& grid, int row);
+
+// Marks the input as changed: analysis stale, results no longer shown (the network table
+// shrinks back to its input columns).
+void InvalidateResults(Document& doc);
+
+// Shows or hides the result columns of the network table.
+void ShowResultColumns(Document& doc, bool shown);
+
+}  // namespace telva

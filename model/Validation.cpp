@@ -1,0 +1,335 @@
+#include "model/Validation.h"
+
+#include "model/CellText.h"
+#include "model/NumberText.h"
+#include "model/Utf8.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace telva {
+
+namespace {
+
+bool IsEmptyCell(const TextGrid& grid, int row, int col) {
+  return grid.Text(row, col).find_first_not_of(' ') == std::string::npos;
+}
+
+bool IsReal(const std::string& text) {
+  double value = 0.0;
+  return StrToReal(text, value);
+}
+
+bool IsInt(const std::string& text, std::int32_t& value) { return StrToInt(TrimSpaces(text), value); }
+
+bool IsInt(const std::string& text) {
+  std::int32_t value = 0;
+  return IsInt(text, value);
+}
+
+// Leading columns that decide whether a row is empty or incomplete.
+int LeadingColumns(TableKind kind) {
+  switch (kind) {
+    case TableKind::Network: return 6;
+    case TableKind::Sources: return 2;
+    case TableKind::PipeCatalogue: return 3;
+  }
+  return 0;
+}
+
+const char* TablePhrase(TableKind kind) {
+  switch (kind) {
+    case TableKind::Network: return " w tabeli opisu sieci";
+    case TableKind::Sources: return " w tabeli źródeł";
+    case TableKind::PipeCatalogue: return " w katalogu rur";
+  }
+  return "";
+}
+
+void Mark(RowCheck& check, int col, CellFault fault) {
+  check.status = RowStatus::CellError;
+  check.column = col;
+  check.fault = fault;
+}
+
+RowCheck CheckPipeRow(const TextGrid& grid, int row, int maxName) {
+  RowCheck check;
+  if (Utf8Length(TrimSpaces(grid.Text(row, RurGrid::Dn))) > static_cast<std::size_t>(maxName)) {
+    Mark(check, RurGrid::Dn, CellFault::NameTooLong);
+  }
+  for (int c : {RurGrid::OutsideDiameter, RurGrid::WallThickness}) {
+    if (!IsReal(grid.Text(row, c))) Mark(check, c, CellFault::NotNumber);
+  }
+  return check;
+}
+
+RowCheck CheckSourceRow(const TextGrid& grid, int row, int maxName) {
+  RowCheck check;
+  if (Utf8Length(TrimSpaces(grid.Text(row, ZrodlaGrid::Name))) > static_cast<std::size_t>(maxName)) {
+    Mark(check, ZrodlaGrid::Name, CellFault::NameTooLong);
+  }
+  for (int c : {ZrodlaGrid::Surface, ZrodlaGrid::Terrain}) {
+    if (!IsReal(grid.Text(row, c))) Mark(check, c, CellFault::NotNumber);
+  }
+  for (int c : {ZrodlaGrid::X, ZrodlaGrid::Y}) {
+    if (!IsInt(grid.Text(row, c))) Mark(check, c, CellFault::NotNumber);
+  }
+  return check;
+}
+
+// Scans the columns in order: an overlong name marks its column and the scan goes on; the
+// first number that fails marks its column and ends the scan.
+RowCheck CheckNetworkRow(const TextGrid& grid, int row, int maxName) {
+  RowCheck check;
+  for (int c = 1; c < grid.ColCount() && c < Grid::kInputColCount; ++c) {
+    const std::string& text = grid.Text(row, c);
+    switch (c) {
+      case Grid::Number: {
+        std::int32_t number = 0;
+        if (!IsInt(text, number)) {
+          Mark(check, c, CellFault::NotNumber);
+          return check;
+        }
+        if (number < 1 || number > kMaxSegmentNumber) {
+          Mark(check, c, CellFault::NumberRange);
+          return check;
+        }
+        break;
+      }
+      case Grid::X:
+      case Grid::Y:
+        if (!IsInt(text)) {
+          Mark(check, c, CellFault::NotNumber);
+          return check;
+        }
+        break;
+      case Grid::Length:
+      case Grid::SegmentDemand:
+      case Grid::NodeDemand:
+      case Grid::Terrain:
+      case Grid::Roughness:
+        if (!IsReal(text)) {
+          Mark(check, c, CellFault::NotNumber);
+          return check;
+        }
+        break;
+      case Grid::StartNode:
+      case Grid::EndNode:
+        if (Utf8Length(text) > static_cast<std::size_t>(maxName)) Mark(check, c, CellFault::NameTooLong);
+        break;
+      default: break;
+    }
+  }
+  return check;
+}
+
+std::string CellErrorMessage(TableKind kind, const RowCheck& check, int row, const std::string& text) {
+  const std::string r = IntText(row);
+  switch (kind) {
+    case TableKind::Network:
+      switch (check.column) {
+        case Grid::Number:
+          if (check.fault == CellFault::NumberRange) {
+            return "Numer odcinka spoza zakresu od 1 do " + IntText(kMaxSegmentNumber) + " w wierszu " + r +
+                   " Tabeli Opisu Sieci: " + text;
+          }
+          return "Błąd liczby całkowitej w wierszu " + r + " Tabeli Opisu Sieci: " + text;
+        case Grid::X:
+        case Grid::Y: return "Błąd liczby całkowitej w wierszu " + r + " Tabeli Opisu Sieci: " + text;
+        case Grid::StartNode:
+        case Grid::EndNode:
+          return "Za długa nazwa węzła lub symbol średnicy nominalnej (tylko do " + IntText(kMaxNameLength) +
+                 " znaków!) " + "w wierszu " + r + " Tabeli Opisu Sieci: " + text;
+        default: return "Błąd liczby w wierszu " + r + " Tabeli Opisu Sieci:" + text;
+      }
+    case TableKind::PipeCatalogue:
+      if (check.column == RurGrid::Dn) {
+        return "Za długi symbol średnicy nominalnej (tylko do " + IntText(kMaxNameLength) + " znaków!) " +
+               "w wierszu " + r + " w katalogu rur: " + text;
+      }
+      return "Błąd liczby w wierszu " + r + " katalogu rur: " + text;
+    case TableKind::Sources:
+      switch (check.column) {
+        case ZrodlaGrid::Name:
+          return "Za długa nazwa węzła (tylko do " + IntText(kMaxNameLength) + " znaków) w wierszu: " + r +
+                 " w tabeli źródeł " + text;
+        case ZrodlaGrid::Surface:
+        case ZrodlaGrid::Terrain: return "Błąd liczby w wierszu " + r + " tabeli źródeł: " + text;
+        default: return "Błąd liczby całkowitej w wierszu " + r + " tabeli źródeł: " + text;
+      }
+  }
+  return {};
+}
+
+TextGrid& GridOf(Document& doc, TableKind kind) {
+  switch (kind) {
+    case TableKind::Network: return doc.grid;
+    case TableKind::Sources: return doc.zrodlaGrid;
+    case TableKind::PipeCatalogue: break;
+  }
+  return doc.rurGrid;
+}
+
+// A valid source row passes its terrain and position to the start-node records of the
+// network rows that start in it.
+void PassSourceToStartNodes(Document& doc, int sourceRow) {
+  const std::string name = CellName(doc.zrodlaGrid.Text(sourceRow, ZrodlaGrid::Name));
+  const double terrain = CellReal(doc.zrodlaGrid.Text(sourceRow, ZrodlaGrid::Terrain));
+  const std::int32_t x = CellInt(doc.zrodlaGrid.Text(sourceRow, ZrodlaGrid::X));
+  const std::int32_t y = CellInt(doc.zrodlaGrid.Text(sourceRow, ZrodlaGrid::Y));
+  for (int r = 1; r < doc.grid.RowCount(); ++r) {
+    TdaneNWP* start = doc.grid.Record<TdaneNWP>(r, Grid::StartNode);
+    if (start == nullptr || CellName(doc.grid.Text(r, Grid::StartNode)) != name) continue;
+    start->Terrain = terrain;
+    start->X = x;
+    start->Y = y;
+  }
+}
+
+void StoreResult(Document& doc, TableKind kind, const TableValidation& result) {
+  switch (kind) {
+    case TableKind::Network:
+      doc.counts.SegmentRowCount = result.rowCount;
+      doc.errors.NetworkErrors = result.hasErrors;
+      break;
+    case TableKind::Sources:
+      doc.counts.SourceCount = result.rowCount;
+      doc.errors.SourceErrors = result.hasErrors;
+      break;
+    case TableKind::PipeCatalogue:
+      doc.counts.PipeCount = result.rowCount;
+      doc.errors.PipeErrors = result.hasErrors;
+      break;
+  }
+}
+
+}  // namespace
+
+TableKind KindOfGrid(const TextGrid& grid) {
+  if (grid.ColCount() >= 7) return TableKind::Network;
+  if (grid.ColCount() == 6) return TableKind::Sources;
+  return TableKind::PipeCatalogue;
+}
+
+RowCheck ValidateRow(const TextGrid& grid, int row, int maxName) {
+  const TableKind kind = KindOfGrid(grid);
+  const int n = LeadingColumns(kind);
+  int empty = 0;
+  bool counted = false;
+  for (int c = 1; c <= n && c < grid.ColCount(); ++c) {
+    if (!IsEmptyCell(grid, row, c)) continue;
+    ++empty;
+    if (!(kind == TableKind::Network && c == Grid::SegmentName)) counted = true;
+  }
+  if (empty == n) return {RowStatus::Empty, 0, CellFault::None};
+  if (counted) return {RowStatus::Incomplete, 0, CellFault::None};
+  switch (kind) {
+    case TableKind::Network: return CheckNetworkRow(grid, row, maxName);
+    case TableKind::Sources: return CheckSourceRow(grid, row, maxName);
+    case TableKind::PipeCatalogue: return CheckPipeRow(grid, row, maxName);
+  }
+  return {};
+}
+
+TableValidation ValidateTable(Document& doc, TableKind kind, Dialogs& dialogs) {
+  TextGrid& grid = GridOf(doc, kind);
+  TableValidation result;
+  const int total = grid.RowCount();
+  std::vector<char> keep(static_cast<std::size_t>(total), 1);
+  int kept = 1;  // the number a row has once the empty rows above it are gone
+  bool emptyTable = false;
+  for (int r = 1; r < total; ++r) {
+    const RowCheck check = ValidateRow(grid, r, kMaxNameLength);
+    if (check.status == RowStatus::Empty) {
+      const int dataRowsNow = (kept - 1) + (total - r);
+      if (dataRowsNow == 1) {
+        emptyTable = true;
+        break;
+      }
+      keep[static_cast<std::size_t>(r)] = 0;
+      result.rowsRemoved = true;
+      continue;
+    }
+    if (check.status == RowStatus::CellError) {
+      dialogs.Information(CellErrorMessage(kind, check, kept, grid.Text(r, check.column)));
+      result.hasErrors = true;
+    } else if (check.status == RowStatus::Incomplete) {
+      doc.analysisReport.push_back("Wiersz " + IntText(kept) + TablePhrase(kind) + " nie został cały wypełniony.");
+      result.hasErrors = true;
+    }
+    if (kind == TableKind::Sources && !result.hasErrors) PassSourceToStartNodes(doc, r);
+    ++kept;
+  }
+  if (result.rowsRemoved) grid.RemoveRowsIf(1, [&keep](int r) { return keep[static_cast<std::size_t>(r)] != 0; });
+  result.rowCount = emptyTable ? 0 : grid.RowCount() - 1;
+  StoreResult(doc, kind, result);
+  return result;
+}
+
+bool ValidateCalculationTables(Document& doc, Dialogs& dialogs) {
+  const TableValidation network = ValidateTable(doc, TableKind::Network, dialogs);
+  const TableValidation sources = ValidateTable(doc, TableKind::Sources, dialogs);
+  const TableValidation pipes = ValidateTable(doc, TableKind::PipeCatalogue, dialogs);
+  if (sources.rowCount == 0 && network.rowCount > 0) doc.analysisReport.push_back("Brak opisu źródeł");
+  return !network.hasErrors && !sources.hasErrors && !pipes.hasErrors;
+}
+
+void BuildNodeObjects(Document& doc, int sourceCount, int rowCount, bool withSources) {
+  TextGrid& grid = doc.grid;
+  // First row ending in each node and first source of each name.
+  std::unordered_map<std::string, int> firstEnd;
+  firstEnd.reserve(static_cast<std::size_t>(rowCount));
+  for (int e = 1; e <= rowCount; ++e) firstEnd.emplace(CellName(grid.Text(e, Grid::EndNode)), e);
+  std::unordered_map<std::string, int> firstSource;
+  if (withSources) {
+    for (int s = 1; s <= sourceCount; ++s) firstSource.emplace(CellName(doc.zrodlaGrid.Text(s, ZrodlaGrid::Name)), s);
+  }
+
+  for (int r = 1; r <= rowCount; ++r) {
+    const std::string start = CellName(grid.Text(r, Grid::StartNode));
+    TdaneNWP& node = grid.EnsureRecord<TdaneNWP>(r, Grid::StartNode);
+    if (auto e = firstEnd.find(start); e != firstEnd.end()) {
+      const int er = e->second;
+      node.NodeDemand = CellReal(grid.Text(er, Grid::NodeDemand));
+      node.X = CellInt(grid.Text(er, Grid::X));
+      node.Y = CellInt(grid.Text(er, Grid::Y));
+      node.Terrain = CellReal(grid.Text(er, Grid::Terrain));
+      if (const auto* exact = grid.Record<TdodatkoweDaneNWK>(er, Grid::EndNode)) {
+        node.XExact = exact->XExact;
+        node.YExact = exact->YExact;
+      } else {
+        node.XExact = CellReal(grid.Text(er, Grid::X));
+        node.YExact = CellReal(grid.Text(er, Grid::Y));
+      }
+    } else if (withSources) {
+      if (auto s = firstSource.find(start); s != firstSource.end()) {
+        const TextGrid& src = doc.zrodlaGrid;
+        node.NodeDemand = 0.0;
+        node.X = CellInt(src.Text(s->second, ZrodlaGrid::X));
+        node.Y = CellInt(src.Text(s->second, ZrodlaGrid::Y));
+        node.Terrain = CellReal(src.Text(s->second, ZrodlaGrid::Terrain));
+        node.XExact = CellReal(src.Text(s->second, ZrodlaGrid::X));
+        node.YExact = CellReal(src.Text(s->second, ZrodlaGrid::Y));
+      } else {
+        node = TdaneNWP{};
+      }
+    }
+    if (grid.Record<TkierunekOdcinka>(r, Grid::SegmentName) == nullptr) {
+      grid.SetRecord(r, Grid::SegmentName,
+                     TkierunekOdcinka{1, start + "-" + TrimSpaces(grid.Text(r, Grid::EndNode))});
+    }
+    if (grid.Record<TdodatkoweDaneNWK>(r, Grid::EndNode) == nullptr) {
+      grid.SetRecord(r, Grid::EndNode,
+                     TdodatkoweDaneNWK{CellReal(grid.Text(r, Grid::X)), CellReal(grid.Text(r, Grid::Y))});
+    }
+  }
+}
+
+void RefreshNodeObjects(Document& doc) {
+  if (!doc.flags.NodeDataStale) return;
+  BuildNodeObjects(doc, doc.counts.SourceCount, doc.counts.SegmentRowCount, false);
+  doc.flags.NodeDataStale = false;
+}
+
+}  // namespace telva
