@@ -65,10 +65,22 @@ FormatCheck() {
     return 0
   fi
   echo "Checking ${#files[@]} files."
-  if ! clang-format --dry-run --Werror "${files[@]}"; then
-    echo "Some files are not formatted; run scripts/format.sh to fix them."
-    return 1
+  local f unformatted=()
+  for f in "${files[@]}"; do
+    if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then
+      unformatted+=("$f")
+    fi
+  done
+  if [[ ${#unformatted[@]} -eq 0 ]]; then
+    return 0
   fi
+  # A short diff per file shows what is wrong without flooding the log.
+  for f in "${unformatted[@]}"; do
+    echo "--- not formatted: $f"
+    clang-format "$f" | diff -u "$f" - | sed -n '3,14p' || true
+  done
+  echo "${#unformatted[@]} file(s) not formatted; run scripts/format.sh to fix them."
+  return 1
 }
 
 ConfigureAndBuild() {
