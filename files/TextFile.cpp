@@ -1,0 +1,425 @@
+#include "files/TextFile.h"
+
+#include "model/Utf8.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace telva {
+
+namespace {
+
+constexpr const char* kCp1250 = "WINDOWS-1250";
+constexpr const char* kUtf8 = "UTF-8";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+constexpr std::size_t kQuotedChars = 60;  // longest line excerpt quoted in a message
+
+class IconvHandle {
+public:
+  IconvHandle(const char* to, const char* from) : m_cd(::iconv_open(to, from)) {}
+  ~IconvHandle() {
+    if (IsOpen()) ::iconv_close(m_cd);
+  }
+  IconvHandle(const IconvHandle&) = delete;
+  IconvHandle& operator=(const IconvHandle&) = delete;
+
+  bool IsOpen() const { return m_cd != Invalid(); }
+
+  // One iconv() call over the remaining input; false with errno set when it stopped early.
+  bool Convert(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
+    char* inPtr = const_cast<char*>(in);  // iconv does not write to its input
+    std::size_t result = ::iconv(m_cd, &inPtr, &inLeft, &out, &outLeft);
+    in = inPtr;
+    return result != static_cast<std::size_t>(-1);
+  }
+
+private:
+  static iconv_t Invalid() { return reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)); }
+
+  iconv_t m_cd;
+};
+
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int Get() const { return m_fd; }
+  // Closes now and reports the result: a failed close can mean lost written data.
+  bool Close() {
+    int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0;
+  }
+
+private:
+  int m_fd;
+};
+
+// Removes the temporary file unless it has been renamed into place.
+class TempFileGuard {
+public:
+  explicit TempFileGuard(std::string path) : m_path(std::move(path)) {}
+  ~TempFileGuard() {
+    if (!m_path.empty()) ::unlink(m_path.c_str());
+  }
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+  void Release() { m_path.clear(); }
+
+private:
+  std::string m_path;
+};
+
+enum class EncodeResult { Ok, NoConverter, Unmappable, InvalidUtf8 };
+
+struct EncodeFailure {
+  std::size_t offset = 0;  // byte offset of the offending sequence in the input
+  std::size_t length = 0;  // its length in bytes (1 for invalid UTF-8)
+};
+
+// Length of the well-formed UTF-8 sequence (RFC 3629: no overlongs, no surrogates, at most
+// U+10FFFF) at the start of text, 0 when there is none; its code point goes to codePoint.
+std::size_t Utf8SequenceLength(std::string_view text, char32_t& codePoint) {
+  if (text.empty()) return 0;
+  auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80U) {
+    codePoint = lead;
+    return 1;
+  } else if (lead >= 0xC2U && lead <= 0xDFU) {
+    length = 2;
+    codePoint = lead & 0x1FU;
+    minimum = 0x80;
+  } else if (lead >= 0xE0U && lead <= 0xEFU) {
+    length = 3;
+    codePoint = lead & 0x0FU;
+    minimum = 0x800;
+  } else if (lead >= 0xF0U && lead <= 0xF4U) {
+    length = 4;
+    codePoint = lead & 0x07U;
+    minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0U) != 0x80U) return 0;
+    codePoint = (codePoint << 6) | (next & 0x3FU);
+  }
+  if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    return 0;
+  return length;
+}
+
+// Upper-case hex of value, zero-padded to at least minDigits.
+std::string Hex(std::uint32_t value, std::size_t minDigits) {
+  char buffer[16];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, 16);
+  std::string digits(buffer, end);
+  for (char& c : digits) {
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (digits.size() < minDigits) digits.insert(0, minDigits - digits.size(), '0');
+  return digits;
+}
+
+EncodeResult EncodeCp1250(std::string_view utf8, std::string& bytes, EncodeFailure& failure) {
+  bytes.clear();
+  IconvHandle cd(kCp1250, kUtf8);
+  if (!cd.IsOpen()) return EncodeResult::NoConverter;
+  // Every character takes at least as many bytes in UTF-8 as in Windows-1250.
+  bytes.resize(utf8.size());
+  const char* in = utf8.data();
+  std::size_t inLeft = utf8.size();
+  char* out = bytes.data();
+  std::size_t outLeft = bytes.size();
+  if (inLeft == 0 || cd.Convert(in, inLeft, out, outLeft)) {
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+    return EncodeResult::Ok;
+  }
+  int err = errno;
+  bytes.clear();
+  failure.offset = static_cast<std::size_t>(in - utf8.data());
+  char32_t codePoint = 0;
+  std::size_t length = Utf8SequenceLength(utf8.substr(failure.offset), codePoint);
+  if (err == EILSEQ && length > 0) {
+    failure.length = length;
+    return EncodeResult::Unmappable;
+  }
+  failure.length = 1;
+  return EncodeResult::InvalidUtf8;
+}
+
+std::string Quoted(std::string_view text) { return "„" + std::string(text) + "”"; }
+
+std::string Excerpt(std::string_view line) {
+  std::string_view prefix = Utf8Prefix(line, kQuotedChars);
+  std::string excerpt(prefix);
+  if (prefix.size() < line.size()) excerpt += "…";
+  return excerpt;
+}
+
+// Polish description of a system error, for the part of a message after the colon.
+std::string Reason(int err) {
+  switch (err) {
+    case ENOENT: return "plik nie istnieje";
+    case EACCES:
+    case EPERM: return "brak uprawnień dostępu";
+    case EISDIR: return "to jest folder, a nie plik";
+    case ENOTDIR: return "część ścieżki nie jest folderem";
+    case ENOSPC:
+    case EDQUOT: return "brak miejsca na dysku";
+    case EROFS: return "dysk jest tylko do odczytu";
+    case ENAMETOOLONG: return "nazwa pliku jest za długa";
+    case EIO: return "błąd odczytu lub zapisu dysku";
+    default: return "błąd systemu: " + std::error_code(err, std::generic_category()).message();
+  }
+}
+
+std::string ReadFailure(const std::string& path, int err) {
+  return "Nie można odczytać pliku " + Quoted(path) + ": " + Reason(err) + ".";
+}
+
+std::string WriteFailure(const std::string& path, const std::string& reason) {
+  return "Nie można zapisać pliku " + Quoted(path) + ": " + reason + ".";
+}
+
+std::string NotWritten(const std::string& path) {
+  return " Plik " + Quoted(path) + " nie został zapisany.";
+}
+
+// Creates a new, empty file named path + "." + 6 random characters (O_EXCL, so never an existing
+// file or link). Mode 0666 lets the umask decide, as for any new file of the user.
+int CreateTempBeside(const std::string& path, std::string& tempPath) {
+  static constexpr std::string_view kNameChars =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<std::size_t> pick(0, kNameChars.size() - 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = path + ".";
+    for (int i = 0; i < 6; ++i) tempPath += kNameChars[pick(device)];
+    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Makes the rename itself durable. Best effort: the new file is already in place.
+void SyncFolder(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool Cp1250ToUtf8(std::string_view bytes, std::string& utf8) {
+  utf8.clear();
+  IconvHandle cd(kUtf8, kCp1250);
+  if (!cd.IsOpen()) return false;
+  // At most 3 UTF-8 bytes per byte (e.g. "€" 0x80 -> E2 82 AC; U+FFFD is 3 too).
+  utf8.resize(bytes.size() * 3);
+  const char* in = bytes.data();
+  std::size_t inLeft = bytes.size();
+  char* out = utf8.data();
+  std::size_t outLeft = utf8.size();
+  while (inLeft > 0 && !cd.Convert(in, inLeft, out, outLeft)) {
+    if (errno != EILSEQ) {
+      utf8.clear();
+      return false;
+    }
+    // An undefined byte: replace it and go on with the next one.
+    std::memcpy(out, kReplacement.data(), kReplacement.size());
+    out += kReplacement.size();
+    outLeft -= kReplacement.size();
+    ++in;
+    --inLeft;
+  }
+  utf8.resize(static_cast<std::size_t>(out - utf8.data()));
+  return true;
+}
+
+bool Utf8ToCp1250(std::string_view utf8, std::string& bytes, std::string& badChar) {
+  badChar.clear();
+  EncodeFailure failure;
+  switch (EncodeCp1250(utf8, bytes, failure)) {
+    case EncodeResult::Ok: return true;
+    case EncodeResult::NoConverter: return false;
+    case EncodeResult::Unmappable: badChar = utf8.substr(failure.offset, failure.length); return false;
+    case EncodeResult::InvalidUtf8:
+      badChar = "bajt 0x" + Hex(static_cast<unsigned char>(utf8[failure.offset]), 2);
+      return false;
+  }
+  return false;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      break;
+    }
+    std::size_t lineEnd = (end > start && text[end - 1] == '\r') ? end - 1 : end;
+    lines.emplace_back(text.substr(start, lineEnd - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+  lines.clear();
+  error.clear();
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) {
+    error = "Nie można otworzyć pliku " + Quoted(path) + ": " + Reason(errno) + ".";
+    return false;
+  }
+  struct stat info {};
+  std::size_t capacity = 1 << 16;
+  if (::fstat(file.Get(), &info) == 0 && info.st_size > 0)
+    capacity = static_cast<std::size_t>(info.st_size) + 1;  // +1 sees the end in one pass
+  std::string bytes(capacity, '\0');
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t count = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      error = ReadFailure(path, errno);
+      return false;
+    }
+    if (count == 0) break;
+    used += static_cast<std::size_t>(count);
+  }
+  bytes.resize(used);
+
+  std::string utf8;
+  if (!Cp1250ToUtf8(bytes, utf8)) {
+    error = "Nie można odczytać pliku " + Quoted(path) +
+            ": system nie obsługuje kodowania Windows-1250.";
+    return false;
+  }
+  lines = SplitLines(utf8);
+  return true;
+}
+
+bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines,
+                    std::string& error) {
+  error.clear();
+  if (path.empty()) {
+    error = "Nie podano nazwy pliku do zapisania.";
+    return false;
+  }
+
+  std::string utf8;
+  std::size_t total = 0;
+  for (const std::string& line : lines) total += line.size() + 2;
+  utf8.reserve(total);
+  for (const std::string& line : lines) {
+    utf8 += line;
+    utf8 += "\r\n";
+  }
+  std::string bytes;
+  EncodeFailure failure;
+  EncodeResult result = EncodeCp1250(utf8, bytes, failure);
+  if (result == EncodeResult::NoConverter) {
+    error = WriteFailure(path, "system nie obsługuje kodowania Windows-1250");
+    return false;
+  }
+  if (result != EncodeResult::Ok) {
+    // Find the line holding the offending bytes; line ends themselves always convert.
+    std::size_t lineIndex = 0;
+    std::size_t lineStart = 0;
+    while (lineIndex + 1 < lines.size() &&
+           failure.offset >= lineStart + lines[lineIndex].size() + 2) {
+      lineStart += lines[lineIndex].size() + 2;
+      ++lineIndex;
+    }
+    std::string_view line = lines[lineIndex];
+    std::string lineNumber = std::to_string(lineIndex + 1);
+    std::string_view before = line.substr(0, std::min(failure.offset - lineStart, line.size()));
+    if (result == EncodeResult::Unmappable) {
+      std::string_view character = std::string_view(utf8).substr(failure.offset, failure.length);
+      char32_t codePoint = 0;
+      Utf8SequenceLength(character, codePoint);
+      error = "Znak " + Quoted(character) + " (U+" + Hex(static_cast<std::uint32_t>(codePoint), 4) +
+              ") w wierszu " + lineNumber + " (" + Quoted(Excerpt(line)) +
+              ") nie występuje w kodowaniu Windows-1250." + NotWritten(path);
+    } else {
+      auto byte = static_cast<unsigned char>(utf8[failure.offset]);
+      error = "Wiersz " + lineNumber + " zawiera bajt 0x" + Hex(byte, 2) +
+              ", który nie jest poprawnym tekstem UTF-8 (znak nr " +
+              std::to_string(Utf8Length(before) + 1) + " w wierszu)." + NotWritten(path);
+    }
+    return false;
+  }
+
+  struct stat target {};
+  bool keepMode = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+
+  std::string tempPath;
+  FileDescriptor temp(CreateTempBeside(path, tempPath));
+  if (temp.Get() < 0) {
+    int err = errno;
+    if (err == ENOENT) {
+      std::string folder = std::filesystem::path(path).parent_path().string();
+      if (folder.empty()) folder = ".";
+      error = WriteFailure(path, "folder " + Quoted(folder) + " nie istnieje");
+    } else {
+      error = WriteFailure(path, Reason(err));
+    }
+    return false;
+  }
+  TempFileGuard guard(tempPath);
+
+  if ((keepMode && ::fchmod(temp.Get(), target.st_mode & 07777) != 0) ||
+      !WriteAll(temp.Get(), bytes) || ::fsync(temp.Get()) != 0 || !temp.Close() ||
+      ::rename(tempPath.c_str(), path.c_str()) != 0) {
+    error = WriteFailure(path, Reason(errno));
+    return false;
+  }
+  guard.Release();
+  SyncFolder(path);
+  return true;
+}
+
+}  // namespace telva

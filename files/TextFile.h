@@ -1,0 +1,44 @@
+// Text files of the program: Windows-1250 on disk, UTF-8 in memory, one string per line.
+//
+// Reading never fails on content: the five bytes Windows-1250 leaves undefined (0x81, 0x83,
+// 0x88, 0x90, 0x98) each become U+FFFD "�", and everything after them is read normally.
+// Line ends on reading are LF or CR LF; a CR not followed by LF is ordinary text and stays in
+// the line. Writing always ends every line with CR LF and replaces the target atomically.
+// Error messages are Polish and meant for the user; paths appear in them as given.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace telva {
+
+// Windows-1250 bytes to UTF-8. Undefined bytes become U+FFFD. Returns false (utf8 empty) only
+// when the system offers no Windows-1250 converter.
+bool Cp1250ToUtf8(std::string_view bytes, std::string& utf8);
+
+// UTF-8 to Windows-1250 bytes. On failure returns false, bytes is empty and badChar tells why:
+// - the first character Windows-1250 cannot hold, as UTF-8 (e.g. "ё");
+// - "bajt 0xHH" for the first byte that is not valid UTF-8 (HH its hex code);
+// - empty when the system offers no Windows-1250 converter.
+bool Utf8ToCp1250(std::string_view utf8, std::string& bytes, std::string& badChar);
+
+// Splits text into lines at LF, dropping a CR right before the LF. A last line without a line
+// end is kept; a line end at the very end does not start another (empty) line, so "" gives no
+// lines and "\n" one empty line. Works the same on Windows-1250 bytes and on UTF-8.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Reads a Windows-1250 file into UTF-8 lines (see SplitLines). On failure returns false with
+// a Polish message in `error`; `lines` is then empty.
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
+
+// Writes UTF-8 lines as Windows-1250, each followed by CR LF. Lines must not contain line ends.
+// The text goes to a new temporary file beside the target, which is flushed to disk and then
+// renamed over the target: the target is either fully replaced or left as it was, and no
+// temporary file stays behind. A replaced target keeps its permission bits. A character
+// Windows-1250 cannot hold fails the write before anything touches the disk. On failure
+// returns false with a Polish message in `error`.
+bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines,
+                    std::string& error);
+
+}  // namespace telva

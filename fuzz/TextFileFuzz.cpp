@@ -1,0 +1,80 @@
+// Fuzzes the Windows-1250 layer with arbitrary bytes: as file content (decoding and line
+// splitting) and as would-be UTF-8 text (encoding for writing).
+#include "files/TextFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool IsUndefinedCp1250(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
+}
+
+// Lines joined back with LF must give the input with every CR LF turned into LF.
+void CheckSplit(std::string_view text, const std::vector<std::string>& lines) {
+  std::string normalized;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    normalized += text[i];
+  }
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) joined += '\n';
+    joined += lines[i];
+  }
+  if (!text.empty() && text.back() == '\n') joined += '\n';
+  Check(joined == normalized);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  // As file content: decoding never fails and is reversible unless undefined bytes occur,
+  // which come back as U+FFFD, a character Windows-1250 cannot hold.
+  std::string utf8;
+  Check(telva::Cp1250ToUtf8(bytes, utf8));
+  bool hasUndefined = false;
+  for (char c : bytes) hasUndefined = hasUndefined || IsUndefinedCp1250(c);
+  std::string back;
+  std::string badChar;
+  bool encoded = telva::Utf8ToCp1250(utf8, back, badChar);
+  if (hasUndefined) {
+    Check(!encoded && badChar == "\xEF\xBF\xBD");
+  } else {
+    Check(encoded && back == bytes);
+  }
+
+  // Splitting before or after decoding gives the same lines.
+  const std::vector<std::string> rawLines = telva::SplitLines(bytes);
+  const std::vector<std::string> lines = telva::SplitLines(utf8);
+  CheckSplit(bytes, rawLines);
+  CheckSplit(utf8, lines);
+  Check(rawLines.size() == lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string decoded;
+    Check(telva::Cp1250ToUtf8(rawLines[i], decoded) && decoded == lines[i]);
+  }
+
+  // As text to write: whatever encodes must decode back to the same UTF-8.
+  std::string written;
+  if (telva::Utf8ToCp1250(bytes, written, badChar)) {
+    Check(badChar.empty());
+    std::string reread;
+    Check(telva::Cp1250ToUtf8(written, reread) && reread == bytes);
+  } else {
+    Check(!badChar.empty() && written.empty());
+  }
+  return 0;
+}

@@ -1,0 +1,316 @@
+#include "files/TextFile.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace telva {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool IsUndefinedCp1250(unsigned byte) {
+  return byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
+}
+
+// Every defined Windows-1250 byte from 0x20 up, in order.
+std::string DefinedPrintableBytes() {
+  std::string bytes;
+  for (unsigned byte = 0x20; byte <= 0xFF; ++byte) {
+    if (!IsUndefinedCp1250(byte)) bytes += static_cast<char>(byte);
+  }
+  return bytes;
+}
+
+TEST(Cp1250, PolishLettersAndSymbolsHaveTheirCodes) {
+  struct Case {
+    const char* utf8;
+    unsigned byte;
+  };
+  // Windows-1250 differs from ISO-8859-2 exactly on ą, ś, ź, Ą, Ś, Ź and on 0x80..0x9F.
+  const Case cases[] = {
+      {"ą", 0xB9}, {"ć", 0xE6}, {"ę", 0xEA}, {"ł", 0xB3}, {"ń", 0xF1}, {"ó", 0xF3},
+      {"ś", 0x9C}, {"ź", 0x9F}, {"ż", 0xBF}, {"Ą", 0xA5}, {"Ć", 0xC6}, {"Ę", 0xCA},
+      {"Ł", 0xA3}, {"Ń", 0xD1}, {"Ó", 0xD3}, {"Ś", 0x8C}, {"Ź", 0x8F}, {"Ż", 0xAF},
+      {"€", 0x80}, {"„", 0x84}, {"”", 0x94}, {"–", 0x96}, {"\u00A0", 0xA0}, {"§", 0xA7},
+      {"°", 0xB0}, {"\t", 0x09}, {"\x7F", 0x7F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const std::string byte(1, static_cast<char>(c.byte));
+    std::string utf8;
+    ASSERT_TRUE(Cp1250ToUtf8(byte, utf8));
+    EXPECT_EQ(utf8, c.utf8);
+    std::string bytes;
+    std::string badChar;
+    ASSERT_TRUE(Utf8ToCp1250(c.utf8, bytes, badChar)) << badChar;
+    EXPECT_EQ(bytes, byte);
+  }
+}
+
+TEST(Cp1250, EveryDefinedByteRoundTrips) {
+  std::string all;
+  for (unsigned value = 0; value <= 0xFF; ++value) {
+    if (IsUndefinedCp1250(value)) continue;
+    const std::string byte(1, static_cast<char>(value));
+    all += byte;
+    std::string utf8;
+    ASSERT_TRUE(Cp1250ToUtf8(byte, utf8));
+    EXPECT_NE(utf8, kReplacement) << "byte " << value;
+    std::string back;
+    std::string badChar;
+    ASSERT_TRUE(Utf8ToCp1250(utf8, back, badChar)) << "byte " << value << ": " << badChar;
+    EXPECT_EQ(back, byte) << "byte " << value;
+  }
+  std::string utf8;
+  ASSERT_TRUE(Cp1250ToUtf8(all, utf8));
+  std::string back;
+  std::string badChar;
+  ASSERT_TRUE(Utf8ToCp1250(utf8, back, badChar)) << badChar;
+  EXPECT_EQ(back, all);
+}
+
+TEST(Cp1250, UndefinedBytesBecomeReplacementCharacterAndNothingIsLost) {
+  std::string utf8;
+  ASSERT_TRUE(Cp1250ToUtf8("A\x81" "B\x83\x88" "C\x90\xB3\x98", utf8));
+  EXPECT_EQ(utf8, "A" + kReplacement + "B" + kReplacement + kReplacement + "C" + kReplacement +
+                      "ł" + kReplacement);
+  std::string bytes;
+  std::string badChar;
+  EXPECT_FALSE(Utf8ToCp1250(utf8, bytes, badChar));
+  EXPECT_EQ(badChar, kReplacement);
+}
+
+TEST(Cp1250, EncodingFailureNamesTheFirstOffendingCharacter) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string badChar;
+  };
+  const std::vector<Case> cases = {
+      {"cyrillic", "Łódź ё ж", "ё"},
+      {"cjk", "中", "中"},
+      {"emoji", "ok 😀", "😀"},
+      {"combining accent", "e\u0301", "\u0301"},
+      {"invalid byte", "ł\xFF", "bajt 0xFF"},
+      {"truncated sequence", "a\xC5", "bajt 0xC5"},
+      {"surrogate", "a\xED\xA0\x80", "bajt 0xED"},
+      {"overlong", "\xC0\xAF", "bajt 0xC0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = "stale";
+    std::string badChar;
+    EXPECT_FALSE(Utf8ToCp1250(c.utf8, bytes, badChar));
+    EXPECT_EQ(badChar, c.badChar);
+    EXPECT_TRUE(bytes.empty());
+  }
+}
+
+TEST(SplitLines, LineEnds) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", {}},
+      {"no line end", "abc", {"abc"}},
+      {"lf at end", "abc\n", {"abc"}},
+      {"crlf at end", "abc\r\n", {"abc"}},
+      {"crlf lines", "a\r\nb\r\nc", {"a", "b", "c"}},
+      {"mixed", "a\nb\r\nc\n", {"a", "b", "c"}},
+      {"only lf", "\n", {""}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"leading empty lines", "\n\nx", {"", "", "x"}},
+      {"lone cr is text", "a\rb\n", {"a\rb"}},
+      {"cr before crlf", "a\r\r\n", {"a\r"}},
+      {"cr at end of text", "a\r", {"a\r"}},
+      {"nul kept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SplitLines(c.text), c.lines);
+  }
+}
+
+class TextFileTest : public ::testing::Test {
+protected:
+  std::string PathOf(const std::string& name) const { return (dir / name).string(); }
+
+  static std::string ReadBytes(const std::string& path) {
+    std::string bytes(fs::file_size(path), '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  }
+
+  static void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    ASSERT_TRUE(out.good());
+  }
+
+  // Names in the temporary folder, sorted; shows a temporary file left behind.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  test::TempDir dir;
+};
+
+TEST_F(TextFileTest, ReadsCrLfAndLfLinesAndFinalLineWithoutEnd) {
+  const std::string path = PathOf("dane.txt");
+  WriteBytes(path, "\xA3\xF3" "d\x9F\r\nZa\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\n\r\n\x80 12,5");
+  std::vector<std::string> lines{"stale"};
+  std::string error;
+  ASSERT_TRUE(ReadTextLines(path, lines, error)) << error;
+  EXPECT_EQ(lines, (std::vector<std::string>{"Łódź", "Zażółć gęślą jaźń", "", "€ 12,5"}));
+  EXPECT_TRUE(error.empty());
+}
+
+TEST_F(TextFileTest, ReadsEmptyFileAsNoLines) {
+  const std::string path = PathOf("pusty.txt");
+  WriteBytes(path, "");
+  std::vector<std::string> lines{"stale"};
+  std::string error;
+  ASSERT_TRUE(ReadTextLines(path, lines, error)) << error;
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(TextFileTest, ReadFailuresExplainWhy) {
+  fs::create_directory(dir / "folder");
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {PathOf("brak.txt"), "Nie można otworzyć pliku „" + PathOf("brak.txt") + "”: plik nie istnieje."},
+      {PathOf("folder"), "Nie można odczytać pliku „" + PathOf("folder") + "”: to jest folder, a nie plik."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<std::string> lines{"stale"};
+    std::string error;
+    EXPECT_FALSE(ReadTextLines(c.path, lines, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(lines.empty());
+  }
+}
+
+TEST_F(TextFileTest, WritesCp1250WithCrLfAfterEveryLine) {
+  const std::string path = PathOf("wynik.txt");
+  std::string error;
+  ASSERT_TRUE(WriteTextLines(path, {"Łódź", "", "€ 5 ł"}, error)) << error;
+  EXPECT_EQ(ReadBytes(path), "\xA3\xF3" "d\x9F\r\n\r\n\x80 5 \xB3\r\n");
+
+  ASSERT_TRUE(WriteTextLines(path, {}, error)) << error;
+  EXPECT_EQ(ReadBytes(path), "");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"wynik.txt"});
+}
+
+TEST_F(TextFileTest, RoundTripsPolishLettersAndEveryDefinedByte) {
+  std::string allChars;
+  ASSERT_TRUE(Cp1250ToUtf8(DefinedPrintableBytes(), allChars));
+  const std::vector<std::string> lines = {"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ", allChars, "", "  koniec  "};
+  const std::string path = PathOf("wszystko.txt");
+  std::string error;
+  ASSERT_TRUE(WriteTextLines(path, lines, error)) << error;
+  EXPECT_EQ(ReadBytes(path), "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF\r\n" +
+                                 DefinedPrintableBytes() + "\r\n\r\n  koniec  \r\n");
+  std::vector<std::string> back;
+  ASSERT_TRUE(ReadTextLines(path, back, error)) << error;
+  EXPECT_EQ(back, lines);
+}
+
+TEST_F(TextFileTest, ReplacesExistingFileAndKeepsItsPermissions) {
+  const std::string path = PathOf("dane.txt");
+  WriteBytes(path, "stara treść, dłuższa niż nowa\r\n");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  std::string error;
+  ASSERT_TRUE(WriteTextLines(path, {"nowa"}, error)) << error;
+  EXPECT_EQ(ReadBytes(path), "nowa\r\n");
+  EXPECT_EQ(fs::status(path).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"dane.txt"});
+}
+
+TEST_F(TextFileTest, CharacterOutsideCp1250LeavesOldFileUntouched) {
+  const std::string path = PathOf("dane.txt");
+  const std::string notWritten = " Plik „" + path + "” nie został zapisany.";
+  const std::string longLine = std::string(70, 'x') + "中";
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"cyrillic in line 3", {"a", "b", "Ulica Ёлкина 5"},
+       "Znak „Ё” (U+0401) w wierszu 3 („Ulica Ёлкина 5”) nie występuje w kodowaniu Windows-1250." +
+           notWritten},
+      {"cjk in line 1", {"中", "ok"},
+       "Znak „中” (U+4E2D) w wierszu 1 („中”) nie występuje w kodowaniu Windows-1250." + notWritten},
+      {"emoji after empty lines", {"", "", "rura 😀"},
+       "Znak „😀” (U+1F600) w wierszu 3 („rura 😀”) nie występuje w kodowaniu Windows-1250." +
+           notWritten},
+      {"long line is cut in the message", {longLine},
+       "Znak „中” (U+4E2D) w wierszu 1 („" + std::string(60, 'x') +
+           "…”) nie występuje w kodowaniu Windows-1250." + notWritten},
+      {"invalid utf-8", {"ok", "ł\xFFx"},
+       "Wiersz 2 zawiera bajt 0xFF, który nie jest poprawnym tekstem UTF-8 (znak nr 2 w wierszu)." +
+           notWritten},
+  };
+  const std::string old = "stara tre\x9C\xE6\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(path, old);
+    std::string error;
+    EXPECT_FALSE(WriteTextLines(path, c.lines, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"dane.txt"});
+  }
+}
+
+TEST_F(TextFileTest, CharacterOutsideCp1250CreatesNoFile) {
+  std::string error;
+  EXPECT_FALSE(WriteTextLines(PathOf("nowy.txt"), {"ё"}, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(TextFileTest, WriteIntoMissingFolderFails) {
+  const std::string path = PathOf("brak/plik.txt");
+  std::string error;
+  EXPECT_FALSE(WriteTextLines(path, {"a"}, error));
+  EXPECT_EQ(error, "Nie można zapisać pliku „" + path + "”: folder „" + PathOf("brak") +
+                       "” nie istnieje.");
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(TextFileTest, FailedReplaceRemovesTemporaryFile) {
+  // The temporary file is written fine; only the final rename fails.
+  const std::string path = PathOf("cel");
+  fs::create_directory(path);
+  std::string error;
+  EXPECT_FALSE(WriteTextLines(path, {"a"}, error));
+  EXPECT_EQ(error, "Nie można zapisać pliku „" + path + "”: to jest folder, a nie plik.");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"cel"});
+  EXPECT_TRUE(fs::is_empty(path));
+}
+
+}  // namespace
+}  // namespace telva
