@@ -281,7 +281,9 @@ bool Utf8ToCp1250(std::string_view utf8, std::string& bytes, std::string& badCha
   switch (EncodeCp1250(utf8, bytes, failure)) {
     case EncodeResult::Ok: return true;
     case EncodeResult::NoConverter: return false;
-    case EncodeResult::Unmappable: badChar = utf8.substr(failure.offset, failure.length); return false;
+    case EncodeResult::Unmappable:
+      badChar = utf8.substr(failure.offset, failure.length);
+      return false;
     case EncodeResult::InvalidUtf8:
       badChar = "bajt 0x" + Hex(static_cast<unsigned char>(utf8[failure.offset]), 2);
       return false;

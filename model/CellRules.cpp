@@ -72,7 +72,8 @@ void MarkCellEdited(Document& doc, TableKind table, int col) {
   switch (table) {
     case TableKind::Network:
       doc.flags.DataModified = true;
-      if (col == Grid::StartNode || col == Grid::EndNode || (col >= Grid::NodeDemand && col <= Grid::Y)) {
+      if (col == Grid::StartNode || col == Grid::EndNode ||
+          (col >= Grid::NodeDemand && col <= Grid::Y)) {
         doc.flags.NodeDataStale = true;
       }
       break;
@@ -82,7 +83,8 @@ void MarkCellEdited(Document& doc, TableKind table, int col) {
   InvalidateResults(doc);
 }
 
-void EditCell(Document& doc, TableKind table, int row, int col, std::string text, Dialogs& dialogs) {
+void EditCell(Document& doc, TableKind table, int row, int col, std::string text,
+              Dialogs& dialogs) {
   TextGrid& grid = table == TableKind::Network   ? doc.grid
                    : table == TableKind::Sources ? doc.zrodlaGrid
                                                  : doc.rurGrid;
@@ -105,7 +107,8 @@ int DuplicateNumberRow(const Document& doc, int row) {
 bool CheckDuplicateNumber(const Document& doc, int row, Dialogs& dialogs) {
   const int other = DuplicateNumberRow(doc, row);
   if (other == 0) return true;
-  dialogs.Information("W wierszach " + IntText(other) + " , " + IntText(row) + " powtarzają się numery odcinka.");
+  dialogs.Information("W wierszach " + IntText(other) + " , " + IntText(row) +
+                      " powtarzają się numery odcinka.");
   return false;
 }
 
@@ -124,7 +127,8 @@ void TakeEndNodeData(Document& doc, int row) {
   }
   for (int q = 1; q < grid.RowCount(); ++q) {
     if (q == row || CellName(grid.Text(q, Grid::EndNode)) != end) continue;
-    for (int c : {Grid::Terrain, Grid::NodeDemand, Grid::X, Grid::Y}) changed |= Replace(grid, row, c, grid.Text(q, c));
+    for (int c : {Grid::Terrain, Grid::NodeDemand, Grid::X, Grid::Y})
+      changed |= Replace(grid, row, c, grid.Text(q, c));
     break;
   }
   if (changed) MarkCellEdited(doc, TableKind::Network, Grid::Terrain);
@@ -163,7 +167,8 @@ bool LeaveGridCell(Document& doc, int row, int col, int newRow, Dialogs& dialogs
     case Grid::X:
     case Grid::Y: PropagateEndNodeData(doc, row, col); break;
     case Grid::NumberRepeated:
-      if (doc.flags.ResultsShown) doc.grid.SetText(row, Grid::NumberRepeated, doc.grid.Text(row, Grid::Number));
+      if (doc.flags.ResultsShown)
+        doc.grid.SetText(row, Grid::NumberRepeated, doc.grid.Text(row, Grid::Number));
       break;
     default: break;
   }

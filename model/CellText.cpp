@@ -26,7 +26,8 @@ std::string CommaToPoint(std::string_view text) {
 
 bool ParseReal(std::string_view text, double& value, Dialogs& dialogs) {
   const std::size_t first = text.find_first_not_of(' ');
-  const std::string_view rest = first == std::string_view::npos ? std::string_view{} : text.substr(first);
+  const std::string_view rest =
+      first == std::string_view::npos ? std::string_view{} : text.substr(first);
   if (rest.empty() || rest == "-") {
     value = 0.0;
     return true;

@@ -52,10 +52,10 @@ struct Document {
   TextGrid rurGrid = MakeRurGrid();
   TextGrid zrodlaGrid = MakeZrodlaGrid();
   TextGrid grid = MakeGrid(settings);
-  std::vector<PumpItem> pumps;                // ListBoxPomp
-  int pumpUnit = 5;                           // unit of the pump editing grid
+  std::vector<PumpItem> pumps;                 // ListBoxPomp
+  int pumpUnit = 5;                            // unit of the pump editing grid
   TextGrid pompgrid = MakePompgrid(pumpUnit);  // Pompgrid
-  std::vector<RouteItem> route;               // LBMojaTrasa
+  std::vector<RouteItem> route;                // LBMojaTrasa
   TableCounts counts;
   StateFlags flags;
   ValidationFlags errors;

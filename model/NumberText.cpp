@@ -15,8 +15,8 @@ namespace {
 constexpr int kMaxSignificantDigits = 17;
 constexpr int kMaxDecimals = 40;
 constexpr int kMaxExponentDigits = 10;
-// General format: exponent form below this decimal exponent (1.234E-5, but 0.0001234).
-constexpr int kGeneralMinFixedExponent = -4;
+// General format: exponent form below this decimal exponent (1.234E-6, but 0.00001234).
+constexpr int kGeneralMinFixedExponent = -5;
 
 // Fixed text of any finite double: up to 309 integer digits, sign, point, decimals.
 using FixedBuffer = std::array<char, 320 + kMaxDecimals>;

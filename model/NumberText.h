@@ -24,7 +24,7 @@ bool StrToInt(std::string_view text, std::int32_t& value);
 
 // General format with p significant digits: rounded to p significant digits (halves to
 // even), fixed form with trailing zeros removed ("999.7", "0.0013", "100"), or exponent form
-// ("1.5E-7", "2E20", "1.234E-5") when the decimal exponent of the rounded value is below -4
+// ("1.5E-7", "2E20", "1.234E-6") when the decimal exponent of the rounded value is below -5
 // or not below p. Zero, also -0, is "0".
 std::string FormatGeneral(double value, int digits);
 

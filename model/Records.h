@@ -54,7 +54,7 @@ inline constexpr int kPumpPointCapacity = 10;
 
 // One pump characteristic H = CoefA - CoefB * Q^2 (Q in the pump's own unit).
 struct TPompa {
-  std::string Name;  // at most 25 characters
+  std::string Name;    // at most 25 characters
   double CoefA = 0.0;  // [m]
   double CoefB = 0.0;
   std::int32_t PointCount = 0;  // valid points, 0..10

@@ -8,7 +8,8 @@ bool RouteHasNode(const Document& doc, const std::string& name, bool report, Dia
   const std::string wanted = CellName(name);
   const TextGrid& grid = doc.grid;
   for (int r = 1; r < grid.RowCount(); ++r) {
-    if (CellName(grid.Text(r, Grid::StartNode)) == wanted || CellName(grid.Text(r, Grid::EndNode)) == wanted) {
+    if (CellName(grid.Text(r, Grid::StartNode)) == wanted ||
+        CellName(grid.Text(r, Grid::EndNode)) == wanted) {
       return true;
     }
   }
@@ -16,8 +17,8 @@ bool RouteHasNode(const Document& doc, const std::string& name, bool report, Dia
   return false;
 }
 
-bool RouteSegment(const Document& doc, const std::string& a, const std::string& b, double& length, bool report,
-                  Dialogs& dialogs) {
+bool RouteSegment(const Document& doc, const std::string& a, const std::string& b, double& length,
+                  bool report, Dialogs& dialogs) {
   const std::string na = CellName(a);
   const std::string nb = CellName(b);
   const TextGrid& grid = doc.grid;
@@ -34,7 +35,8 @@ bool RouteSegment(const Document& doc, const std::string& a, const std::string& 
   }
   if (!found) {
     if (report) {
-      dialogs.Information("\"Moja trasa\" sygnalizuje: Nie ma takiego odcinka: (" + na + " - " + nb + ")");
+      dialogs.Information("\"Moja trasa\" sygnalizuje: Nie ma takiego odcinka: (" + na + " - " +
+                          nb + ")");
     }
     return false;
   }
@@ -50,7 +52,8 @@ bool AddRouteNode(Document& doc, const std::string& typed, Dialogs& dialogs) {
   const std::string name = CellName(typed);
   if (!RouteHasNode(doc, name, true, dialogs)) return false;
   double length = 0.0;
-  if (!doc.route.empty() && !RouteSegment(doc, doc.route.back().node, name, length, true, dialogs)) return false;
+  if (!doc.route.empty() && !RouteSegment(doc, doc.route.back().node, name, length, true, dialogs))
+    return false;
   doc.route.push_back({name, TMojaTr{length}});
   doc.flags.DataModified = true;
   return true;

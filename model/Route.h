@@ -15,8 +15,8 @@ bool RouteHasNode(const Document& doc, const std::string& name, bool report, Dia
 // Finds the row that joins nodes a and b in either direction (the last such row wins) and
 // gives its length [m]. False, with `report` a message, when no row joins them or the
 // joining row is withdrawn.
-bool RouteSegment(const Document& doc, const std::string& a, const std::string& b, double& length, bool report,
-                  Dialogs& dialogs);
+bool RouteSegment(const Document& doc, const std::string& a, const std::string& b, double& length,
+                  bool report, Dialogs& dialogs);
 
 // Appends the typed node to the route when it exists and is joined to the last route node
 // by a segment that is not withdrawn. Nothing happens while the network table has fewer

@@ -42,9 +42,9 @@ double SaturationPressure(double t) {
   if (t <= 0.0) return 0.0;
   if (t >= 374.0) return 226.0;
   // Chebyshev series of the saturation line over a transformed reciprocal temperature.
-  static constexpr double kC[12] = {-4.0596821,    5.1322555,     -1.1842407,   0.11779592,
+  static constexpr double kC[12] = {-4.0596821,    5.1322555,     -1.1842407,    0.11779592,
                                     -0.005157642,  -0.0014689537, 0.00053622818, 0.00012455399,
-                                    -4.9154288e-5, 4.6302565e-5,  1.5301334e-5, -2.095453e-5};
+                                    -4.9154288e-5, 4.6302565e-5,  1.5301334e-5,  -2.095453e-5};
   const double theta = (t + 273.15) / 647.3;
   const double x = (2.0 * std::pow(1.0 / theta - 0.95, 0.4) - 1.45220717) / (-0.84878953);
   double tPrev = 1.0;
@@ -65,19 +65,20 @@ WaterState WaterProperties(double t) {
   const double beta = ps / 225.56;
   const double th2 = th * th;
   const double y = 1.0 - 0.8438375405 * th2 - 0.0005362162162 / std::pow(th, 6);
-  const double z = std::pow(y + std::sqrt(1.72 * y * y - 0.14684556978 * th + 0.0995171774 * beta),
-                            -1.0 / 3.4);
+  const double z =
+      std::pow(y + std::sqrt(1.72 * y * y - 0.14684556978 * th + 0.0995171774 * beta), -1.0 / 3.4);
   const double b2 = beta * beta;
   // Specific volume [m3/kg] of liquid water at the saturation pressure.
-  const double v =
-      0.00317 *
-      (0.39720752362368849788 * z + 0.00152241179 * th - 0.02616571843 + 0.02284279054 * th2 +
-       242.1647003 * std::pow(0.65371543 - th, 10) + 1.269716088e-10 / (std::pow(th, 19) + 1.15e-6) -
-       (2.074838328e-7 + 4.3480407e-8 * beta + 3.317131494e-9 * b2) / (std::pow(th, 11) + 1.5108e-5) -
-       12.93441934 * std::pow(th, 18) * (th2 + 0.14188) *
-           (0.0002995284926 - 3.0 / std::pow(beta + 7.002753165, 4)) +
-       3.0 * 1.308119072e-5 * (0.204 - th) * b2 + 4.0 * 6.047626338e-14 * b2 * beta / std::pow(th, 20) -
-       3.0 * 3.45815825e-5 * std::pow(th, 19) * b2);
+  const double v = 0.00317 * (0.39720752362368849788 * z + 0.00152241179 * th - 0.02616571843 +
+                              0.02284279054 * th2 + 242.1647003 * std::pow(0.65371543 - th, 10) +
+                              1.269716088e-10 / (std::pow(th, 19) + 1.15e-6) -
+                              (2.074838328e-7 + 4.3480407e-8 * beta + 3.317131494e-9 * b2) /
+                                  (std::pow(th, 11) + 1.5108e-5) -
+                              12.93441934 * std::pow(th, 18) * (th2 + 0.14188) *
+                                  (0.0002995284926 - 3.0 / std::pow(beta + 7.002753165, 4)) +
+                              3.0 * 1.308119072e-5 * (0.204 - th) * b2 +
+                              4.0 * 6.047626338e-14 * b2 * beta / std::pow(th, 20) -
+                              3.0 * 3.45815825e-5 * std::pow(th, 19) * b2);
   WaterState w;
   w.density = 1.0 / v;
   w.viscosity = 1e-7 * std::exp(570.584 / (t + 133.15) + 5.4864);

@@ -22,7 +22,9 @@ void TextGrid::InsertRow(int row) {
   m_rows.insert(m_rows.begin() + row, Row(static_cast<std::size_t>(m_colCount)));
 }
 
-void TextGrid::RemoveRow(int row) { m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(Index(row))); }
+void TextGrid::RemoveRow(int row) {
+  m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(Index(row)));
+}
 
 void TextGrid::MoveRow(int from, int to) {
   std::size_t f = Index(from);

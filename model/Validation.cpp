@@ -21,7 +21,9 @@ bool IsReal(const std::string& text) {
   return StrToReal(text, value);
 }
 
-bool IsInt(const std::string& text, std::int32_t& value) { return StrToInt(TrimSpaces(text), value); }
+bool IsInt(const std::string& text, std::int32_t& value) {
+  return StrToInt(TrimSpaces(text), value);
+}
 
 bool IsInt(const std::string& text) {
   std::int32_t value = 0;
@@ -66,7 +68,8 @@ RowCheck CheckPipeRow(const TextGrid& grid, int row, int maxName) {
 
 RowCheck CheckSourceRow(const TextGrid& grid, int row, int maxName) {
   RowCheck check;
-  if (Utf8Length(TrimSpaces(grid.Text(row, ZrodlaGrid::Name))) > static_cast<std::size_t>(maxName)) {
+  if (Utf8Length(TrimSpaces(grid.Text(row, ZrodlaGrid::Name))) >
+      static_cast<std::size_t>(maxName)) {
     Mark(check, ZrodlaGrid::Name, CellFault::NameTooLong);
   }
   for (int c : {ZrodlaGrid::Surface, ZrodlaGrid::Terrain}) {
@@ -116,7 +119,8 @@ RowCheck CheckNetworkRow(const TextGrid& grid, int row, int maxName) {
         break;
       case Grid::StartNode:
       case Grid::EndNode:
-        if (Utf8Length(text) > static_cast<std::size_t>(maxName)) Mark(check, c, CellFault::NameTooLong);
+        if (Utf8Length(text) > static_cast<std::size_t>(maxName))
+          Mark(check, c, CellFault::NameTooLong);
         break;
       default: break;
     }
@@ -124,36 +128,39 @@ RowCheck CheckNetworkRow(const TextGrid& grid, int row, int maxName) {
   return check;
 }
 
-std::string CellErrorMessage(TableKind kind, const RowCheck& check, int row, const std::string& text) {
+std::string CellErrorMessage(TableKind kind, const RowCheck& check, int row,
+                             const std::string& text) {
   const std::string r = IntText(row);
   switch (kind) {
     case TableKind::Network:
       switch (check.column) {
         case Grid::Number:
           if (check.fault == CellFault::NumberRange) {
-            return "Numer odcinka spoza zakresu od 1 do " + IntText(kMaxSegmentNumber) + " w wierszu " + r +
-                   " Tabeli Opisu Sieci: " + text;
+            return "Numer odcinka spoza zakresu od 1 do " + IntText(kMaxSegmentNumber) +
+                   " w wierszu " + r + " Tabeli Opisu Sieci: " + text;
           }
           return "Błąd liczby całkowitej w wierszu " + r + " Tabeli Opisu Sieci: " + text;
         case Grid::X:
-        case Grid::Y: return "Błąd liczby całkowitej w wierszu " + r + " Tabeli Opisu Sieci: " + text;
+        case Grid::Y:
+          return "Błąd liczby całkowitej w wierszu " + r + " Tabeli Opisu Sieci: " + text;
         case Grid::StartNode:
         case Grid::EndNode:
-          return "Za długa nazwa węzła lub symbol średnicy nominalnej (tylko do " + IntText(kMaxNameLength) +
-                 " znaków!) " + "w wierszu " + r + " Tabeli Opisu Sieci: " + text;
+          return "Za długa nazwa węzła lub symbol średnicy nominalnej (tylko do " +
+                 IntText(kMaxNameLength) + " znaków!) " + "w wierszu " + r +
+                 " Tabeli Opisu Sieci: " + text;
         default: return "Błąd liczby w wierszu " + r + " Tabeli Opisu Sieci:" + text;
       }
     case TableKind::PipeCatalogue:
       if (check.column == RurGrid::Dn) {
-        return "Za długi symbol średnicy nominalnej (tylko do " + IntText(kMaxNameLength) + " znaków!) " +
-               "w wierszu " + r + " w katalogu rur: " + text;
+        return "Za długi symbol średnicy nominalnej (tylko do " + IntText(kMaxNameLength) +
+               " znaków!) " + "w wierszu " + r + " w katalogu rur: " + text;
       }
       return "Błąd liczby w wierszu " + r + " katalogu rur: " + text;
     case TableKind::Sources:
       switch (check.column) {
         case ZrodlaGrid::Name:
-          return "Za długa nazwa węzła (tylko do " + IntText(kMaxNameLength) + " znaków) w wierszu: " + r +
-                 " w tabeli źródeł " + text;
+          return "Za długa nazwa węzła (tylko do " + IntText(kMaxNameLength) +
+                 " znaków) w wierszu: " + r + " w tabeli źródeł " + text;
         case ZrodlaGrid::Surface:
         case ZrodlaGrid::Terrain: return "Błąd liczby w wierszu " + r + " tabeli źródeł: " + text;
         default: return "Błąd liczby całkowitej w wierszu " + r + " tabeli źródeł: " + text;
@@ -255,13 +262,15 @@ TableValidation ValidateTable(Document& doc, TableKind kind, Dialogs& dialogs) {
       dialogs.Information(CellErrorMessage(kind, check, kept, grid.Text(r, check.column)));
       result.hasErrors = true;
     } else if (check.status == RowStatus::Incomplete) {
-      doc.analysisReport.push_back("Wiersz " + IntText(kept) + TablePhrase(kind) + " nie został cały wypełniony.");
+      doc.analysisReport.push_back("Wiersz " + IntText(kept) + TablePhrase(kind) +
+                                   " nie został cały wypełniony.");
       result.hasErrors = true;
     }
     if (kind == TableKind::Sources && !result.hasErrors) PassSourceToStartNodes(doc, r);
     ++kept;
   }
-  if (result.rowsRemoved) grid.RemoveRowsIf(1, [&keep](int r) { return keep[static_cast<std::size_t>(r)] != 0; });
+  if (result.rowsRemoved)
+    grid.RemoveRowsIf(1, [&keep](int r) { return keep[static_cast<std::size_t>(r)] != 0; });
   result.rowCount = emptyTable ? 0 : grid.RowCount() - 1;
   StoreResult(doc, kind, result);
   return result;
@@ -271,7 +280,8 @@ bool ValidateCalculationTables(Document& doc, Dialogs& dialogs) {
   const TableValidation network = ValidateTable(doc, TableKind::Network, dialogs);
   const TableValidation sources = ValidateTable(doc, TableKind::Sources, dialogs);
   const TableValidation pipes = ValidateTable(doc, TableKind::PipeCatalogue, dialogs);
-  if (sources.rowCount == 0 && network.rowCount > 0) doc.analysisReport.push_back("Brak opisu źródeł");
+  if (sources.rowCount == 0 && network.rowCount > 0)
+    doc.analysisReport.push_back("Brak opisu źródeł");
   return !network.hasErrors && !sources.hasErrors && !pipes.hasErrors;
 }
 
@@ -283,7 +293,8 @@ void BuildNodeObjects(Document& doc, int sourceCount, int rowCount, bool withSou
   for (int e = 1; e <= rowCount; ++e) firstEnd.emplace(CellName(grid.Text(e, Grid::EndNode)), e);
   std::unordered_map<std::string, int> firstSource;
   if (withSources) {
-    for (int s = 1; s <= sourceCount; ++s) firstSource.emplace(CellName(doc.zrodlaGrid.Text(s, ZrodlaGrid::Name)), s);
+    for (int s = 1; s <= sourceCount; ++s)
+      firstSource.emplace(CellName(doc.zrodlaGrid.Text(s, ZrodlaGrid::Name)), s);
   }
 
   for (int r = 1; r <= rowCount; ++r) {
@@ -320,8 +331,9 @@ void BuildNodeObjects(Document& doc, int sourceCount, int rowCount, bool withSou
                      TkierunekOdcinka{1, start + "-" + TrimSpaces(grid.Text(r, Grid::EndNode))});
     }
     if (grid.Record<TdodatkoweDaneNWK>(r, Grid::EndNode) == nullptr) {
-      grid.SetRecord(r, Grid::EndNode,
-                     TdodatkoweDaneNWK{CellReal(grid.Text(r, Grid::X)), CellReal(grid.Text(r, Grid::Y))});
+      grid.SetRecord(
+          r, Grid::EndNode,
+          TdodatkoweDaneNWK{CellReal(grid.Text(r, Grid::X)), CellReal(grid.Text(r, Grid::Y))});
     }
   }
 }

@@ -13,9 +13,9 @@ enum class RowStatus { Valid = 0, CellError = 1, Incomplete = 2, Empty = 3 };
 // Which kind of fault a CellError is.
 enum class CellFault {
   None,
-  NotNumber,     // not a real or an integer
-  NameTooLong,   // longer than the name limit
-  NumberRange,   // a segment number outside 1..9999
+  NotNumber,    // not a real or an integer
+  NameTooLong,  // longer than the name limit
+  NumberRange,  // a segment number outside 1..9999
 };
 
 struct RowCheck {

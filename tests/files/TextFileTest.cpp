@@ -37,10 +37,10 @@ TEST(Cp1250, PolishLettersAndSymbolsHaveTheirCodes) {
   };
   // Windows-1250 differs from ISO-8859-2 exactly on ą, ś, ź, Ą, Ś, Ź and on 0x80..0x9F.
   const Case cases[] = {
-      {"ą", 0xB9}, {"ć", 0xE6}, {"ę", 0xEA}, {"ł", 0xB3}, {"ń", 0xF1}, {"ó", 0xF3},
-      {"ś", 0x9C}, {"ź", 0x9F}, {"ż", 0xBF}, {"Ą", 0xA5}, {"Ć", 0xC6}, {"Ę", 0xCA},
-      {"Ł", 0xA3}, {"Ń", 0xD1}, {"Ó", 0xD3}, {"Ś", 0x8C}, {"Ź", 0x8F}, {"Ż", 0xAF},
-      {"€", 0x80}, {"„", 0x84}, {"”", 0x94}, {"–", 0x96}, {"\u00A0", 0xA0}, {"§", 0xA7},
+      {"ą", 0xB9}, {"ć", 0xE6},  {"ę", 0xEA},    {"ł", 0xB3}, {"ń", 0xF1},      {"ó", 0xF3},
+      {"ś", 0x9C}, {"ź", 0x9F},  {"ż", 0xBF},    {"Ą", 0xA5}, {"Ć", 0xC6},      {"Ę", 0xCA},
+      {"Ł", 0xA3}, {"Ń", 0xD1},  {"Ó", 0xD3},    {"Ś", 0x8C}, {"Ź", 0x8F},      {"Ż", 0xAF},
+      {"€", 0x80}, {"„", 0x84},  {"”", 0x94},    {"–", 0x96}, {"\u00A0", 0xA0}, {"§", 0xA7},
       {"°", 0xB0}, {"\t", 0x09}, {"\x7F", 0x7F},
   };
   for (const Case& c : cases) {
@@ -80,7 +80,11 @@ TEST(Cp1250, EveryDefinedByteRoundTrips) {
 
 TEST(Cp1250, UndefinedBytesBecomeReplacementCharacterAndNothingIsLost) {
   std::string utf8;
-  ASSERT_TRUE(Cp1250ToUtf8("A\x81" "B\x83\x88" "C\x90\xB3\x98", utf8));
+  ASSERT_TRUE(
+      Cp1250ToUtf8("A\x81"
+                   "B\x83\x88"
+                   "C\x90\xB3\x98",
+                   utf8));
   EXPECT_EQ(utf8, "A" + kReplacement + "B" + kReplacement + kReplacement + "C" + kReplacement +
                       "ł" + kReplacement);
   std::string bytes;
@@ -174,7 +178,9 @@ protected:
 
 TEST_F(TextFileTest, ReadsCrLfAndLfLinesAndFinalLineWithoutEnd) {
   const std::string path = PathOf("dane.txt");
-  WriteBytes(path, "\xA3\xF3" "d\x9F\r\nZa\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\n\r\n\x80 12,5");
+  WriteBytes(path,
+             "\xA3\xF3"
+             "d\x9F\r\nZa\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\n\r\n\x80 12,5");
   std::vector<std::string> lines{"stale"};
   std::string error;
   ASSERT_TRUE(ReadTextLines(path, lines, error)) << error;
@@ -198,8 +204,10 @@ TEST_F(TextFileTest, ReadFailuresExplainWhy) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {PathOf("brak.txt"), "Nie można otworzyć pliku „" + PathOf("brak.txt") + "”: plik nie istnieje."},
-      {PathOf("folder"), "Nie można odczytać pliku „" + PathOf("folder") + "”: to jest folder, a nie plik."},
+      {PathOf("brak.txt"),
+       "Nie można otworzyć pliku „" + PathOf("brak.txt") + "”: plik nie istnieje."},
+      {PathOf("folder"),
+       "Nie można odczytać pliku „" + PathOf("folder") + "”: to jest folder, a nie plik."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -215,7 +223,9 @@ TEST_F(TextFileTest, WritesCp1250WithCrLfAfterEveryLine) {
   const std::string path = PathOf("wynik.txt");
   std::string error;
   ASSERT_TRUE(WriteTextLines(path, {"Łódź", "", "€ 5 ł"}, error)) << error;
-  EXPECT_EQ(ReadBytes(path), "\xA3\xF3" "d\x9F\r\n\r\n\x80 5 \xB3\r\n");
+  EXPECT_EQ(ReadBytes(path),
+            "\xA3\xF3"
+            "d\x9F\r\n\r\n\x80 5 \xB3\r\n");
 
   ASSERT_TRUE(WriteTextLines(path, {}, error)) << error;
   EXPECT_EQ(ReadBytes(path), "");
@@ -229,8 +239,9 @@ TEST_F(TextFileTest, RoundTripsPolishLettersAndEveryDefinedByte) {
   const std::string path = PathOf("wszystko.txt");
   std::string error;
   ASSERT_TRUE(WriteTextLines(path, lines, error)) << error;
-  EXPECT_EQ(ReadBytes(path), "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF\r\n" +
-                                 DefinedPrintableBytes() + "\r\n\r\n  koniec  \r\n");
+  EXPECT_EQ(ReadBytes(path),
+            "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF\r\n" +
+                DefinedPrintableBytes() + "\r\n\r\n  koniec  \r\n");
   std::vector<std::string> back;
   ASSERT_TRUE(ReadTextLines(path, back, error)) << error;
   EXPECT_EQ(back, lines);
@@ -258,18 +269,24 @@ TEST_F(TextFileTest, CharacterOutsideCp1250LeavesOldFileUntouched) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"cyrillic in line 3", {"a", "b", "Ulica Ёлкина 5"},
+      {"cyrillic in line 3",
+       {"a", "b", "Ulica Ёлкина 5"},
        "Znak „Ё” (U+0401) w wierszu 3 („Ulica Ёлкина 5”) nie występuje w kodowaniu Windows-1250." +
            notWritten},
-      {"cjk in line 1", {"中", "ok"},
-       "Znak „中” (U+4E2D) w wierszu 1 („中”) nie występuje w kodowaniu Windows-1250." + notWritten},
-      {"emoji after empty lines", {"", "", "rura 😀"},
+      {"cjk in line 1",
+       {"中", "ok"},
+       "Znak „中” (U+4E2D) w wierszu 1 („中”) nie występuje w kodowaniu Windows-1250." +
+           notWritten},
+      {"emoji after empty lines",
+       {"", "", "rura 😀"},
        "Znak „😀” (U+1F600) w wierszu 3 („rura 😀”) nie występuje w kodowaniu Windows-1250." +
            notWritten},
-      {"long line is cut in the message", {longLine},
+      {"long line is cut in the message",
+       {longLine},
        "Znak „中” (U+4E2D) w wierszu 1 („" + std::string(60, 'x') +
            "…”) nie występuje w kodowaniu Windows-1250." + notWritten},
-      {"invalid utf-8", {"ok", "ł\xFFx"},
+      {"invalid utf-8",
+       {"ok", "ł\xFFx"},
        "Wiersz 2 zawiera bajt 0xFF, który nie jest poprawnym tekstem UTF-8 (znak nr 2 w wierszu)." +
            notWritten},
   };
