@@ -115,40 +115,7 @@ AsanStage() {
 }
 
 FuzzStage() {
-  ConfigureAndBuild fuzz
-  local dir=build/fuzz/fuzz
-  local targets=()
-  if [[ -d $dir ]]; then
-    mapfile -t targets < <(find "$dir" -maxdepth 1 -type f -name 'telva_fuzz_*' -perm -u+x | sort)
-  fi
-  if [[ ${#targets[@]} -eq 0 ]]; then
-    echo "No fuzz targets in $dir yet."
-    return 0
-  fi
-  local fuzzFailed=()
-  local target name corpus artifacts seeds
-  for target in "${targets[@]}"; do
-    name=$(basename "$target")
-    corpus=build/fuzz/corpus/$name
-    artifacts=build/fuzz/artifacts/$name
-    mkdir -p "$corpus" "$artifacts"
-    # Seed inputs kept in the repository (fuzz/corpus/<target>/) are read, never written.
-    seeds=()
-    if [[ -d fuzz/corpus/$name ]]; then
-      seeds=("fuzz/corpus/$name")
-    fi
-    echo "--- $name (${fuzzSeconds} s)"
-    if ! "$target" -max_total_time="$fuzzSeconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" \
-        </dev/null; then
-      echo "!!! $name found a failing input; see $artifacts/"
-      fuzzFailed+=("$name")
-    fi
-  done
-  if [[ ${#fuzzFailed[@]} -ne 0 ]]; then
-    echo "Failing fuzz targets: ${fuzzFailed[*]}"
-    return 1
-  fi
+  "$root/scripts/fuzz.sh" "$fuzzSeconds"
 }
 
 Section "Dependencies"

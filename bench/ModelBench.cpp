@@ -13,14 +13,6 @@
 namespace telva {
 namespace {
 
-// Prints nothing and answers No: benchmarks must not depend on messages.
-class SilentDialogs : public Dialogs {
-public:
-  void Information(const std::string&) override {}
-  void Error(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return false; }
-  Answer AskYesNoCancel(const std::string&) override { return Answer::No; }
-};
 
 // A grid network of `rows` segments: node "W<i>" fed from "W<i-1>" and from a row above,
 // one source "Z".

@@ -23,4 +23,14 @@ public:
   virtual Answer AskYesNoCancel(const std::string& text) = 0;
 };
 
+// Shows nothing and answers No: for routines called where no one is asked (a lookup
+// without messages, the fuzz targets).
+class SilentDialogs : public Dialogs {
+public:
+  void Information(const std::string&) override {}
+  void Error(const std::string&) override {}
+  bool AskYesNo(const std::string&) override { return false; }
+  Answer AskYesNoCancel(const std::string&) override { return Answer::No; }
+};
+
 }  // namespace telva

@@ -2,6 +2,10 @@
 
 namespace telva {
 
+std::string DataFileCaption(const std::string& path) {
+  return std::string(kProgramName) + " " + kProgramVersion + " - " + path;
+}
+
 Document NewDocument() {
   Document doc;
   ApplySettings(doc.settings);

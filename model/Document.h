@@ -12,6 +12,23 @@
 
 namespace telva {
 
+inline constexpr const char* kProgramName = "TELVA";
+inline constexpr const char* kProgramVersion = "14.1";
+
+// The pages of the main window, by index.
+enum class Page {
+  Title = 0,          // "Strona tytułowa"
+  PipeCatalogue = 1,  // "Katalog rur"
+  PumpCatalogue = 2,  // "Katalog pomp"
+  DataI = 3,          // "Dane cz.I"
+  NetworkTable = 4,   // "Tabela opisu sieci"
+  Route = 5,          // "Moja trasa"
+  Calculation = 6,    // "Obliczenia"
+};
+
+// Window caption after a data file was read or written: "TELVA 14.1 - <path>".
+std::string DataFileCaption(const std::string& path);
+
 // One pump of the catalogue list: the item text is the pump name.
 struct PumpItem {
   std::string name;
