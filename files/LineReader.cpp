@@ -26,7 +26,9 @@ bool LineReader::OnlyBlanksLeft() const {
   return true;
 }
 
-bool LineReader::AtLineEnd() const { return m_line >= m_lines.size() || m_pos >= m_lines[m_line].size(); }
+bool LineReader::AtLineEnd() const {
+  return m_line >= m_lines.size() || m_pos >= m_lines[m_line].size();
+}
 
 bool LineReader::SkipBlanks() {
   while (m_line < m_lines.size()) {
