@@ -87,13 +87,19 @@ double CellReal(std::string_view text, double fallback) {
   const std::string_view rest = text.substr(first);
   if (rest == "-") return 0.0;
   double value = fallback;
-  StrToReal(CommaToPoint(rest), value);
+  if (rest.find(',') == std::string_view::npos) {
+    StrToReal(rest, value);
+  } else {
+    StrToReal(CommaToPoint(rest), value);
+  }
   return value;
 }
 
 std::int32_t CellInt(std::string_view text, std::int32_t fallback) {
-  const std::string trimmed = TrimSpaces(text);
-  if (trimmed.empty() || trimmed == "-") return 0;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return 0;
+  const std::string_view trimmed = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (trimmed == "-") return 0;
   std::int32_t value = fallback;
   StrToInt(trimmed, value);
   return value;

@@ -2,11 +2,13 @@
 // make as many as they like.
 #pragma once
 
+#include "model/NetworkStructure.h"
 #include "model/Records.h"
 #include "model/Settings.h"
 #include "model/Tables.h"
 #include "model/TextGrid.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,35 @@ struct ValidationFlags {
   bool NetworkErrors = false;
 };
 
+// End-node data a reversal took from the network table, kept so that reversing a later row
+// can give them back.
+struct DisplacedEndNode {
+  std::string name;
+  std::string demand, terrain, x, y;  // texts of columns 8..11
+};
+
+inline constexpr int kDisplacedEndNodeCapacity = 100;
+
+struct DisplacedEndNodes {
+  std::vector<DisplacedEndNode> entries;
+  int nextSlot = 0;  // the slot the next entry goes to; runs around the capacity
+};
+
+// Counts and totals of the last preliminary analysis, and the count table it fills
+// ("Taką sieć widzi program").
+struct AnalysisState {
+  bool AnalysisFailed = false;
+  bool RestartNeeded = false;
+  double TotalDemand = 0.0;  // [FlowUnit]
+  double MaxDistance = 0.0;  // [m]
+  double TerrainMin = 0.0;   // [m]
+  double TerrainMax = 0.0;   // [m]
+  std::array<std::array<std::string, 5>, 3> GridOsie{};
+  int Passes = 0;  // generation passes of the last analysis
+  // Row reversed last by the summation rule (0: none), so that it is not reversed twice.
+  int SumReversedRow = 0;
+};
+
 struct Document {
   NetworkSettings settings;
   TextGrid rurGrid = MakeRurGrid();
@@ -78,6 +109,12 @@ struct Document {
   ValidationFlags errors;
   std::vector<std::string> analysisReport;  // ListBoxAnalizaDanych
   std::vector<std::string> resultsReport;   // ListBoxWyni
+  DisplacedEndNodes displaced;
+  NetworkStructure network;  // the structure of the last analysis; empty when none
+  AnalysisState analysis;
+  int CurrentVariant = 1;
+  // "mnożyć rozbiory odcinkowe i węzłowe" (true) or "mnożyć tylko rozbiory odcinkowe".
+  bool MultiplyNodeDemands = true;
 
   int PumpCount() const { return static_cast<int>(pumps.size()); }
   int RouteNodeCount() const { return static_cast<int>(route.size()); }

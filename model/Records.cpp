@@ -9,15 +9,15 @@ namespace {
 constexpr int kCellPrecision = 15;
 }  // namespace
 
-TMOporList NewLocalLossList() {
-  TMOporList list;
-  for (int i = 0; i < kLocalLossKindCount; ++i) {
-    TMOpor& item = list.Items[static_cast<std::size_t>(i)];
-    item.Kind = kLocalLossKinds[static_cast<std::size_t>(i)];
+TMOporList::TMOporList() : Items(kLocalLossKindCount) {
+  for (std::size_t i = 0; i < Items.size(); ++i) {
+    TMOpor& item = Items[i];
+    item.Kind = kLocalLossKinds[i];
     if (item.Kind == 11 || item.Kind == 12) item.Param2 = 90.0;
   }
-  return list;
 }
+
+TMOporList NewLocalLossList() { return TMOporList{}; }
 
 std::string LocalLossKey(int index) { return IntText(index); }
 

@@ -83,13 +83,15 @@ inline constexpr std::array<std::uint8_t, kLocalLossKindCount> kLocalLossKinds =
 // as "U=" rather than as a coefficient.
 inline constexpr int kDeviceLossKey = 20;
 
-// The local losses of a segment (column 13): always all 21 kinds, keyed "0".."20".
+// The local losses of a segment (column 13): always all 21 kinds, keyed "0".."20". A new
+// list has every field 0 except the kind codes and Param2 = 90 for the kinds 11 and 12
+// (keys 13, 14). Held on the heap so that a table cell stays small.
 struct TMOporList {
-  std::array<TMOpor, kLocalLossKindCount> Items{};
+  TMOporList();
+  std::vector<TMOpor> Items;  // kLocalLossKindCount entries, entry i under key "i"
   bool operator==(const TMOporList&) const = default;
 };
 
-// A fresh list: every field 0 except Param2 = 90 for the kinds 11 and 12 (keys 13, 14).
 TMOporList NewLocalLossList();
 // Key text of entry `index` ("0".."20").
 std::string LocalLossKey(int index);

@@ -1,0 +1,55 @@
+// The preliminary analysis of a network of about 8000 rows and 2000 loops.
+#include "model/PreliminaryAnalysis.h"
+#include "model/Validation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "tests/support/GeneratedNetworks.h"
+
+namespace telva {
+namespace {
+
+// A 45×45 mesh with a two-segment branch at every node: 8011 rows, 1936 loops.
+Document PreparedMesh(double flips) {
+  Document doc = test::MeshNetwork({45, 45, 2, flips, false, 7});
+  SilentDialogs dialogs;
+  BuildNodeObjects(doc, 1, doc.grid.RowCount() - 1, true);
+  ValidateCalculationTables(doc, dialogs);
+  return doc;
+}
+
+// Times the analysis alone: copying and freeing the document stay outside the figure.
+double TimedAnalysis(const Document& base, int& passes) {
+  Document doc = base;
+  doc.flags.AnalysisStale = true;
+  SilentDialogs dialogs;
+  const auto start = std::chrono::steady_clock::now();
+  PreliminaryAnalysis(doc, dialogs);
+  const auto stop = std::chrono::steady_clock::now();
+  passes = doc.analysis.Passes;
+  return std::chrono::duration<double>(stop - start).count();
+}
+
+void BM_PreliminaryAnalysis(benchmark::State& state) {
+  const Document base = PreparedMesh(0.0);
+  int passes = 0;
+  for (auto _ : state) state.SetIterationTime(TimedAnalysis(base, passes));
+  state.counters["rows"] = base.counts.SegmentRowCount;
+  state.counters["passes"] = passes;
+}
+BENCHMARK(BM_PreliminaryAnalysis)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same mesh with one row in a hundred entered against the flow: each reversal restarts
+// the generation.
+void BM_PreliminaryAnalysisWithReversals(benchmark::State& state) {
+  const Document base = PreparedMesh(0.01);
+  int passes = 0;
+  for (auto _ : state) state.SetIterationTime(TimedAnalysis(base, passes));
+  state.counters["passes"] = passes;
+}
+BENCHMARK(BM_PreliminaryAnalysisWithReversals)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace telva

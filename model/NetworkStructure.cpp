@@ -1,0 +1,70 @@
+#include "model/NetworkStructure.h"
+
+#include <cassert>
+
+namespace telva {
+
+namespace {
+std::size_t At(int index) {
+  assert(index >= 0);
+  return static_cast<std::size_t>(index);
+}
+}  // namespace
+
+int NetworkStructure::AddSegment(NetSegment segment) {
+  segments.push_back(std::move(segment));
+  return static_cast<int>(segments.size()) - 1;
+}
+
+int NetworkStructure::AddNode(NetNode node) {
+  nodes.push_back(std::move(node));
+  const int index = static_cast<int>(nodes.size()) - 1;
+  if (nodes.back().NextCopy == kNone) nodes.back().NextCopy = index;
+  return index;
+}
+
+int NetworkStructure::FindParent(int segment) const {
+  if (segments[At(segment)].IsRoot()) return kNone;
+  int s = segment;
+  while (!segments[At(s)].IsLast) s = segments[At(s)].Next;
+  return segments[At(s)].Next;
+}
+
+void NetworkStructure::AddChild(int node, int segment) {
+  NetNode& n = nodes[At(node)];
+  NetSegment& added = segments[At(segment)];
+  if (n.IsLeaf) {
+    // The leaf's FirstChild was its incoming segment: it becomes the parent of the child.
+    added.Next = n.FirstChild;
+    added.IsLast = true;
+    n.FirstChild = segment;
+    n.IsLeaf = false;
+    return;
+  }
+  int last = n.FirstChild;
+  while (!segments[At(last)].IsLast) last = segments[At(last)].Next;
+  added.Next = segments[At(last)].Next;
+  added.IsLast = true;
+  segments[At(last)].IsLast = false;
+  segments[At(last)].Next = segment;
+}
+
+int NetworkStructure::IncomingSegment(int node) const {
+  const NetNode& n = nodes[At(node)];
+  if (n.IsLeaf || n.FirstChild == kNone) return n.FirstChild;
+  return FindParent(n.FirstChild);
+}
+
+void NetworkStructure::AddCopy(int node, int copy) {
+  NetNode& n = nodes[At(node)];
+  nodes[At(copy)].NextCopy = n.NextCopy;
+  n.NextCopy = copy;
+  const std::int32_t count = n.CopyCount + 1;
+  int r = node;
+  do {
+    nodes[At(r)].CopyCount = count;
+    r = nodes[At(r)].NextCopy;
+  } while (r != node);
+}
+
+}  // namespace telva

@@ -1,0 +1,128 @@
+// The network as the calculation sees it: one spanning tree per source, copies of nodes
+// reached by more than one segment, and the loops that close the network. Rebuilt from the
+// tables by the preliminary analysis, never edited by hand. Records refer to each other by
+// index into the vectors of the structure.
+#pragma once
+
+#include "model/Records.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace telva {
+
+inline constexpr int kNone = -1;
+// Numbers of root segments: a source, and a provisional root (a start node reached from no
+// source yet).
+inline constexpr std::int32_t kSourceRootNumber = 11111;
+inline constexpr std::int32_t kProvisionalRootNumber = 10000;
+// Summation states of NetSegment::Flow and NetNode::Inflow.
+inline constexpr double kNotSummed = 99999.0;
+inline constexpr double kBeingSummed = 100999.0;
+inline constexpr double kReachedAgain = 200999.0;
+
+struct NetSegment {
+  std::int32_t Row = -1;  // row of the network table; -1 for root segments
+  std::int32_t Number = 0;
+  std::string DnName;  // "0": to be selected
+  double Vmax = 1.0;
+  double InsideDiameter = 0.0;  // [mm]
+  double Length = 0.0;          // [m]
+  double SegmentDemand = 0.0;   // [FlowUnit]
+  double Roughness = 0.0;       // [mm]
+  double LocalLossSum = 0.0;
+  double DeviceCoefficient = 0.0;
+  double Flow = kNotSummed;  // [FlowUnit] while generating
+  double Resistance = 0.0;
+  double UnitLoss = 0.0;  // [m H2O / 1000 m]
+  double Velocity = 0.0;  // [m/s]
+  double TeeRatioStart = 0.0;
+  double TeeRatioEnd = 0.0;
+  int Pump = kNone;  // index into NetworkStructure::pumps of the variant calculated
+  std::array<int, kVariantCount> PumpVariant{kNone, kNone, kNone};
+  bool IsLast = true;
+  bool Marked = false;  // source roots: a loop was already closed through this source
+  int EndNode = kNone;
+  // Next sibling; for the last sibling the parent segment; none for root segments.
+  int Next = kNone;
+
+  bool IsRoot() const { return Number >= kProvisionalRootNumber; }
+};
+
+struct NetNode {
+  std::string Name;
+  std::int32_t CopyCount = 1;
+  double StaticHead = 0.0;
+  double Distance = 0.0;  // [m] from the source along the tree
+  double Terrain = 0.0;   // [m]
+  double SourceLevel = 0.0;
+  std::array<double, kVariantCount> HeadVariant{};
+  double NodeDemand = 0.0;  // [FlowUnit]
+  int NextCopy = kNone;     // ring of the records of one node
+  double Inflow = kNotSummed;
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::int32_t TreeIndex = 0;  // 1-based position of the node's tree among the roots
+  bool IsLeaf = true;
+  // First outgoing segment; for a leaf, its incoming segment.
+  int FirstChild = kNone;
+};
+
+struct NetLoopElement {
+  int Segment = kNone;
+  int Sign = 1;
+};
+
+struct NetLoop {
+  // The segment that closed the loop (+1) and the segment that already ended in its end
+  // node (-1); the elements are completed from them for each variant.
+  int Closing = kNone;
+  int Opposite = kNone;
+  std::vector<NetLoopElement> Elements;
+  double HeadTerm = 0.0;
+  double LevelDifference = 0.0;
+};
+
+struct NetworkStructure {
+  std::vector<NetSegment> segments;
+  std::vector<NetNode> nodes;
+  std::vector<NetLoop> loops;  // LoopList
+  std::vector<TPompa> pumps;   // the pumps the segments refer to
+  std::vector<int> roots;      // RootList: root segments in order
+  std::int32_t NodeCount = 0;  // distinct nodes
+
+  int LoopCount() const { return static_cast<int>(loops.size()); }
+  bool Empty() const { return segments.empty(); }
+
+  int AddSegment(NetSegment segment);
+  int AddNode(NetNode node);
+
+  // The segment that flows into this segment's start node; none for a root segment.
+  int FindParent(int segment) const;
+  // Attaches the segment as the last outgoing segment of the node.
+  void AddChild(int node, int segment);
+  // The outgoing segments of a node in sibling order.
+  template <typename Visit>
+  void ForEachChild(int node, Visit visit) const;
+  // The incoming segment of a node record: the parent of its first child, or for a leaf
+  // its FirstChild.
+  int IncomingSegment(int node) const;
+  // Inserts a new record into the ring of `node` and raises CopyCount in every record.
+  void AddCopy(int node, int copy);
+};
+
+template <typename Visit>
+void NetworkStructure::ForEachChild(int node, Visit visit) const {
+  const NetNode& n = nodes[static_cast<std::size_t>(node)];
+  if (n.IsLeaf) return;
+  for (int s = n.FirstChild; s != kNone;) {
+    const NetSegment& seg = segments[static_cast<std::size_t>(s)];
+    visit(s);
+    if (seg.IsLast) break;
+    s = seg.Next;
+  }
+}
+
+}  // namespace telva

@@ -1,0 +1,106 @@
+#include "model/RowReversal.h"
+
+#include "model/CellRules.h"
+#include "model/CellText.h"
+#include "model/NumberText.h"
+
+namespace telva {
+
+namespace {
+
+constexpr std::size_t kCapacity = kDisplacedEndNodeCapacity;
+
+int FindDisplaced(const DisplacedEndNodes& ring, const std::string& name) {
+  for (std::size_t i = 0; i < ring.entries.size(); ++i) {
+    if (ring.entries[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Remember(DisplacedEndNodes& ring, DisplacedEndNode entry) {
+  const std::size_t slot = static_cast<std::size_t>(ring.nextSlot);
+  if (slot < ring.entries.size()) {
+    ring.entries[slot] = std::move(entry);
+  } else {
+    ring.entries.push_back(std::move(entry));
+  }
+  ring.nextSlot = static_cast<int>((slot + 1) % kCapacity);
+}
+
+void Forget(DisplacedEndNodes& ring, int index) {
+  ring.entries.erase(ring.entries.begin() + index);
+  if (ring.nextSlot > index) --ring.nextSlot;
+}
+
+// True when a source or another row gives the node's end-node data back.
+bool DataRecoverable(const Document& doc, int row, const std::string& node) {
+  const TextGrid& sources = doc.zrodlaGrid;
+  for (int s = 1; s < sources.RowCount(); ++s) {
+    if (CellName(sources.Text(s, ZrodlaGrid::Name)) == node) return true;
+  }
+  const TextGrid& grid = doc.grid;
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    if (r != row && CellName(grid.Text(r, Grid::EndNode)) == node) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ReverseRow(Document& doc, int row, Dialogs& dialogs) {
+  TextGrid& grid = doc.grid;
+  const std::string start = CellName(grid.Text(row, Grid::StartNode));
+  const std::string end = CellName(grid.Text(row, Grid::EndNode));
+  const DisplacedEndNode endData{end, grid.Text(row, Grid::NodeDemand),
+                                 grid.Text(row, Grid::Terrain), grid.Text(row, Grid::X),
+                                 grid.Text(row, Grid::Y)};
+  TdodatkoweDaneNWK endExact;
+  if (const auto* exact = grid.Record<TdodatkoweDaneNWK>(row, Grid::EndNode)) endExact = *exact;
+
+  if (FindDisplaced(doc.displaced, end) < 0 && !DataRecoverable(doc, row, end))
+    Remember(doc.displaced, endData);
+
+  const std::string startText = grid.Text(row, Grid::StartNode);
+  const std::string endText = grid.Text(row, Grid::EndNode);
+  const std::string originalKey = start + "-" + TrimSpaces(endText);
+  grid.SetText(row, Grid::EndNode, startText);
+  grid.SetText(row, Grid::StartNode, endText);
+  for (int c = Grid::NodeDemand; c <= Grid::Y; ++c) grid.SetText(row, c, "");
+
+  if (auto* direction = grid.Record<TkierunekOdcinka>(row, Grid::SegmentName)) {
+    direction->Sign = -direction->Sign;
+  } else {
+    grid.SetRecord(row, Grid::SegmentName, TkierunekOdcinka{-1, originalKey});
+  }
+
+  TdaneNWP* startData = grid.Record<TdaneNWP>(row, Grid::StartNode);
+  TdodatkoweDaneNWK* exact = grid.Record<TdodatkoweDaneNWK>(row, Grid::EndNode);
+  if (startData != nullptr && exact != nullptr) {
+    grid.SetText(row, Grid::NodeDemand, ShortestText(startData->NodeDemand));
+    grid.SetText(row, Grid::Terrain, ShortestText(startData->Terrain));
+    grid.SetText(row, Grid::X, IntText(startData->X));
+    grid.SetText(row, Grid::Y, IntText(startData->Y));
+    *exact = TdodatkoweDaneNWK{startData->XExact, startData->YExact};
+    *startData = TdaneNWP{CellInt(endData.x), CellInt(endData.y),        endExact.XExact,
+                          endExact.YExact,    CellReal(endData.terrain), CellReal(endData.demand)};
+    return;
+  }
+
+  if (const int found = FindDisplaced(doc.displaced, start); found >= 0) {
+    const DisplacedEndNode& data = doc.displaced.entries[static_cast<std::size_t>(found)];
+    grid.SetText(row, Grid::NodeDemand, data.demand);
+    grid.SetText(row, Grid::Terrain, data.terrain);
+    grid.SetText(row, Grid::X, data.x);
+    grid.SetText(row, Grid::Y, data.y);
+    Forget(doc.displaced, found);
+    return;
+  }
+  TakeEndNodeData(doc, row);
+  if (!DataRecoverable(doc, row, start)) {
+    dialogs.Information("dla węzła " + start + " trzeba podać komplet danych");
+  }
+}
+
+void ClearDisplacedEndNodes(Document& doc) { doc.displaced = DisplacedEndNodes{}; }
+
+}  // namespace telva
