@@ -111,6 +111,23 @@ TEST(PreliminaryAnalysis, RowAgainstItsOwnTreeIsReversedWhileGenerating) {
   EXPECT_EQ(doc.network.LoopCount(), 1);  // two parallel segments Z-A
 }
 
+TEST(PreliminaryAnalysis, CirculationIsBrokenWhileSumming) {
+  Document doc = NewDocument();
+  SetRows(doc.zrodlaGrid, {Source("Z")});
+  SetRows(doc.grid, {NetRow("1", "Z", "A", "100", "1"), NetRow("2", "A", "B", "100", "1"),
+                     NetRow("3", "B", "C", "100", "1"), NetRow("4", "C", "A", "100", "1")});
+  ScriptedDialogs dialogs;
+  Analyse(doc, dialogs);
+  ASSERT_FALSE(doc.analysis.AnalysisFailed);
+  EXPECT_EQ(doc.analysisReport,
+            std::vector<std::string>{"Podczas sumowania zmieniam kierunek w odcinku 4"});
+  EXPECT_EQ(doc.grid.Text(4, Grid::StartNode), "A");
+  EXPECT_EQ(doc.grid.Text(4, Grid::EndNode), "C");
+  EXPECT_EQ(doc.analysis.Passes, 2);
+  EXPECT_EQ(doc.network.LoopCount(), 1);
+  EXPECT_DOUBLE_EQ(doc.analysis.TotalDemand, 3.0);
+}
+
 TEST(PreliminaryAnalysis, ProvisionalRootIsAbsorbed) {
   Document doc = NewDocument();
   SetRows(doc.zrodlaGrid, {Source("Z")});
