@@ -20,10 +20,7 @@ bool SegmentIsWithdrawn(const TextGrid& grid, int row) {
 
 void ShowResultColumns(Document& doc, bool shown) {
   doc.flags.ResultsShown = shown;
-  const int cols = shown ? Grid::kFullColCount : Grid::kInputColCount;
-  if (doc.grid.ColCount() == cols) return;
-  doc.grid.SetColCount(cols);
-  SetGridHeadings(doc.grid, doc.settings);
+  doc.grid.SetColCount(shown ? Grid::kFullColCount : Grid::kInputColCount);
 }
 
 void InvalidateResults(Document& doc) {

@@ -131,7 +131,7 @@ bool SegmentIsWithdrawn(const TextGrid& grid, int row);
 // shrinks back to its input columns).
 void InvalidateResults(Document& doc);
 
-// Shows or hides the result columns of the network table.
+// Shows or hides the result columns of the network table; hidden results stay stored.
 void ShowResultColumns(Document& doc, bool shown);
 
 }  // namespace telva

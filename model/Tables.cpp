@@ -78,7 +78,9 @@ TextGrid MakeZrodlaGrid() {
 }
 
 TextGrid MakeGrid(const NetworkSettings& settings) {
-  TextGrid grid(2, Grid::kInputColCount);
+  // The result columns are held from the start and shown only with results.
+  TextGrid grid(2, Grid::kFullColCount);
+  grid.SetColCount(Grid::kInputColCount);
   SetGridHeadings(grid, settings);
   FillNewGridRow(grid, 1, settings);
   grid.SetText(1, Grid::Margin, "*");
@@ -93,7 +95,7 @@ TextGrid MakePompgrid(int pumpUnit) {
 }
 
 void SetGridHeadings(TextGrid& grid, const NetworkSettings& settings) {
-  for (int c = 0; c < grid.ColCount(); ++c) grid.SetText(0, c, GridHeading(c, settings));
+  for (int c = 0; c < grid.StoredColCount(); ++c) grid.SetText(0, c, GridHeading(c, settings));
 }
 
 void FillNewZrodlaRow(TextGrid& grid, int row) {

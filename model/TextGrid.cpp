@@ -4,22 +4,27 @@
 
 namespace telva {
 
-TextGrid::TextGrid(int rowCount, int colCount) : m_colCount(colCount) { SetRowCount(rowCount); }
+TextGrid::TextGrid(int rowCount, int colCount) : m_colCount(colCount), m_storedColCount(colCount) {
+  SetRowCount(rowCount);
+}
 
 void TextGrid::SetRowCount(int rowCount) {
   assert(rowCount >= 0);
-  m_rows.resize(static_cast<std::size_t>(rowCount), Row(static_cast<std::size_t>(m_colCount)));
+  m_rows.resize(static_cast<std::size_t>(rowCount),
+                Row(static_cast<std::size_t>(m_storedColCount)));
 }
 
 void TextGrid::SetColCount(int colCount) {
   assert(colCount >= 0);
   m_colCount = colCount;
+  if (colCount <= m_storedColCount) return;
+  m_storedColCount = colCount;
   for (Row& row : m_rows) row.resize(static_cast<std::size_t>(colCount));
 }
 
 void TextGrid::InsertRow(int row) {
   assert(row >= 0 && row <= RowCount());
-  m_rows.insert(m_rows.begin() + row, Row(static_cast<std::size_t>(m_colCount)));
+  m_rows.insert(m_rows.begin() + row, Row(static_cast<std::size_t>(m_storedColCount)));
 }
 
 void TextGrid::RemoveRow(int row) {
@@ -50,7 +55,7 @@ void TextGrid::ClearRow(int row) {
 }
 
 void TextGrid::SetRow(int row, Row cells) {
-  cells.resize(static_cast<std::size_t>(m_colCount));
+  cells.resize(static_cast<std::size_t>(m_storedColCount));
   m_rows[Index(row)] = std::move(cells);
 }
 

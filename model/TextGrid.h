@@ -29,12 +29,16 @@ public:
   TextGrid(int rowCount, int colCount);
 
   int RowCount() const { return static_cast<int>(m_rows.size()); }
+  // Columns shown, including the margin.
   int ColCount() const { return m_colCount; }
 
   // Row count including the heading row; new rows are empty, removed rows are freed.
   void SetRowCount(int rowCount);
-  // Column count including the margin; cells of removed columns are freed.
+  // Columns shown, including the margin. Columns hidden by a smaller count keep their
+  // cells and can still be read and written; showing them again shows those cells.
   void SetColCount(int colCount);
+  // Columns held, shown or hidden.
+  int StoredColCount() const { return m_storedColCount; }
 
   const std::string& Text(int row, int col) const { return At(row, col).text; }
   void SetText(int row, int col, std::string text) { At(row, col).text = std::move(text); }
@@ -74,7 +78,7 @@ public:
   void CopyRow(int from, int to);
   // Empties every text and frees every record of the row.
   void ClearRow(int row);
-  // Replaces a whole row; the given row is resized to the grid's column count.
+  // Replaces a whole row; the given row is resized to the grid's stored column count.
   void SetRow(int row, Row cells);
   // Removes every row for which keep(row) is false, keeping the order of the others; one
   // pass, so removing many rows of a large table stays linear.
@@ -87,16 +91,17 @@ private:
     return static_cast<std::size_t>(row);
   }
   Cell& At(int row, int col) {
-    assert(col >= 0 && col < m_colCount);
+    assert(col >= 0 && col < m_storedColCount);
     return m_rows[Index(row)][static_cast<std::size_t>(col)];
   }
   const Cell& At(int row, int col) const {
-    assert(col >= 0 && col < m_colCount);
+    assert(col >= 0 && col < m_storedColCount);
     return m_rows[Index(row)][static_cast<std::size_t>(col)];
   }
 
   std::vector<Row> m_rows;
   int m_colCount = 0;
+  int m_storedColCount = 0;
 };
 
 template <typename Keep>

@@ -136,6 +136,7 @@ TEST(NewDocument, HeadingsFollowUnitAndCriterion) {
   EXPECT_EQ(doc.grid.Text(0, Grid::SegmentDemand), "R. odcinkowy\nm3/h");
   SetFlowUnit(doc.settings, 6);
   doc.settings.SizingCriterion = false;
+  SetGridHeadings(doc.grid, doc.settings);
   ShowResultColumns(doc, true);
   EXPECT_EQ(doc.grid.ColCount(), Grid::kFullColCount);
   EXPECT_EQ(doc.grid.Text(0, Grid::Diameter), "Dn/Vmax");

@@ -58,12 +58,17 @@ TEST(TextGrid, CopiedRowOwnsItsOwnRecords) {
   EXPECT_EQ(grid.Record<TPompaList>(1, 1)->Variants[0].Name, "P1");
 }
 
-TEST(TextGrid, ShrinkingColumnsDropsTheirCells) {
+TEST(TextGrid, HiddenColumnsKeepTheirCells) {
   TextGrid grid(2, 22);
   grid.SetText(1, 15, "12.5");
   grid.SetColCount(15);
+  EXPECT_EQ(grid.ColCount(), 15);
+  EXPECT_EQ(grid.Text(1, 15), "12.5");
+  grid.InsertRow(2);
+  grid.SetText(2, 21, "7");  // rows added while hidden hold the hidden columns too
   grid.SetColCount(22);
-  EXPECT_EQ(grid.Text(1, 15), "");
+  EXPECT_EQ(grid.Text(1, 15), "12.5");
+  EXPECT_EQ(grid.Text(2, 21), "7");
 }
 
 TEST(TextGrid, RemoveRowsIfKeepsOrder) {
