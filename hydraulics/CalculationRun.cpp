@@ -1,1 +1,106 @@
-// placeholder
+#include "hydraulics/CalculationRun.h"
+
+#include "hydraulics/Heads.h"
+#include "hydraulics/LoopSolver.h"
+#include "hydraulics/Resistances.h"
+
+#include <cmath>
+
+namespace telva {
+
+namespace {
+
+std::size_t At(int index) { return static_cast<std::size_t>(index); }
+
+void StopReport(Document& doc, RunControls& controls, const char* label1,
+                const std::string& label2) {
+  doc.calc.Report1 = label1;
+  doc.calc.Report2 = label2;
+  ShowResultColumns(doc, false);
+  controls.distributions = false;
+  controls.pressureLines = false;
+  controls.resultsPrint = false;
+}
+
+// A value that is not finite must never reach the table.
+bool ResistancesFinite(CalcContext& calc) {
+  const NetworkStructure& net = calc.net();
+  for (const NetSegment& seg : net.segments) {
+    if (seg.Row < 0 || seg.EndNode == kNone) continue;
+    if (std::isfinite(seg.Resistance) && std::isfinite(seg.UnitLoss) &&
+        std::isfinite(seg.Velocity) && std::isfinite(seg.Flow)) {
+      continue;
+    }
+    calc.run.StopText =
+        "Wartość nieokreślona przy liczeniu oporów w odcinku " + SegmentLabel(calc.doc, seg.Row);
+    calc.run.StopFlag = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunControls& controls,
+                          bool schematicAvailable) {
+  RunSummary summary;
+  RunState& run = summary.state;
+  run.Variant = variant;
+  CalcContext calc{doc, run, dialogs};
+  NetworkStructure& net = doc.network;
+
+  WarnMissingDiameters(calc);
+  LoopSystem system(net);
+  do {
+    run.Changed = false;
+    ++run.PassNumber;
+    for (int root : net.roots) {
+      if (!run.StopFlag) ComputeResistances(calc, net.segments[At(root)].EndNode);
+      if (run.StopFlag) break;
+    }
+    if (!run.StopFlag) ResistancesFinite(calc);
+    if (run.StopFlag) {
+      StopReport(doc, controls, "Przerwano na etapie liczenia oporów hydraulicznych", run.StopText);
+      return summary;
+    }
+    if (net.LoopCount() > 0) {
+      SetLoopConstants(calc);
+      SolveLoops(calc, system);
+    }
+  } while (run.Changed && !run.StopFlag && run.PassNumber != kMaxPasses);
+
+  if (run.StopFlag) {
+    StopReport(doc, controls, "Obliczenia nie zostały zakończone", run.StopText);
+    return summary;
+  }
+  doc.calc.Report1 = "Koniec obliczeń";
+  doc.calc.Report2 = "Wyniki można oglądnąć w Tabeli Opisu Sieci";
+  ComputeHeads(calc);
+  ShowResultColumns(doc, true);
+  WriteResults(calc);
+  doc.flags.AnalysisStale = false;
+  controls.pressureLines = true;
+  controls.resultsPrint = true;
+  if (schematicAvailable) controls.distributions = true;
+  summary.finished = true;
+  return summary;
+}
+
+RunControls CalculateVariant(Document& doc, int variant, const std::string& multiplierText,
+                             Dialogs& dialogs, bool schematicAvailable) {
+  RunControls controls;
+  doc.resultsReport.clear();
+  doc.calc.Report1.clear();
+  doc.calc.Report2.clear();
+  doc.CurrentVariant = variant;
+  const RunSummary summary = RunCalculation(doc, variant, dialogs, controls, schematicAvailable);
+  controls.showResultsReport = !doc.resultsReport.empty();
+  if (variant == 1 && summary.finished) controls.variant2 = true;
+  if (variant == 2) controls.variant3 = true;
+  controls.multiplierLabel = variant;
+  controls.multiplierText = "(" + multiplierText + ")";
+  doc.VariantMultiplier[At(variant - 1)] = doc.settings.DemandMultiplier;
+  return controls;
+}
+
+}  // namespace telva

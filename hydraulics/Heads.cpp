@@ -1,1 +1,144 @@
-// placeholder
+#include "hydraulics/Heads.h"
+
+#include "model/CellText.h"
+#include "model/NumberText.h"
+
+#include <cmath>
+#include <vector>
+
+namespace telva {
+
+namespace {
+
+std::size_t At(int index) { return static_cast<std::size_t>(index); }
+
+// Fixed with the given decimals, at most 8 significant digits.
+std::string Fixed(double value, int decimals) { return FormatFixed(value, 8, decimals); }
+
+// Calls visit(segment, startNode) for every segment below the source nodes, depth first:
+// a segment before the segments below it.
+template <typename Visit>
+void ForEachSegmentDownwards(const NetworkStructure& net, int rootNode, Visit visit) {
+  struct Resume {
+    int segment;
+    int node;
+  };
+  std::vector<Resume> pending;
+  const NetNode& top = net.nodes[At(rootNode)];
+  int cur = top.IsLeaf ? kNone : top.FirstChild;
+  int node = rootNode;
+  while (cur != kNone || !pending.empty()) {
+    if (cur == kNone) {
+      cur = pending.back().segment;
+      node = pending.back().node;
+      pending.pop_back();
+      continue;
+    }
+    const NetSegment& seg = net.segments[At(cur)];
+    const int sibling = seg.IsLast ? kNone : seg.Next;
+    visit(cur, node);
+    if (!net.nodes[At(seg.EndNode)].IsLeaf) {
+      pending.push_back({sibling, node});
+      node = seg.EndNode;
+      cur = net.nodes[At(seg.EndNode)].FirstChild;
+      continue;
+    }
+    cur = sibling;
+  }
+}
+
+}  // namespace
+
+std::string FlowResultText(double flow) {
+  const double magnitude = std::fabs(flow);
+  return Fixed(flow, magnitude >= 10000.0 ? 0 : magnitude >= 1000.0 ? 1 : 2);
+}
+
+void ComputeHeads(CalcContext& calc) {
+  NetworkStructure& net = calc.net();
+  CalculationResults& results = calc.doc.calc;
+  if (net.roots.empty()) return;
+  const double rho = calc.settings().Density / 1000.0;
+  const int variant = calc.run.Variant;
+  const NetSegment& first = net.segments[At(net.roots.front())];
+  if (variant == 1) {
+    results.LowestHead = results.HighestHead = net.nodes[At(first.EndNode)].SourceLevel;
+  }
+  results.LargestFlow = first.Flow;
+  for (int root : net.roots) {
+    NetNode& source = net.nodes[At(net.segments[At(root)].EndNode)];
+    source.HeadVariant.fill(source.SourceLevel);
+    ForEachSegmentDownwards(net, net.segments[At(root)].EndNode, [&](int s, int start) {
+      const NetSegment& seg = net.segments[At(s)];
+      const double q = seg.Flow;
+      const double sign = q > 0 ? 1.0 : q < 0 ? -1.0 : 0.0;
+      const double pumpHead = seg.Pump == kNone ? 0.0 : net.pumps[At(seg.Pump)].CoefA * rho;
+      NetNode& end = net.nodes[At(seg.EndNode)];
+      end.SourceLevel = net.nodes[At(start)].SourceLevel - sign * seg.Resistance * q * q + pumpHead;
+      for (int k = variant; k <= kVariantCount; ++k) end.HeadVariant[At(k - 1)] = end.SourceLevel;
+      results.LargestFlow = std::max(results.LargestFlow, q);
+      results.LowestHead = std::min(results.LowestHead, end.SourceLevel);
+      results.HighestHead = std::max(results.HighestHead, end.SourceLevel);
+    });
+  }
+  const double l = results.LargestFlow;
+  results.FlowClasses = {0.0, l / 4.0, l / 2.0, 3.0 * l / 4.0, 0.0, 0.0, 0.0, 0.0};
+}
+
+void WriteResults(CalcContext& calc) {
+  Document& doc = calc.doc;
+  NetworkStructure& net = calc.net();
+  TextGrid& grid = doc.grid;
+  const NetworkSettings& settings = calc.settings();
+  const double rho = settings.Density / 1000.0;
+  for (int root : net.roots) {
+    ForEachSegmentDownwards(net, net.segments[At(root)].EndNode, [&](int s, int startNode) {
+      NetSegment& seg = net.segments[At(s)];
+      const int row = seg.Row;
+      const NetNode& start = net.nodes[At(startNode)];
+      const NetNode& end = net.nodes[At(seg.EndNode)];
+      grid.SetText(row, Grid::EndHead, Fixed(end.SourceLevel, 2));
+      grid.SetText(row, Grid::StartPressure, Fixed(start.SourceLevel - start.Terrain, 2));
+      const double endPressure = end.SourceLevel - end.Terrain;
+      grid.SetText(row, Grid::EndPressure, Fixed(endPressure, 2));
+      if (endPressure < 0.0) doc.resultsReport.push_back("Wystąpiło ujemne ciśnienie");
+      grid.SetText(row, Grid::UnitLoss, Fixed(seg.UnitLoss, 2));
+      grid.SetText(row, Grid::Velocity, Fixed(seg.Velocity, 2));
+      grid.SetText(row, Grid::Flow, FlowResultText(seg.Flow));
+      grid.SetText(row, Grid::NumberRepeated, grid.Text(row, Grid::Number));
+      grid.SetText(row, Grid::LocalLosses,
+                   LocalLossResultText(grid.Text(row, Grid::LocalLosses), seg.LocalLossSum,
+                                       seg.DeviceCoefficient > 0.0,
+                                       seg.Flow * seg.Flow * seg.DeviceCoefficient));
+
+      if (seg.Pump != kNone) {
+        const TPompa& pump = net.pumps[At(seg.Pump)];
+        const double pumpFactor = PumpFlowFactor(pump, settings.Density);
+        const double q = pumpFactor > 0.0 ? seg.Flow * settings.FlowFactor / pumpFactor : 0.0;
+        grid.SetText(row, Grid::Pump, PumpResultText((pump.CoefA - pump.CoefB * q * q) * rho));
+        if (pump.PointCount > 1) {
+          double qMin = pump.Q[0];
+          double qMax = pump.Q[0];
+          for (std::size_t i = 1; i < At(pump.PointCount); ++i) {
+            qMin = std::min(qMin, pump.Q[i]);
+            qMax = std::max(qMax, pump.Q[i]);
+          }
+          if (q > qMax)
+            doc.resultsReport.push_back("Przeciążona pompa w odcinku " + SegmentLabel(doc, row));
+          if (q < qMin)
+            doc.resultsReport.push_back("Niedociążona pompa w odcinku " + SegmentLabel(doc, row));
+        }
+      }
+
+      std::string name;
+      CellDiameter(grid.Text(row, Grid::Diameter), name, seg.Vmax);
+      if (name == "0") {
+        const std::string blanks =
+            settings.SizingCriterion ? std::string(kVmaxPaddingCalc, ' ') : std::string();
+        grid.SetText(row, Grid::Diameter, seg.DnName + blanks + "/" + VmaxText(seg.Vmax));
+      }
+    });
+  }
+}
+
+}  // namespace telva

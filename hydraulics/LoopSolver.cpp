@@ -1,1 +1,222 @@
-// placeholder
+#include "hydraulics/LoopSolver.h"
+
+#include "model/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace telva {
+
+namespace {
+
+constexpr long double kConverged = 1e-10L;   // [m H2O]
+constexpr long double kDiverged = 1e30L;     // [m H2O]
+constexpr long double kPivotLimit = 1e-30L;  // a smaller pivot is a singular matrix
+
+std::size_t At(int index) { return static_cast<std::size_t>(index); }
+
+}  // namespace
+
+LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
+  // Segment -> the loops it lies in, with its sign in each.
+  struct Membership {
+    int loop;
+    signed char sign;
+  };
+  std::vector<std::vector<Membership>> loopsOf(net.segments.size());
+  for (int i = 0; i < m_size; ++i) {
+    for (const NetLoopElement& e : net.loops[At(i)].Elements) {
+      loopsOf[At(e.Segment)].push_back({i, static_cast<signed char>(e.Sign)});
+    }
+  }
+  std::vector<Eigen::Triplet<long double, int>> triplets;
+  std::vector<std::pair<int, int>> entries;  // (row, col) of every pair, row >= col
+  for (std::size_t s = 0; s < loopsOf.size(); ++s) {
+    const std::vector<Membership>& loops = loopsOf[s];
+    if (loops.empty()) continue;
+    m_segments.push_back(static_cast<int>(s));
+    m_pairStart.push_back(static_cast<int>(entries.size()));
+    for (std::size_t a = 0; a < loops.size(); ++a) {
+      for (std::size_t b = a; b < loops.size(); ++b) {
+        const int row = std::max(loops[a].loop, loops[b].loop);
+        const int col = std::min(loops[a].loop, loops[b].loop);
+        entries.emplace_back(row, col);
+        m_pairSign.push_back(static_cast<signed char>(loops[a].sign * loops[b].sign));
+        triplets.emplace_back(row, col, 1.0L);
+      }
+    }
+  }
+  m_pairStart.push_back(static_cast<int>(entries.size()));
+  for (int i = 0; i < m_size; ++i) triplets.emplace_back(i, i, 1.0L);
+
+  m_matrix.resize(m_size, m_size);
+  m_matrix.setFromTriplets(triplets.begin(), triplets.end());
+  m_matrix.makeCompressed();
+  auto position = [this](int row, int col) {
+    const int* begin = m_matrix.innerIndexPtr() + m_matrix.outerIndexPtr()[col];
+    const int* end = m_matrix.innerIndexPtr() + m_matrix.outerIndexPtr()[col + 1];
+    return static_cast<int>(std::lower_bound(begin, end, row) - m_matrix.innerIndexPtr());
+  };
+  m_pairPosition.reserve(entries.size());
+  for (const auto& [row, col] : entries) m_pairPosition.push_back(position(row, col));
+  m_diagonal.reserve(At(m_size));
+  for (int i = 0; i < m_size; ++i) m_diagonal.push_back(position(i, i));
+  if (m_size > 0) m_ldlt.analyzePattern(m_matrix);
+}
+
+long double LoopSystem::Assemble(const NetworkStructure& net) {
+  long double* values = m_matrix.valuePtr();
+  std::fill(values, values + m_matrix.nonZeros(), 0.0L);
+  for (std::size_t k = 0; k < m_segments.size(); ++k) {
+    const NetSegment& seg = net.segments[At(m_segments[k])];
+    const long double w = 2.0L * static_cast<long double>(seg.Resistance) *
+                          std::fabs(static_cast<long double>(seg.Flow));
+    for (int p = m_pairStart[k]; p < m_pairStart[k + 1]; ++p)
+      values[m_pairPosition[At(p)]] += m_pairSign[At(p)] * w;
+  }
+  long double trace = 0.0L;
+  for (int position : m_diagonal) trace += values[position];
+  return m_size > 0 ? trace / m_size : 0.0L;
+}
+
+void LoopSystem::Scale(long double d) {
+  long double* values = m_matrix.valuePtr();
+  for (Eigen::Index k = 0; k < m_matrix.nonZeros(); ++k) values[k] /= d;
+}
+
+bool LoopSystem::Solve(const std::vector<long double>& b, std::vector<long double>& x) {
+  m_ldlt.factorize(m_matrix);
+  if (m_ldlt.info() != Eigen::Success) return false;
+  const auto& pivots = m_ldlt.vectorD();
+  for (Eigen::Index k = 0; k < pivots.size(); ++k) {
+    if (!(std::fabs(pivots[k]) >= kPivotLimit)) return false;
+  }
+  const Eigen::Map<const Eigen::Matrix<long double, Eigen::Dynamic, 1>> rhs(b.data(), m_size);
+  const Eigen::Matrix<long double, Eigen::Dynamic, 1> solution = m_ldlt.solve(rhs);
+  x.assign(solution.data(), solution.data() + m_size);
+  return true;
+}
+
+std::vector<std::vector<long double>> LoopSystem::Dense() const {
+  std::vector<std::vector<long double>> dense(At(m_size),
+                                              std::vector<long double>(At(m_size), 0.0L));
+  for (int col = 0; col < m_size; ++col) {
+    for (Matrix::InnerIterator it(m_matrix, col); it; ++it) {
+      dense[At(static_cast<int>(it.row()))][At(col)] = it.value();
+      dense[At(col)][At(static_cast<int>(it.row()))] = it.value();
+    }
+  }
+  return dense;
+}
+
+void LoopResiduals(const NetworkStructure& net, std::vector<long double>& residuals) {
+  residuals.assign(net.loops.size(), 0.0L);
+  for (std::size_t i = 0; i < net.loops.size(); ++i) {
+    long double r = net.loops[i].HeadTerm;
+    for (const NetLoopElement& e : net.loops[i].Elements) {
+      const NetSegment& seg = net.segments[At(e.Segment)];
+      const long double q = seg.Flow;
+      r += e.Sign * (q >= 0 ? 1 : -1) * static_cast<long double>(seg.Resistance) * q * q;
+    }
+    residuals[i] = r;
+  }
+}
+
+void SetLoopConstants(CalcContext& calc) {
+  NetworkStructure& net = calc.net();
+  const double rho = calc.settings().Density / 1000.0;
+  const std::size_t v = At(calc.run.Variant - 1);
+  for (NetLoop& loop : net.loops) {
+    loop.HeadTerm = loop.LevelDifference;
+    for (const NetLoopElement& e : loop.Elements) {
+      NetSegment& seg = net.segments[At(e.Segment)];
+      seg.Pump = seg.PumpVariant[v];
+      if (seg.Pump != kNone) loop.HeadTerm -= e.Sign * net.pumps[At(seg.Pump)].CoefA * rho;
+    }
+  }
+}
+
+namespace {
+
+void Stop(RunState& run, std::string text) {
+  run.StopText = std::move(text);
+  run.StopFlag = true;
+}
+
+// Loops whose segments have no resistance at all would take any flow: a short circuit.
+bool ShortCircuit(CalcContext& calc) {
+  const NetworkStructure& net = calc.net();
+  for (const NetLoop& loop : net.loops) {
+    long double sum = 0.0L;
+    for (const NetLoopElement& e : loop.Elements) sum += net.segments[At(e.Segment)].Resistance;
+    if (std::fabs(sum) < kPivotLimit) {
+      std::string text = "Zwarcie w oczku utworzonym przez odcinki o numerach:";
+      for (const NetLoopElement& e : loop.Elements) {
+        const NetSegment& seg = net.segments[At(e.Segment)];
+        if (seg.Number != kSourceRootNumber) text += " " + IntText(seg.Number);
+      }
+      Stop(calc.run, std::move(text));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void SolveLoops(CalcContext& calc, LoopSystem& system) {
+  NetworkStructure& net = calc.net();
+  RunState& run = calc.run;
+  std::vector<long double> residuals;
+  std::vector<long double> corrections;
+  for (int step = 0;; ++step) {
+    if (run.FirstCall) {
+      if (ShortCircuit(calc)) return;
+      run.FirstCall = false;
+    }
+    LoopResiduals(net, residuals);
+    long double largest = 0.0L;
+    bool finite = true;
+    for (long double r : residuals) {
+      finite = finite && std::isfinite(r);
+      largest = std::max(largest, std::fabs(r));
+    }
+    if (!finite) {
+      Stop(run, "Obliczenia oczek dały wartość nieokreśloną. Brak rozwiązania.");
+      return;
+    }
+    if (largest > kDiverged) {
+      Stop(run, "Brak rozwiazania (1)");
+      return;
+    }
+    if (largest <= kConverged) return;
+    if (step == kMaxNewtonSteps) {
+      Stop(run, "Brak zbieżności obliczeń oczek po " + IntText(kMaxNewtonSteps) +
+                    " krokach metody Newtona.");
+      return;
+    }
+    run.Changed = true;
+    ++run.NewtonSteps;
+
+    const long double d = system.Assemble(net);
+    if (!(d != 0.0L) || !std::isfinite(d)) {
+      Stop(run, "Brak rozwiązania(2).");
+      return;
+    }
+    system.Scale(d);
+    for (long double& r : residuals) r = -r / d;
+    if (!system.Solve(residuals, corrections)) {
+      Stop(run, "Brak rozwiązania(2).");
+      return;
+    }
+    for (std::size_t i = 0; i < net.loops.size(); ++i) {
+      for (const NetLoopElement& e : net.loops[i].Elements) {
+        NetSegment& seg = net.segments[At(e.Segment)];
+        seg.Flow = static_cast<double>(seg.Flow + e.Sign * corrections[i]);
+        net.nodes[At(seg.EndNode)].Inflow = seg.Flow;
+      }
+    }
+  }
+}
+
+}  // namespace telva

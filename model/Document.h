@@ -95,6 +95,18 @@ struct AnalysisState {
   int SumReversedRow = 0;
 };
 
+// What the last calculation run left for the page and the drawings.
+struct CalculationResults {
+  std::string Report1;  // LaRaport1
+  std::string Report2;  // LaRaport2
+  // Extremes of the heads over the variants calculated, and of the flows of the last one.
+  double LowestHead = 0.0;
+  double HighestHead = 0.0;
+  double LargestFlow = 0.0;
+  // Flow thresholds of the schematic's colour classes.
+  std::array<double, 8> FlowClasses{};
+};
+
 struct Document {
   NetworkSettings settings;
   TextGrid rurGrid = MakeRurGrid();
@@ -112,7 +124,10 @@ struct Document {
   DisplacedEndNodes displaced;
   NetworkStructure network;  // the structure of the last analysis; empty when none
   AnalysisState analysis;
+  CalculationResults calc;
   int CurrentVariant = 1;
+  // The demand multiplier with which each variant was last calculated.
+  std::array<double, kVariantCount> VariantMultiplier{};
   // "mnożyć rozbiory odcinkowe i węzłowe" (true) or "mnożyć tylko rozbiory odcinkowe".
   bool MultiplyNodeDemands = true;
 

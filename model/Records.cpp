@@ -5,8 +5,8 @@
 namespace telva {
 
 namespace {
-// Precision under which result texts of cells are written in fixed form.
-constexpr int kCellPrecision = 15;
+// Result texts of cells: fixed form with at most 8 significant digits.
+constexpr int kCellPrecision = 8;
 }  // namespace
 
 TMOporList::TMOporList() : Items(kLocalLossKindCount) {

@@ -1,1 +1,161 @@
+#include "hydraulics/LoopSolver.h"
+
+#include "model/PreliminaryAnalysis.h"
+#include "model/Validation.h"
+
+#include "tests/model/ModelFixtures.h"
+#include "tests/support/DenseSolve.h"
+#include "tests/support/GeneratedNetworks.h"
+#include "tests/support/ScriptedDialogs.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+
+namespace telva {
+namespace {
+
+using test::NetRow;
+using test::ScriptedDialogs;
+using test::SetRows;
+
+void Analyse(Document& doc) {
+  ScriptedDialogs dialogs;
+  doc.flags.AnalysisStale = true;
+  BuildNodeObjects(doc, doc.zrodlaGrid.RowCount() - 1, doc.grid.RowCount() - 1, true);
+  ValidateCalculationTables(doc, dialogs);
+  PreliminaryAnalysis(doc, dialogs);
+  ASSERT_FALSE(doc.analysis.AnalysisFailed) << testing::PrintToString(doc.analysisReport);
+}
+
+NetSegment& Numbered(NetworkStructure& net, int number) {
+  for (NetSegment& seg : net.segments) {
+    if (seg.Number == number && seg.Row >= 0) return seg;
+  }
+  throw std::runtime_error("brak odcinka");
+}
+
+// Solves the loops of the analysed document with the given resistance per segment number.
+RunState Solve(Document& doc, const std::map<int, double>& resistances) {
+  for (NetSegment& seg : doc.network.segments) {
+    if (seg.Row >= 0) seg.Resistance = resistances.at(seg.Number);
+  }
+  RunState run;
+  ScriptedDialogs dialogs;
+  CalcContext calc{doc, run, dialogs};
+  LoopSystem system(doc.network);
+  SetLoopConstants(calc);
+  SolveLoops(calc, system);
+  return run;
+}
+
+TEST(SolveLoops, ParallelPipesSplitByTheirResistances) {
+  Document doc = NewDocument();
+  SetRows(doc.zrodlaGrid, {{"Z", "150", "100", "0", "0"}});
+  SetRows(doc.grid,
+          {NetRow("1", "Z", "A"), NetRow("2", "A", "B", "100", "9"), NetRow("3", "A", "B")});
+  Analyse(doc);
+  const RunState run = Solve(doc, {{1, 1.0}, {2, 4.0}, {3, 1.0}});
+  ASSERT_FALSE(run.StopFlag) << run.StopText;
+  EXPECT_TRUE(run.Changed);
+  // r2·Q2² = r3·Q3² and Q2 + Q3 = 9: Q3 = 2·Q2.
+  EXPECT_NEAR(Numbered(doc.network, 2).Flow, 3.0, 1e-6);
+  EXPECT_NEAR(Numbered(doc.network, 3).Flow, 6.0, 1e-6);
+  EXPECT_DOUBLE_EQ(Numbered(doc.network, 1).Flow, 9.0);
+
+  // Balanced already: no correction.
+  RunState again;
+  ScriptedDialogs dialogs;
+  CalcContext calc{doc, again, dialogs};
+  LoopSystem system(doc.network);
+  SolveLoops(calc, system);
+  EXPECT_FALSE(again.Changed);
+}
+
+TEST(SolveLoops, TwoSourcesAtDifferentLevels) {
+  Document doc = NewDocument();
+  SetRows(doc.zrodlaGrid, {{"Z1", "150", "100", "0", "0"}, {"Z2", "140", "100", "0", "0"}});
+  SetRows(doc.grid, {NetRow("1", "Z1", "A"), NetRow("2", "A", "M"), NetRow("3", "Z2", "B"),
+                     NetRow("4", "B", "M")});
+  Analyse(doc);
+  ASSERT_EQ(doc.network.LoopCount(), 1);
+  const RunState run = Solve(doc, {{1, 2.5}, {2, 2.5}, {3, 2.5}, {4, 2.5}});
+  ASSERT_FALSE(run.StopFlag) << run.StopText;
+  // 10 m between the sources over four equal pipes: 4·2.5·Q² = 10, from Z1 to Z2.
+  EXPECT_NEAR(Numbered(doc.network, 1).Flow, 1.0, 1e-9);
+  EXPECT_NEAR(Numbered(doc.network, 2).Flow, 1.0, 1e-9);
+  EXPECT_NEAR(Numbered(doc.network, 4).Flow, -1.0, 1e-9);
+  EXPECT_NEAR(Numbered(doc.network, 3).Flow, -1.0, 1e-9);
+}
+
+TEST(SolveLoops, StopsWithItsTexts) {
+  Document doc = NewDocument();
+  SetRows(doc.zrodlaGrid, {{"Z", "150", "100", "0", "0"}});
+  SetRows(doc.grid,
+          {NetRow("1", "Z", "A"), NetRow("12", "A", "B", "100", "1"), NetRow("13", "A", "B")});
+  Analyse(doc);
+  RunState run = Solve(doc, {{1, 1.0}, {12, 0.0}, {13, 0.0}});
+  EXPECT_TRUE(run.StopFlag);
+  EXPECT_EQ(run.StopText, "Zwarcie w oczku utworzonym przez odcinki o numerach: 12 13");
+
+  run = Solve(doc, {{1, 1.0}, {12, std::nan("")}, {13, 1.0}});
+  EXPECT_TRUE(run.StopFlag);
+  EXPECT_EQ(run.StopText, "Obliczenia oczek dały wartość nieokreśloną. Brak rozwiązania.");
+
+  // Every flow of the loop 0 while a residual is not: the mean diagonal is 0.
+  for (NetSegment& seg : doc.network.segments) seg.Flow = 0.0;
+  doc.network.loops[0].LevelDifference = 3.0;
+  run = Solve(doc, {{1, 1.0}, {12, 1.0}, {13, 1.0}});
+  EXPECT_TRUE(run.StopFlag);
+  EXPECT_EQ(run.StopText, "Brak rozwiązania(2).");
+}
+
+// The sparse factorisation and the dense elimination give the same corrections.
+TEST(LoopSystem, AgreesWithDenseElimination) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> resistance(0.5, 50.0);
+  std::uniform_real_distribution<double> flow(-5.0, 5.0);
+  for (const auto& [w, h] : {std::pair{2, 2}, std::pair{4, 3}, std::pair{7, 6}, std::pair{12, 9}}) {
+    Document doc = test::MeshNetwork({w, h, 1, 0.0, false, seed});
+    Analyse(doc);
+    NetworkStructure& net = doc.network;
+    for (NetSegment& seg : net.segments) {
+      seg.Resistance = resistance(random);
+      seg.Flow = flow(random);
+    }
+    LoopSystem system(net);
+    ASSERT_EQ(system.Size(), (w - 1) * (h - 1));
+    const long double d = system.Assemble(net);
+    system.Scale(d);
+    std::vector<long double> residuals;
+    LoopResiduals(net, residuals);
+    for (long double& r : residuals) r = -r / d;
+    std::vector<long double> sparse;
+    std::vector<long double> dense;
+    ASSERT_TRUE(system.Solve(residuals, sparse));
+    ASSERT_EQ(test::SolveDense(system.Dense(), residuals, dense), 0);
+    for (std::size_t i = 0; i < dense.size(); ++i) {
+      EXPECT_NEAR(static_cast<double>(sparse[i]), static_cast<double>(dense[i]),
+                  1e-9 * std::max(1.0, std::fabs(static_cast<double>(dense[i]))))
+          << w << "x" << h << " loop " << i;
+    }
+  }
+}
+
+TEST(SolveDense, SingularAndTrivialSystems) {
+  std::vector<long double> x;
+  EXPECT_EQ(test::SolveDense({}, {}, x), 1);
+  EXPECT_EQ(test::SolveDense({{0.0L}}, {1.0L}, x), 2);
+  EXPECT_EQ(test::SolveDense({{1.0L, 2.0L}, {2.0L, 4.0L}}, {1.0L, 2.0L}, x), 2);
+  ASSERT_EQ(test::SolveDense({{0.0L, 2.0L}, {4.0L, 1.0L}}, {2.0L, 9.0L}, x),
+            0);  // needs a row exchange
+  EXPECT_DOUBLE_EQ(static_cast<double>(x[0]), 2.0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(x[1]), 1.0);
+}
+
+}  // namespace
+}  // namespace telva

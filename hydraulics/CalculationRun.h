@@ -1,0 +1,40 @@
+// A calculation run of one variant: passes of resistances and loop solutions until they
+// agree, then heads and results.
+#pragma once
+
+#include "hydraulics/RunState.h"
+
+#include <optional>
+#include <string>
+
+namespace telva {
+
+// The controls of the calculation page a run sets; an empty value leaves a control as it is.
+struct RunControls {
+  std::optional<bool> distributions;  // BuRozklad "Rozkłady"
+  std::optional<bool> pressureLines;  // BuLiCi "Rzędne linii ciśnień"
+  std::optional<bool> resultsPrint;   // BuDruWyni "Wydruk tabeli wyników..."
+  std::optional<bool> variant2;       // BuKolejneObli2
+  std::optional<bool> variant3;       // BuKolejneObli3
+  int multiplierLabel = 0;            // 1..3: the multiplier label of that variant is shown
+  std::string multiplierText;         // its text, "(" + multiplier + ")"
+  bool showResultsReport = false;     // ListBoxWyni holds lines
+};
+
+struct RunSummary {
+  bool finished = false;  // heads and results were written
+  RunState state;
+};
+
+// The whole run of a variant on the structure of the last analysis. `schematicAvailable`:
+// the distributions button may be enabled. Labels go into doc.calc.Report1/Report2.
+RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunControls& controls,
+                          bool schematicAvailable = true);
+
+// What the three calculation buttons do around the run: the results report and labels
+// cleared, the variant set, the run, the next variant's button and the multiplier label.
+// `multiplierText` is the text of the multiplier edit.
+RunControls CalculateVariant(Document& doc, int variant, const std::string& multiplierText,
+                             Dialogs& dialogs, bool schematicAvailable = true);
+
+}  // namespace telva
