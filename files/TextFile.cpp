@@ -395,6 +395,15 @@ bool WriteTextLines(const std::string& path, const std::vector<std::string>& lin
     return false;
   }
 
+  return WriteFileAtomically(path, bytes, error);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
+  error.clear();
+  if (path.empty()) {
+    error = "Nie podano nazwy pliku do zapisania.";
+    return false;
+  }
   struct stat target {};
   bool keepMode = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
 
@@ -422,6 +431,15 @@ bool WriteTextLines(const std::string& path, const std::vector<std::string>& lin
   guard.Release();
   SyncFolder(path);
   return true;
+}
+
+bool WriteUtf8Lines(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += '\n';
+  }
+  return WriteFileAtomically(path, bytes, error);
 }
 
 }  // namespace telva

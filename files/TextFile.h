@@ -41,4 +41,12 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines,
                     std::string& error);
 
+// Writes the bytes to the file atomically: a temporary file beside it, flushed, renamed over
+// it; a replaced file keeps its permission bits. On failure the old file stays as it was and
+// `error` holds a Polish message.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+
+// Writes UTF-8 lines each ended by LF, atomically (files for other programs, e.g. CSV).
+bool WriteUtf8Lines(const std::string& path, const std::vector<std::string>& lines, std::string& error);
+
 }  // namespace telva
