@@ -1,1 +1,291 @@
-// placeholder
+#include "files/Catalogues.h"
+
+#include "files/LineReader.h"
+#include "files/TextFile.h"
+#include "hydraulics/Pumps.h"
+#include "model/CellText.h"
+#include "model/NumberText.h"
+#include "model/Utf8.h"
+#include "model/Validation.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace telva {
+
+namespace {
+
+constexpr std::size_t kPipeNameWidth = 16;
+constexpr std::size_t kPipeNumberWidth = 10;
+// Characters of a pipe line besides the name: the leading space and the two 10:2 fields.
+constexpr std::size_t kPipeLineFixed = 21;
+constexpr int kPumpNumberWidth = 8;
+constexpr int kLowestFlowUnit = 1;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool IsBlankLine(const std::string& line) { return std::all_of(line.begin(), line.end(), IsBlank); }
+
+// `count` characters of UTF-8 text from character `start` (0-based); fewer at the end.
+std::string_view Utf8Mid(std::string_view text, std::size_t start, std::size_t count) {
+  const std::string_view rest = text.substr(Utf8Prefix(text, start).size());
+  return Utf8Prefix(rest, count);
+}
+
+// Number of lines before the trailing blank ones.
+std::size_t LinesBeforeTrailingBlanks(const std::vector<std::string>& lines) {
+  std::size_t end = lines.size();
+  while (end > 0 && IsBlankLine(lines[end - 1])) --end;
+  return end;
+}
+
+void EmptyPipeTable(Document& doc) {
+  doc.rurGrid.SetRowCount(1);
+  doc.rurGrid.SetRowCount(2);
+  doc.counts.PipeCount = 0;
+}
+
+// One line of the pipe catalogue into the next row of the table.
+bool ReadPipeLine(Document& doc, const std::string& line, Dialogs& dialogs) {
+  const std::size_t length = Utf8Length(line);
+  if (length < kPipeLineFixed) return false;
+  const std::size_t width = length - kPipeLineFixed;
+  std::string name;
+  double outside = 0.0;
+  double wall = 0.0;
+  if (!ParseName(Utf8Mid(line, 1, width), name, dialogs)) return false;
+  if (!ParseReal(Utf8Mid(line, width + 1, kPipeNumberWidth), outside, dialogs)) return false;
+  if (!ParseReal(Utf8Mid(line, width + 12, kPipeNumberWidth), wall, dialogs)) return false;
+
+  const int row = doc.counts.PipeCount + 1;
+  if (row >= doc.rurGrid.RowCount()) doc.rurGrid.InsertRow(doc.rurGrid.RowCount());
+  doc.rurGrid.SetText(row, RurGrid::Dn, name);
+  doc.rurGrid.SetText(row, RurGrid::OutsideDiameter, FormatFixed(outside, 15, 2));
+  doc.rurGrid.SetText(row, RurGrid::WallThickness, FormatFixed(wall, 15, 2));
+  ++doc.counts.PipeCount;
+  return true;
+}
+
+// The point values of one group (flows or heads) in free format, then the rest of the line
+// skipped; the skip may meet the end of the text.
+bool ReadPointGroup(LineReader& reader, std::int32_t count,
+                    std::array<double, kPumpPointCapacity>& values) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (!reader.ReadReal(values[static_cast<std::size_t>(i)])) return false;
+  }
+  reader.NextLine();
+  return true;
+}
+
+bool ReadPump(LineReader& reader, TPompa& pump) {
+  std::int32_t count = 0;
+  if (!reader.ReadInt(count) || count < 0 || count > kPumpPointCapacity) return false;
+  reader.NextLine();
+  std::int32_t unit = 0;
+  if (!reader.ReadInt(unit) || unit < kLowestFlowUnit || unit > kFlowUnitCount) return false;
+  reader.ReadChars(1);
+  pump.Name = reader.ReadChars(kMaxPumpNameLength);
+  pump.FlowUnit = unit;
+  pump.PointCount = count;
+  reader.NextLine();
+  return ReadPointGroup(reader, count, pump.Q) && ReadPointGroup(reader, count, pump.H);
+}
+
+std::string PointLine(const std::array<double, kPumpPointCapacity>& values, std::int32_t count) {
+  std::string line;
+  for (std::int32_t i = 0; i < count; ++i) {
+    line += ' ';
+    line += FormatField(values[static_cast<std::size_t>(i)], kPumpNumberWidth, 2);
+  }
+  return line;
+}
+
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines, Dialogs& dialogs) {
+  std::string error;
+  if (WriteTextLines(path, lines, error)) return true;
+  dialogs.Error(error);
+  return false;
+}
+
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, Dialogs& dialogs) {
+  std::string error;
+  if (ReadTextLines(path, lines, error)) return true;
+  dialogs.Error(error);
+  return false;
+}
+
+CatalogueOutcome WriteOutcome(bool written, const std::string& notice) {
+  CatalogueOutcome outcome;
+  outcome.success = written;
+  if (written) outcome.notice = notice;
+  return outcome;
+}
+
+}  // namespace
+
+// --- Files -------------------------------------------------------------------------------
+
+bool PipeCatalogueLines(const Document& doc, std::vector<std::string>& lines, Dialogs& dialogs) {
+  const TextGrid& grid = doc.rurGrid;
+  lines.clear();
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    const std::string name(Utf8Prefix(grid.Text(r, RurGrid::Dn), kPipeNameWidth));
+    const std::string& outsideText = grid.Text(r, RurGrid::OutsideDiameter);
+    const std::string& wallText = grid.Text(r, RurGrid::WallThickness);
+    double outside = 0.0;
+    double wall = 0.0;
+    if (!StrToReal(outsideText, outside) || !StrToReal(wallText, wall)) {
+      dialogs.Error("Błąd w zapisie liczby lub nazwy: " + name + "  " + outsideText + "  " +
+                    wallText);
+      return false;
+    }
+    lines.push_back(" " + PadLeft(name, kPipeNameWidth) +
+                    FormatField(outside, kPipeNumberWidth, 2) +
+                    FormatField(wall, kPipeNumberWidth, 2));
+  }
+  return true;
+}
+
+bool ReadPipeCatalogueLines(Document& doc, const std::vector<std::string>& lines,
+                            Dialogs& dialogs) {
+  EmptyPipeTable(doc);
+  const std::size_t end = LinesBeforeTrailingBlanks(lines);
+  for (std::size_t i = 0; i < end; ++i) {
+    if (!ReadPipeLine(doc, lines[i], dialogs)) return false;
+  }
+  return true;
+}
+
+bool WritePipeCatalogue(const Document& doc, const std::string& path, Dialogs& dialogs) {
+  std::vector<std::string> lines;
+  return PipeCatalogueLines(doc, lines, dialogs) && WriteLines(path, lines, dialogs);
+}
+
+bool ReadPipeCatalogue(Document& doc, const std::string& path, Dialogs& dialogs) {
+  std::vector<std::string> lines;
+  return ReadLines(path, lines, dialogs) && ReadPipeCatalogueLines(doc, lines, dialogs);
+}
+
+std::vector<std::string> PumpCatalogueLines(const Document& doc) {
+  std::vector<std::string> lines;
+  lines.reserve(doc.pumps.size() * 4);
+  for (const PumpItem& item : doc.pumps) {
+    const TPompa& pump = item.pump;
+    const std::int32_t count = std::clamp(pump.PointCount, 0, kPumpPointCapacity);
+    lines.push_back(IntText(count));
+    lines.push_back(IntText(pump.FlowUnit) + " " + pump.Name);
+    lines.push_back(PointLine(pump.Q, count));
+    lines.push_back(PointLine(pump.H, count));
+  }
+  return lines;
+}
+
+bool ReadPumpCatalogueLines(Document& doc, const std::vector<std::string>& lines, Dialogs&) {
+  LineReader reader(lines);
+  while (!reader.OnlyBlanksLeft()) {
+    TPompa pump;
+    if (!ReadPump(reader, pump)) return false;
+    FitCharacteristic(pump);
+    doc.pumps.push_back({pump.Name, pump});
+  }
+  return true;
+}
+
+bool WritePumpCatalogue(const Document& doc, const std::string& path, Dialogs& dialogs) {
+  return WriteLines(path, PumpCatalogueLines(doc), dialogs);
+}
+
+bool ReadPumpCatalogue(Document& doc, const std::string& path, Dialogs& dialogs) {
+  std::vector<std::string> lines;
+  return ReadLines(path, lines, dialogs) && ReadPumpCatalogueLines(doc, lines, dialogs);
+}
+
+// --- Commands ----------------------------------------------------------------------------
+
+bool ConfirmReadPipeCatalogue(const Document& doc, Dialogs& dialogs) {
+  if (!doc.flags.PipeCatalogueModified) return true;
+  return dialogs.AskYesNo(
+      "Odczyt katalogu rur z pliku spowoduje zniknięcie aktualnego katalogu rur. Czy "
+      "kontynuować odczyt?");
+}
+
+CatalogueOutcome ReadPipeCatalogueCommand(Document& doc, const std::string& path,
+                                          Dialogs& dialogs) {
+  CatalogueOutcome outcome;
+  std::vector<std::string> lines;
+  if (ReadLines(path, lines, dialogs)) {
+    outcome.success = ReadPipeCatalogueLines(doc, lines, dialogs);
+    InvalidateResults(doc);
+  }
+  if (!outcome.success) {
+    dialogs.Error("Podany plik nie zawiera poprawnego katalogu rur");
+    return outcome;
+  }
+  outcome.page = Page::PipeCatalogue;
+  outcome.hideTableMenus = true;
+  outcome.focus = CatalogueFocus::PipeTable;
+  outcome.helpContext = 50;
+  return outcome;
+}
+
+CatalogueOutcome ReadPumpCatalogueCommand(Document& doc, const std::string& path,
+                                          Dialogs& dialogs) {
+  CatalogueOutcome outcome;
+  outcome.success = ReadPumpCatalogue(doc, path, dialogs);
+  if (!outcome.success) {
+    dialogs.Error("Podany plik nie zawiera poprawnego katalogu pomp");
+    return outcome;
+  }
+  outcome.page = Page::PumpCatalogue;
+  outcome.hideTableMenus = true;
+  outcome.focus = CatalogueFocus::PumpGrid;
+  outcome.helpContext = 60;
+  outcome.showFirstPump = true;
+  outcome.disableAddPump = true;
+  return outcome;
+}
+
+bool PrepareWritePipeCatalogue(Document& doc, Dialogs& dialogs) {
+  const TableValidation validation = ValidateTable(doc, TableKind::PipeCatalogue, dialogs);
+  if (validation.hasErrors) {
+    dialogs.Information("Błędy w katalogu rur");
+    return false;
+  }
+  if (doc.counts.PipeCount == 0) {
+    dialogs.Information("Brak katalogu rur");
+    return false;
+  }
+  return true;
+}
+
+CatalogueOutcome WritePipeCatalogueCommand(Document& doc, const std::string& path,
+                                           Dialogs& dialogs) {
+  const bool written = WritePipeCatalogue(doc, path, dialogs);
+  if (written) {
+    doc.flags.PipeCatalogueModified = false;
+  } else {
+    dialogs.Error("Błąd zapisu. Zmiana dokonana w katalogu rur nie została zapisana.");
+  }
+  return WriteOutcome(written, "Katalog rur został poprawnie zapisany w pliku " + path);
+}
+
+bool PrepareWritePumpCatalogue(const Document& doc, Dialogs& dialogs) {
+  if (doc.PumpCount() > 0) return true;
+  dialogs.Information("Brak katalogu pomp");
+  return false;
+}
+
+CatalogueOutcome WritePumpCatalogueCommand(Document& doc, const std::string& path,
+                                           Dialogs& dialogs) {
+  const bool written = WritePumpCatalogue(doc, path, dialogs);
+  if (written) {
+    doc.flags.PumpCatalogueModified = false;
+  } else {
+    dialogs.Error("Błąd zapisu. Zmiana dokonana w katalogu pomp nie została zapisana.");
+  }
+  return WriteOutcome(written, "Katalog pomp został poprawnie zapisany w pliku " + path);
+}
+
+}  // namespace telva

@@ -1,3 +1,68 @@
+// Fuzzes the pump catalogue reader with arbitrary Windows-1250 bytes, on an empty list and on
+// a list that already holds a pump. What it reads is written and read back: every pump comes
+// back, and after one more pass (points of less than 0.005 drop out when rounded to two
+// decimals) the lines no longer change.
+#include "files/Catalogues.h"
+#include "files/TextFile.h"
+#include "model/Utf8.h"
+
 #include <cstddef>
 #include <cstdint>
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+void CheckPumps(const telva::Document& doc) {
+  for (const telva::PumpItem& item : doc.pumps) {
+    Check(item.name == item.pump.Name);
+    Check(telva::Utf8Length(item.name) <= 25);
+    Check(item.pump.PointCount >= 0 && item.pump.PointCount <= 10);
+    Check(item.pump.FlowUnit >= 1 && item.pump.FlowUnit <= 8);
+  }
+}
+
+std::vector<std::string> ReadBack(const std::vector<std::string>& lines, std::size_t count) {
+  telva::SilentDialogs silent;
+  telva::Document doc = telva::NewDocument();
+  Check(telva::ReadPumpCatalogueLines(doc, lines, silent));
+  Check(doc.pumps.size() == count);
+  CheckPumps(doc);
+  return telva::PumpCatalogueLines(doc);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::string utf8;
+  if (!telva::Cp1250ToUtf8(bytes, utf8)) return 0;
+  const std::vector<std::string> lines = telva::SplitLines(utf8);
+  telva::SilentDialogs silent;
+
+  // Appending: the pump already in the list stays first whatever the file holds.
+  telva::Document appended = telva::NewDocument();
+  telva::TPompa first;
+  first.Name = "Pompa A";
+  appended.pumps.push_back({first.Name, first});
+  telva::ReadPumpCatalogueLines(appended, lines, silent);
+  Check(!appended.pumps.empty() && appended.pumps[0].name == "Pompa A");
+
+  telva::Document doc = telva::NewDocument();
+  telva::ReadPumpCatalogueLines(doc, lines, silent);
+  Check(doc.pumps.size() + 1 == appended.pumps.size());
+  CheckPumps(doc);
+  if (doc.pumps.empty()) return 0;
+
+  const std::vector<std::string> written = telva::PumpCatalogueLines(doc);
+  Check(written.size() == 4 * doc.pumps.size());
+  const std::vector<std::string> second = ReadBack(written, doc.pumps.size());
+  Check(ReadBack(second, doc.pumps.size()) == second);
+  return 0;
+}
