@@ -1,1 +1,150 @@
-// placeholder
+#include "hydraulics/Diameters.h"
+
+#include "hydraulics/Friction.h"
+#include "hydraulics/Resistances.h"
+#include "model/CellText.h"
+#include "model/NumberText.h"
+
+#include <algorithm>
+
+namespace telva {
+
+namespace {
+
+// A catalogue number read as the cells are read (blank or "-" is 0, "," is "."), without a
+// message.
+bool CatalogueNumber(const std::string& text, double& value) {
+  SilentDialogs silent;
+  return ParseReal(text, value, silent);
+}
+
+bool NeverChosen(const std::string& name) {
+  return !name.empty() && (name.front() == 'I' || name.front() == 'i');
+}
+
+}  // namespace
+
+bool PipeCatalogue::Contains(const std::string& name) const {
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const CatalogueRow& r) { return r.name == name; });
+}
+
+PipeCatalogue ReadPipeCatalogue(const Document& doc) {
+  const TextGrid& grid = doc.rurGrid;
+  const int count = std::min(doc.counts.PipeCount, grid.RowCount() - 1);
+  PipeCatalogue catalogue;
+  catalogue.rows.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int r = 1; r <= count; ++r) {
+    CatalogueRow row;
+    row.row = r;
+    row.name = CellName(grid.Text(r, RurGrid::Dn));
+    double outside = 0.0;
+    double wall = 0.0;
+    row.numeric = CatalogueNumber(grid.Text(r, RurGrid::OutsideDiameter), outside) &&
+                  CatalogueNumber(grid.Text(r, RurGrid::WallThickness), wall);
+    if (row.numeric) row.insideDiameter = outside - 2.0 * wall;
+    catalogue.rows.push_back(std::move(row));
+  }
+  return catalogue;
+}
+
+double CatalogueInsideDiameter(const PipeCatalogue& catalogue, const std::string& name,
+                               Dialogs& dialogs) {
+  for (const CatalogueRow& row : catalogue.rows) {
+    if (row.name != name) continue;
+    if (!row.numeric) {
+      dialogs.Information("Nie poprawna liczba w " + IntText(row.row) + " wierszu katalogu rur");
+      continue;
+    }
+    if (row.insideDiameter <= 0.0) {
+      dialogs.Information("Błąd w " + IntText(row.row) + " wierszu katalogu rur");
+      return 0.0;
+    }
+    return row.insideDiameter;
+  }
+  double d = 0.0;
+  if (StrToReal(name, d)) return d;
+  dialogs.Information("Brak średnicy nominalnej " + name + " w katalogu rur");
+  return 0.0;
+}
+
+CatalogueStep NextLargerDiameter(const PipeCatalogue& catalogue, double limit) {
+  CatalogueStep step;
+  step.insideDiameter = kNoLargerDiameter;
+  for (const CatalogueRow& row : catalogue.rows) {
+    if (!row.numeric || NeverChosen(row.name) || !(row.insideDiameter > limit)) continue;
+    if (!step.found || row.insideDiameter < step.insideDiameter) {
+      step.found = true;
+      step.name = row.name;
+      step.insideDiameter = row.insideDiameter;
+    }
+  }
+  return step;
+}
+
+CatalogueStep NextSmallerDiameter(const PipeCatalogue& catalogue, double limit) {
+  CatalogueStep step;
+  for (const CatalogueRow& row : catalogue.rows) {
+    if (!row.numeric || NeverChosen(row.name) || !(row.insideDiameter > 0.0) ||
+        !(row.insideDiameter < limit))
+      continue;
+    if (!step.found || row.insideDiameter > step.insideDiameter) {
+      step.found = true;
+      step.name = row.name;
+      step.insideDiameter = row.insideDiameter;
+    }
+  }
+  return step;
+}
+
+void SelectByVelocity(const PipeCatalogue& catalogue, NetSegment& seg, double g, double density) {
+  double limit = 0.0;
+  CatalogueStep chosen;
+  for (;;) {
+    const CatalogueStep step = NextLargerDiameter(catalogue, limit);
+    if (!step.found) break;
+    chosen = step;
+    if (FlowVelocity(g, step.insideDiameter, density) < seg.Vmax) break;
+    limit = step.insideDiameter;
+  }
+  if (chosen.found) seg.DnName = chosen.name;
+  seg.InsideDiameter = chosen.insideDiameter;
+}
+
+void SelectByUnitLoss(CalcContext& calc, const PipeCatalogue& catalogue, int segment,
+                      const SegmentTerms& terms, double allowed) {
+  NetSegment& seg = calc.net().segments[static_cast<std::size_t>(segment)];
+  int searchDirection = 0;  // +1 climbing to larger diameters, −1 descending
+  std::string previousName;
+  double previousDiameter = 0.0;
+  for (;;) {
+    SegmentHydraulics(calc, segment, terms);
+    if (calc.run.StopFlag) return;
+    const int direction = 0.8 * seg.UnitLoss >= allowed ? 1 : -1;
+    if (searchDirection == 0) {
+      searchDirection = direction;
+    } else if (direction != searchDirection) {
+      // Descending, the last step went one too far: back to the previous diameter.
+      // Climbing, the current diameter is the first one that is enough.
+      if (searchDirection < 0) {
+        seg.DnName = previousName;
+        seg.InsideDiameter = previousDiameter;
+      }
+      return;
+    }
+    previousName = seg.DnName;
+    previousDiameter = seg.InsideDiameter;
+    const CatalogueStep next = searchDirection > 0
+                                   ? NextLargerDiameter(catalogue, previousDiameter)
+                                   : NextSmallerDiameter(catalogue, previousDiameter);
+    if (!next.found) {
+      if (searchDirection > 0)
+        calc.dialogs.Information("Przydała by się większa średnica w katalogu rur");
+      return;
+    }
+    seg.DnName = next.name;
+    seg.InsideDiameter = next.insideDiameter;
+  }
+}
+
+}  // namespace telva

@@ -1,1 +1,248 @@
-// placeholder
+#include "hydraulics/Resistances.h"
+
+#include "hydraulics/Diameters.h"
+#include "hydraulics/Friction.h"
+#include "hydraulics/LocalLosses.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace telva {
+
+namespace {
+
+std::size_t At(int index) {
+  assert(index >= 0);
+  return static_cast<std::size_t>(index);
+}
+
+int FirstOutgoing(const NetworkStructure& net, int node) {
+  const NetNode& n = net.nodes[At(node)];
+  return n.IsLeaf ? kNone : n.FirstChild;
+}
+
+int NextSibling(const NetworkStructure& net, int segment) {
+  const NetSegment& s = net.segments[At(segment)];
+  return s.IsLast ? kNone : s.Next;
+}
+
+// Visits every segment below `node` depth first: a segment, then everything below its end
+// node, then its next sibling. visit(startNode, segment) returns false to end the walk.
+// An explicit stack, so a chain of thousands of segments needs no deep recursion.
+template <typename Visit>
+void WalkDown(const NetworkStructure& net, int node, Visit visit) {
+  struct Level {
+    int node;
+    int next;  // the next outgoing segment of the node still to visit
+  };
+  std::vector<Level> stack{{node, FirstOutgoing(net, node)}};
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == kNone) {
+      stack.pop_back();
+      continue;
+    }
+    const int segment = level.next;
+    const int start = level.node;
+    level.next = NextSibling(net, segment);
+    if (!visit(start, segment)) return;
+    const int end = net.segments[At(segment)].EndNode;
+    stack.push_back({end, FirstOutgoing(net, end)});
+  }
+}
+
+std::string FoldAsciiCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// Alphabetical order without regard to (ASCII) case; names equal but for case keep a
+// fixed order.
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  const std::string foldedA = FoldAsciiCase(a);
+  const std::string foldedB = FoldAsciiCase(b);
+  return foldedA != foldedB ? foldedA < foldedB : a < b;
+}
+
+void StopRun(RunState& run, std::string text) {
+  run.StopText = std::move(text);
+  run.StopFlag = true;
+}
+
+// Steps 1 to 8 of one segment leaving `startNode`; false when the run was stopped.
+bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, int startNode, int segment) {
+  const NetworkSettings& settings = calc.settings();
+  NetSegment& seg = calc.net().segments[At(segment)];
+  const bool select = seg.DnName == "0";
+  double allowed = 0.0;
+  if (select) {
+    const double g = std::fabs(seg.Flow) * settings.FlowFactor;
+    allowed = AllowedUnitLoss(g);
+    SelectByVelocity(catalogue, seg, g, settings.Density);
+  } else {
+    seg.InsideDiameter = CatalogueInsideDiameter(catalogue, seg.DnName, calc.dialogs);
+  }
+  // A diameter read from a name may also be negative: no pipe either.
+  if (!(seg.InsideDiameter > 0.0)) {
+    StopRun(calc.run, kNoDiameterStopText);
+    return false;
+  }
+  if (calc.run.PassNumber <= 2) SetTeeRatios(calc.net(), startNode, segment);
+  SegmentTerms terms;
+  terms.label = SegmentLabel(calc.doc, seg.Row);
+  if (!CurrentPumpTerm(calc, segment, terms.label, terms.pumpTerm)) return false;
+  if (select && settings.SizingCriterion) {
+    SelectByUnitLoss(calc, catalogue, segment, terms, allowed);
+    if (calc.run.StopFlag) return false;
+  }
+  SegmentHydraulics(calc, segment, terms);
+  return !calc.run.StopFlag;
+}
+
+}  // namespace
+
+void WarnMissingDiameters(CalcContext& calc) {
+  const PipeCatalogue catalogue = ReadPipeCatalogue(calc.doc);
+  if (catalogue.Empty()) {
+    calc.dialogs.Information(
+        "Ostrzeżenie!\nZ powodu braku katalogu rur\nwszystkie średnice nominalne będą "
+        "traktowane jak wewnętrzne.");
+    return;
+  }
+  const NetworkStructure& net = calc.net();
+  std::set<std::string> seen;
+  std::vector<std::string> missing;
+  for (int root : net.roots) {
+    WalkDown(net, net.segments[At(root)].EndNode, [&](int, int segment) {
+      const std::string& name = net.segments[At(segment)].DnName;
+      if (name != "0" && !catalogue.Contains(name) && seen.insert(name).second)
+        missing.push_back(name);
+      return true;
+    });
+  }
+  if (missing.empty()) return;
+  std::sort(missing.begin(), missing.end(), LessIgnoringCase);
+  std::string text = "Ostrzeżenie!\nNastępujących średnic nominalnych nie ma w katalogu rur: \n";
+  for (const std::string& name : missing) text += name + ", ";
+  text += "\ntoteż będą potraktowane jako średnice wewnętrzne.";
+  calc.dialogs.Information(text);
+}
+
+void ComputeResistances(CalcContext& calc, int node) {
+  if (calc.run.StopFlag) return;
+  const PipeCatalogue catalogue = ReadPipeCatalogue(calc.doc);
+  WalkDown(calc.net(), node,
+           [&](int start, int segment) { return ComputeSegment(calc, catalogue, start, segment); });
+}
+
+bool CurrentPumpTerm(CalcContext& calc, int segment, const std::string& label, double& term) {
+  NetworkStructure& net = calc.net();
+  NetSegment& seg = net.segments[At(segment)];
+  assert(calc.run.Variant >= 1 && calc.run.Variant <= kVariantCount);
+  seg.Pump = seg.PumpVariant[At(calc.run.Variant - 1)];
+  term = 0.0;
+  if (seg.Pump == kNone) return true;
+  const NetworkSettings& settings = calc.settings();
+  const TPompa& pump = net.pumps[At(seg.Pump)];
+  const double pumpFactor = PumpFlowFactor(pump, settings.Density);
+  if (!(pumpFactor > 0.0)) {
+    StopRun(calc.run, "Nieprawidłowa jednostka strumienia pompy w odcinku " + label);
+    return false;
+  }
+  const double ratio = settings.FlowFactor / pumpFactor;
+  term = settings.Density / 1000.0 * pump.CoefB * ratio * ratio;
+  return true;
+}
+
+void SetTeeRatios(NetworkStructure& net, int startNode, int segment) {
+  NetSegment& seg = net.segments[At(segment)];
+  const double q = seg.Flow;
+  const double inflow = net.nodes[At(startNode)].Inflow;
+  seg.TeeRatioStart = inflow > 0.0 && q > 0.0 && inflow >= q ? q / inflow : -1.0;
+  const NetNode& end = net.nodes[At(seg.EndNode)];
+  if (end.CopyCount == 1) {
+    seg.TeeRatioEnd = 1.0;
+    return;
+  }
+  double sum = 0.0;
+  int record = seg.EndNode;
+  for (int i = 0; i < end.CopyCount; ++i) {
+    sum += net.nodes[At(record)].Inflow;
+    record = net.nodes[At(record)].NextCopy;
+  }
+  assert(record == seg.EndNode);
+  seg.TeeRatioEnd = sum > 0.0 && q > 0.0 && sum >= q ? q / sum : -1.0;
+}
+
+void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms) {
+  Document& doc = calc.doc;
+  const NetworkSettings& settings = calc.settings();
+  NetSegment& seg = calc.net().segments[At(segment)];
+  const double d = seg.InsideDiameter;
+  const double rho = settings.Density;
+  const double g = std::fabs(seg.Flow) * settings.FlowFactor;
+  const double re = ReynoldsNumber(g, d, settings.Viscosity);
+  if (std::isnan(re) || !(d > 0.0)) {
+    StopRun(calc.run, "Błąd numeryczny przy liczeniu oporu w odcinku " + terms.label);
+    return;
+  }
+  if (re > kMaxReynolds) {
+    doc.analysisReport.push_back("Za duża liczba Reynoldsa w odcinku " + terms.label);
+    calc.run.StopFlag = true;
+    return;
+  }
+  const double eps = seg.Roughness / d;
+  const double lambda = FrictionFactor(eps, re, calc.run);
+
+  double z = 0.0;
+  double device = 0.0;
+  if (TMOporList* losses = doc.grid.Record<TMOporList>(seg.Row, Grid::LocalLosses)) {
+    const LocalLossInput input{terms.label,
+                               d,
+                               eps,
+                               re,
+                               lambda,
+                               seg.TeeRatioStart,
+                               seg.TeeRatioEnd,
+                               calc.run.PassNumber == 1,
+                               settings.FlowFactor,
+                               rho};
+    LocalLossOutput output{calc.dialogs, doc.resultsReport};
+    for (std::size_t i = 0; i < losses->Items.size(); ++i) {
+      TMOpor& record = losses->Items[i];
+      LocalLossCoefficient(record, input, output);
+      if (i == static_cast<std::size_t>(kDeviceLossKey)) {
+        device = record.Zeta;
+      } else {
+        z += record.Count * record.Zeta;
+      }
+    }
+  }
+
+  const double area = FlowArea(d);
+  const double k = settings.FlowFactor * settings.FlowFactor /
+                   (0.002 * d * area * area * rho * kPascalPerMetreWater);
+  const double unitLoss = 1000.0 * k * lambda * seg.Flow * seg.Flow;
+  const double substituteLength = seg.Length * settings.LossLengthPercent / 100.0;
+  const double resistance =
+      k * (lambda * (seg.Length + substituteLength) + z * d / 1000.0) + terms.pumpTerm + device;
+  const double velocity = FlowVelocity(g, d, rho);
+  if (!std::isfinite(unitLoss) || !std::isfinite(resistance) || !std::isfinite(velocity) ||
+      !std::isfinite(z) || !std::isfinite(device)) {
+    StopRun(calc.run, "Błąd numeryczny przy liczeniu oporu w odcinku " + terms.label);
+    return;
+  }
+  seg.LocalLossSum = z;
+  seg.DeviceCoefficient = device;
+  seg.Resistance = resistance;
+  seg.UnitLoss = unitLoss;
+  seg.Velocity = velocity;
+}
+
+}  // namespace telva

@@ -1,9 +1,20 @@
 // Segment resistances for the current flows, with diameter selection in the first pass.
+// A segment's pressure loss [m H2O] is Resistance·Q·|Q| for its flow Q in the network's
+// flow unit.
 #pragma once
 
 #include "hydraulics/RunState.h"
 
+#include <string>
+
 namespace telva {
+
+inline constexpr const char* kNoDiameterStopText =
+    "Brak katalogu rur, lub błąd w katalogu rur, lub nie poprawna średnica nominalna";
+// Reynolds numbers above this stop the run.
+inline constexpr double kMaxReynolds = 1e8;
+// 1 m H2O in Pa.
+inline constexpr double kPascalPerMetreWater = 9806.65;
 
 // Once per run before the first pass: warns about nominal diameters missing from the pipe
 // catalogue (or about a missing catalogue).
@@ -14,5 +25,32 @@ void WarnMissingDiameters(CalcContext& calc);
 // local losses, pump term, velocity, unit loss and resistance. Stops at the first failure
 // (StopFlag and StopText set).
 void ComputeResistances(CalcContext& calc, int node);
+
+// What a segment's hydraulics need beside the segment itself.
+struct SegmentTerms {
+  std::string label;      // SegmentLabel of its row
+  double pumpTerm = 0.0;  // P: the quadratic term of its pump in the variant, or 0
+};
+
+// Sets the segment's Pump to its pump of the variant being calculated and gives its term
+// P = (ρ/1000)·b·(FlowFactor/PumpFlowFactor)² (0 without a pump). A pump whose unit is no
+// flow unit stops the run ("Nieprawidłowa jednostka strumienia pompy w odcinku <label>")
+// and gives false.
+bool CurrentPumpTerm(CalcContext& calc, int segment, const std::string& label, double& term);
+
+// Tee flow ratios of a segment leaving `startNode`: TeeRatioStart = Q/Qin of the start
+// node's inflow, TeeRatioEnd = 1 when one segment ends at the end node, else Q over the
+// inflows of all records of the end node; −1 where the flows do not make a ratio in 0..1.
+void SetTeeRatios(NetworkStructure& net, int startNode, int segment);
+
+// Hydraulics of a segment at its InsideDiameter d [mm] and Flow Q: Re, λ, the local-loss
+// sum Z and the device coefficient, and
+//   K = FlowFactor²/(0.002·d·A²·ρ·9806.65),  UnitLoss = 1000·K·λ·Q²,
+//   Resistance = K·(λ·(L + L·LossLengthPercent/100) + Z·d/1000) + P + DeviceCoefficient,
+// with Velocity. Re above 1·10⁸ adds "Za duża liczba Reynoldsa w odcinku <label>" to the
+// analysis report and stops the run; a value that comes out infinite or undefined stops
+// it too ("Błąd numeryczny przy liczeniu oporu w odcinku <label>"); in both cases the
+// segment keeps its previous results.
+void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms);
 
 }  // namespace telva

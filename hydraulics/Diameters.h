@@ -1,0 +1,75 @@
+// The pipe catalogue as the calculation reads it: inside diameters by nominal-diameter name,
+// stepping to the next larger or smaller catalogue diameter, and the selection of a
+// segment's diameter by velocity or by unit pressure loss.
+#pragma once
+
+#include "hydraulics/RunState.h"
+
+#include <string>
+#include <vector>
+
+namespace telva {
+
+struct SegmentTerms;
+
+// One row of the pipe catalogue (RurGrid): name as the name rules read it, and the inside
+// diameter Dzew − 2·gru [mm] when both cells hold numbers.
+struct CatalogueRow {
+  int row = 0;
+  std::string name;
+  bool numeric = false;  // Dzew and gru are numbers
+  double insideDiameter = 0.0;
+};
+
+// Rows 1..PipeCount of RurGrid, read once per walk over the network.
+struct PipeCatalogue {
+  std::vector<CatalogueRow> rows;
+
+  bool Empty() const { return rows.empty(); }
+  // Some row carries exactly this name (whether or not its numbers are valid).
+  bool Contains(const std::string& name) const;
+};
+
+PipeCatalogue ReadPipeCatalogue(const Document& doc);
+
+// Inside diameter d [mm] of a nominal-diameter name other than "0": the first row of that
+// name decides (d ≤ 0 shows "Błąd w <row> wierszu katalogu rur" and gives 0; a row whose
+// numbers do not read shows "Nie poprawna liczba w <row> wierszu katalogu rur" and the search
+// goes on). A name no row carries is read as a number, the inside diameter itself; a name
+// that is no number either shows "Brak średnicy nominalnej <name> w katalogu rur" and gives 0.
+double CatalogueInsideDiameter(const PipeCatalogue& catalogue, const std::string& name,
+                               Dialogs& dialogs);
+
+// What stepping through the catalogue found.
+struct CatalogueStep {
+  bool found = false;
+  std::string name;
+  double insideDiameter = 0.0;  // [mm]
+};
+
+// Inside diameter NextLargerDiameter gives when the catalogue has no larger one.
+inline constexpr double kNoLargerDiameter = 100000.0;
+
+// Rows whose name begins with "I" or "i" are never chosen by stepping, and of rows with
+// equal inside diameters the first one is. The smallest inside diameter strictly greater
+// than the limit; without one, found is false and insideDiameter is kNoLargerDiameter.
+CatalogueStep NextLargerDiameter(const PipeCatalogue& catalogue, double limit);
+// The largest positive inside diameter strictly smaller than the limit; without one, found
+// is false.
+CatalogueStep NextSmallerDiameter(const PipeCatalogue& catalogue, double limit);
+
+// Sets the segment's DnName and InsideDiameter to the smallest catalogue diameter in which
+// the mass flow G [kg/s] runs below the segment's Vmax, or to the largest one when none is;
+// leaves DnName and sets InsideDiameter 0 when the catalogue offers no diameter.
+void SelectByVelocity(const PipeCatalogue& catalogue, NetSegment& seg, double g, double density);
+
+// Starting from the segment's current diameter, moves through the catalogue to the smallest
+// diameter whose unit loss keeps 0.8·UnitLoss below the limit `allowed` (AllowedUnitLoss of
+// its mass flow), evaluating each diameter with SegmentHydraulics. When even the largest
+// catalogue diameter is not enough, shows "Przydała by się większa średnica w katalogu rur"
+// and keeps the largest. Sets DnName and InsideDiameter; stops early when a stage stops the
+// run.
+void SelectByUnitLoss(CalcContext& calc, const PipeCatalogue& catalogue, int segment,
+                      const SegmentTerms& terms, double allowed);
+
+}  // namespace telva

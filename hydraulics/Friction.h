@@ -1,0 +1,44 @@
+// Darcy friction factor of a pipe (Colebrook–White), the flow quantities it depends on, and
+// the unit-loss limit of diameter selection.
+#pragma once
+
+#include "hydraulics/RunState.h"
+
+namespace telva {
+
+// Below this Reynolds number a segment counts as without flow: λ = kNoFlowFriction.
+inline constexpr double kMinReynolds = 10.0;
+inline constexpr double kNoFlowFriction = 6.4;
+// Laminar range: Colebrook–White is solved at this Reynolds number, and 64/Re is the lower
+// bound of λ below it.
+inline constexpr double kLaminarReynolds = 2300.0;
+// The false-position iteration: stops at |F(λ)| below the tolerance, gives up after the cap.
+inline constexpr double kFrictionTolerance = 0.001;
+inline constexpr int kFrictionIterationCap = 1000;
+// λ returned when no solution was found (the run is stopped then).
+inline constexpr double kFrictionFallback = 0.01;
+inline constexpr const char* kFrictionStopText = "Lambda zgłasza brak rozwiązania.";
+
+// Flow cross-section A = π·10⁻⁶·d²/4 [m2] of an inside diameter d [mm].
+double FlowArea(double d);
+// Velocity G/(ρ·A) [m/s] of a mass flow G [kg/s] in a pipe of inside diameter d [mm].
+double FlowVelocity(double g, double d, double density);
+// Reynolds number G·(d/1000)/(A·μ) of a mass flow G [kg/s], d [mm], dynamic viscosity μ
+// [Pa·s].
+double ReynoldsNumber(double g, double d, double viscosity);
+
+// Darcy friction factor λ for the relative roughness ε = k/d and the Reynolds number: 6.4
+// below Re 10; otherwise the root of the Colebrook–White equation
+//   F(λ) = 1/√λ + 0.8686·ln(2.51/(Re'·√λ) + ε/3.71),  Re' = max(Re, 2300),
+// found by false position from the bracket [0.007 (ε < 0.001) or 0.01, 0.09] until
+// |F| < 0.001, and raised to 64/Re below Re 2300. When no root is found within 1000
+// iterations, or the iteration cannot go on (no secant through equal F values, a step to a
+// λ where F is undefined), the run is stopped with kFrictionStopText and 0.01 is returned.
+double FrictionFactor(double eps, double re, RunState& run);
+
+// Limit J [m H2O per 1000 m] of the unit pressure loss for a mass flow G [kg/s]: 10 up to
+// 72 kg/s, falling linearly to 5 at 144 kg/s, 5 up to 385.8 kg/s, falling linearly to 3.5 at
+// 480 kg/s, 3.5 above.
+double AllowedUnitLoss(double g);
+
+}  // namespace telva
