@@ -42,10 +42,11 @@ bool ResistancesFinite(CalcContext& calc) {
 }  // namespace
 
 RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunControls& controls,
-                          bool schematicAvailable) {
+                          bool schematicAvailable, ReferenceSolve referenceSolve) {
   RunSummary summary;
   RunState& run = summary.state;
   run.Variant = variant;
+  run.referenceSolve = referenceSolve;
   CalcContext calc{doc, run, dialogs};
   NetworkStructure& net = doc.network;
 

@@ -29,7 +29,7 @@ struct RunSummary {
 // The whole run of a variant on the structure of the last analysis. `schematicAvailable`:
 // the distributions button may be enabled. Labels go into doc.calc.Report1/Report2.
 RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunControls& controls,
-                          bool schematicAvailable = true);
+                          bool schematicAvailable = true, ReferenceSolve referenceSolve = nullptr);
 
 // What the three calculation buttons do around the run: the results report and labels
 // cleared, the variant set, the run, the next variant's button and the multiplier label.

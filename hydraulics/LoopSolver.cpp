@@ -205,7 +205,10 @@ void SolveLoops(CalcContext& calc, LoopSystem& system) {
     }
     system.Scale(d);
     for (long double& r : residuals) r = -r / d;
-    if (!system.Solve(residuals, corrections)) {
+    const bool solved = run.referenceSolve != nullptr
+                            ? run.referenceSolve(system.Dense(), residuals, corrections) == 0
+                            : system.Solve(residuals, corrections);
+    if (!solved) {
       Stop(run, "Brak rozwiązania(2).");
       return;
     }

@@ -6,10 +6,16 @@
 #include "model/Document.h"
 
 #include <string>
+#include <vector>
 
 namespace telva {
 
 inline constexpr int kMaxPasses = 100;
+
+// A dense solve of J·x = b (status 0 solved, 2 singular): the reference the tests and the
+// benchmarks compare the sparse solve with.
+using ReferenceSolve = int (*)(std::vector<std::vector<long double>> j, std::vector<long double> b,
+                               std::vector<long double>& x);
 
 struct RunState {
   bool StopFlag = false;
@@ -21,6 +27,8 @@ struct RunState {
   bool FirstCall = true;
   bool Changed = false;  // the solver corrected a loop flow in this pass
   int NewtonSteps = 0;   // Newton iterations of the whole run
+  // When set, every Newton step is solved by it instead of the sparse factorisation.
+  ReferenceSolve referenceSolve = nullptr;
 };
 
 // What a calculation stage works on.
