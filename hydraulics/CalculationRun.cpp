@@ -69,6 +69,7 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
       SolveLoops(calc, system);
     }
   } while (run.Changed && !run.StopFlag && run.PassNumber != kMaxPasses);
+  run.Factorisations = system.Factorisations();
 
   if (run.StopFlag) {
     StopReport(doc, controls, "Obliczenia nie zostały zakończone", run.StopText);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace telva {
 
@@ -29,8 +31,13 @@ LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
       loopsOf[At(e.Segment)].push_back({i, static_cast<signed char>(e.Sign)});
     }
   }
-  std::vector<Eigen::Triplet<long double, int>> triplets;
-  std::vector<std::pair<int, int>> entries;  // (row, col) of every pair, row >= col
+  // Every pair of loops sharing a segment gives an entry of the lower triangle; the pattern
+  // is the distinct entries plus the diagonal.
+  auto key = [](int row, int col) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 32U) |
+           static_cast<std::uint32_t>(row);
+  };
+  std::vector<std::uint64_t> entries;
   for (std::size_t s = 0; s < loopsOf.size(); ++s) {
     const std::vector<Membership>& loops = loopsOf[s];
     if (loops.empty()) continue;
@@ -38,30 +45,155 @@ LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
     m_pairStart.push_back(static_cast<int>(entries.size()));
     for (std::size_t a = 0; a < loops.size(); ++a) {
       for (std::size_t b = a; b < loops.size(); ++b) {
-        const int row = std::max(loops[a].loop, loops[b].loop);
-        const int col = std::min(loops[a].loop, loops[b].loop);
-        entries.emplace_back(row, col);
+        entries.push_back(
+            key(std::max(loops[a].loop, loops[b].loop), std::min(loops[a].loop, loops[b].loop)));
         m_pairSign.push_back(static_cast<signed char>(loops[a].sign * loops[b].sign));
-        triplets.emplace_back(row, col, 1.0L);
       }
     }
   }
   m_pairStart.push_back(static_cast<int>(entries.size()));
-  for (int i = 0; i < m_size; ++i) triplets.emplace_back(i, i, 1.0L);
+  std::vector<std::uint64_t> pattern = entries;
+  for (int i = 0; i < m_size; ++i) pattern.push_back(key(i, i));
+  std::sort(pattern.begin(), pattern.end());
+  pattern.erase(std::unique(pattern.begin(), pattern.end()), pattern.end());
+  std::vector<Eigen::Triplet<long double, int>> triplets;
+  triplets.reserve(pattern.size());
+  for (std::uint64_t k : pattern) {
+    triplets.emplace_back(static_cast<int>(k & 0xFFFFFFFFU), static_cast<int>(k >> 32U), 1.0L);
+  }
+  pattern = {};
 
   m_matrix.resize(m_size, m_size);
   m_matrix.setFromTriplets(triplets.begin(), triplets.end());
   m_matrix.makeCompressed();
+  triplets = {};
   auto position = [this](int row, int col) {
     const int* begin = m_matrix.innerIndexPtr() + m_matrix.outerIndexPtr()[col];
     const int* end = m_matrix.innerIndexPtr() + m_matrix.outerIndexPtr()[col + 1];
     return static_cast<int>(std::lower_bound(begin, end, row) - m_matrix.innerIndexPtr());
   };
   m_pairPosition.reserve(entries.size());
-  for (const auto& [row, col] : entries) m_pairPosition.push_back(position(row, col));
+  for (std::uint64_t k : entries) {
+    m_pairPosition.push_back(
+        position(static_cast<int>(k & 0xFFFFFFFFU), static_cast<int>(k >> 32U)));
+  }
   m_diagonal.reserve(At(m_size));
   for (int i = 0; i < m_size; ++i) m_diagonal.push_back(position(i, i));
-  if (m_size > 0) m_ldlt.analyzePattern(m_matrix);
+
+  m_loopStart.push_back(0);
+  for (const NetLoop& loop : net.loops) {
+    for (const NetLoopElement& e : loop.Elements) {
+      m_elementSegment.push_back(e.Segment);
+      m_elementSign.push_back(static_cast<signed char>(e.Sign));
+    }
+    m_loopStart.push_back(static_cast<int>(m_elementSegment.size()));
+  }
+  m_memberSegments = m_segments;
+  m_segmentSum.assign(net.segments.size(), 0.0L);
+  if (m_size > 0) {
+    m_ldlt.analyzePattern(m_matrix);
+    m_matrixD = m_matrix.cast<double>();
+    m_ldltD.analyzePattern(m_matrixD);
+  }
+}
+
+long double LoopSystem::MeanDiagonal(const NetworkStructure& net) const {
+  if (m_size == 0) return 0.0L;
+  long double trace = 0.0L;
+  for (int s : m_elementSegment) {
+    const NetSegment& seg = net.segments[At(s)];
+    trace += 2.0L * static_cast<long double>(seg.Resistance) *
+             std::fabs(static_cast<long double>(seg.Flow));
+  }
+  return trace / m_size;
+}
+
+void LoopSystem::Multiply(const std::vector<long double>& weights, const VectorL& x,
+                          VectorL& y) const {
+  for (int s : m_memberSegments) m_segmentSum[At(s)] = 0.0L;
+  for (int i = 0; i < m_size; ++i) {
+    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
+      m_segmentSum[At(m_elementSegment[At(k)])] += m_elementSign[At(k)] * x[i];
+    }
+  }
+  for (int i = 0; i < m_size; ++i) {
+    long double sum = 0.0L;
+    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
+      const int s = m_elementSegment[At(k)];
+      sum += m_elementSign[At(k)] * weights[At(s)] * m_segmentSum[At(s)];
+    }
+    y[i] = sum;
+  }
+}
+
+bool LoopSystem::Factorise(const std::vector<long double>& weights) {
+  double* values = m_matrixD.valuePtr();
+  std::fill(values, values + m_matrixD.nonZeros(), 0.0);
+  for (std::size_t k = 0; k < m_segments.size(); ++k) {
+    const double w = static_cast<double>(weights[At(m_segments[k])]);
+    for (int p = m_pairStart[k]; p < m_pairStart[k + 1]; ++p)
+      values[m_pairPosition[At(p)]] += m_pairSign[At(p)] * w;
+  }
+  m_ldltD.factorize(m_matrixD);
+  ++m_factorisations;
+  m_haveFactor = false;
+  if (m_ldltD.info() != Eigen::Success) return false;
+  const auto& pivots = m_ldltD.vectorD();
+  for (Eigen::Index k = 0; k < pivots.size(); ++k) {
+    if (!(std::fabs(pivots[k]) >= static_cast<double>(kPivotLimit))) return false;
+  }
+  m_haveFactor = true;
+  return true;
+}
+
+bool LoopSystem::Refine(const std::vector<long double>& weights, const VectorL& b, VectorL& x,
+                        int maxSteps) const {
+  VectorL r(m_size);
+  VectorL jx(m_size);
+  x = m_ldltD.solve(b.cast<double>()).cast<long double>();
+  long double previous = std::numeric_limits<long double>::infinity();
+  for (int step = 0; step < maxSteps; ++step) {
+    Multiply(weights, x, jx);
+    r = b - jx;
+    const VectorL delta = m_ldltD.solve(r.cast<double>()).cast<long double>();
+    const long double change = delta.cwiseAbs().maxCoeff();
+    const long double size = x.cwiseAbs().maxCoeff();
+    if (!std::isfinite(change) || !std::isfinite(size)) return false;
+    x += delta;
+    // Converged to extended precision, or as far as the matrix's condition lets it.
+    if (change <= 1e-16L * size) return true;
+    if (change > 0.5L * previous) return change <= 1e-12L * size;
+    previous = change;
+  }
+  return false;
+}
+
+bool LoopSystem::SolveStep(const NetworkStructure& net, long double d,
+                           const std::vector<long double>& b, std::vector<long double>& x) {
+  if (m_size == 0) return false;
+  std::vector<long double> weights(net.segments.size(), 0.0L);
+  for (int s : m_memberSegments) {
+    const NetSegment& seg = net.segments[At(s)];
+    weights[At(s)] = 2.0L * static_cast<long double>(seg.Resistance) *
+                     std::fabs(static_cast<long double>(seg.Flow)) / d;
+  }
+  const Eigen::Map<const VectorL> rhs(b.data(), m_size);
+  VectorL solution(m_size);
+  // An earlier factor first; a new one when it no longer serves.
+  bool solved = m_haveFactor && Refine(weights, rhs, solution, 6);
+  if (!solved) {
+    if (!Factorise(weights)) return false;
+    solved = Refine(weights, rhs, solution, 12);
+  }
+  if (!solved) {
+    // The double factor is too coarse for this matrix: the extended one.
+    m_haveFactor = false;
+    Assemble(net);
+    Scale(d);
+    return Solve(b, x);
+  }
+  x.assign(solution.data(), solution.data() + m_size);
+  return true;
 }
 
 long double LoopSystem::Assemble(const NetworkStructure& net) {
@@ -198,16 +330,20 @@ void SolveLoops(CalcContext& calc, LoopSystem& system) {
     run.Changed = true;
     ++run.NewtonSteps;
 
-    const long double d = system.Assemble(net);
+    const long double d = system.MeanDiagonal(net);
     if (!(d != 0.0L) || !std::isfinite(d)) {
       Stop(run, "Brak rozwiązania(2).");
       return;
     }
-    system.Scale(d);
     for (long double& r : residuals) r = -r / d;
-    const bool solved = run.referenceSolve != nullptr
-                            ? run.referenceSolve(system.Dense(), residuals, corrections) == 0
-                            : system.Solve(residuals, corrections);
+    bool solved = false;
+    if (run.referenceSolve != nullptr) {
+      system.Assemble(net);
+      system.Scale(d);
+      solved = run.referenceSolve(system.Dense(), residuals, corrections) == 0;
+    } else {
+      solved = system.SolveStep(net, d, residuals, corrections);
+    }
     if (!solved) {
       Stop(run, "Brak rozwiązania(2).");
       return;

@@ -25,8 +25,9 @@ struct RunState {
   // Until the first residual evaluation of the run has tested every loop for a zero total
   // resistance.
   bool FirstCall = true;
-  bool Changed = false;  // the solver corrected a loop flow in this pass
-  int NewtonSteps = 0;   // Newton iterations of the whole run
+  bool Changed = false;    // the solver corrected a loop flow in this pass
+  int NewtonSteps = 0;     // Newton iterations of the whole run
+  int Factorisations = 0;  // of the loop matrix in the whole run
   // When set, every Newton step is solved by it instead of the sparse factorisation.
   ReferenceSolve referenceSolve = nullptr;
 };

@@ -21,6 +21,11 @@ struct MeshOptions {
   double flipShare = 0.0;    // share of rows entered against the flow from the source
   bool shuffleRows = false;  // rows in random order instead of outwards from the source
   unsigned seed = 1;
+  // A second source, 5 m higher, feeding the far corner; diameters left to selection from a
+  // catalogue of PE pipes; a pump with a constant head on every n-th row (0: none).
+  bool secondSource = false;
+  bool selectDiameters = false;
+  int pumpEvery = 0;
 };
 
 inline Document MeshNetwork(const MeshOptions& o) {
@@ -73,6 +78,54 @@ inline Document MeshNetwork(const MeshOptions& o) {
                                  "100",        "0.5", "0",     "100", IntText(e.x),
                                  IntText(e.y), "0.1", "0 szt", "-"};
     for (int c = 1; c <= 14; ++c) doc.grid.SetText(r, c, cells[c - 1]);
+  }
+  if (o.selectDiameters) {
+    const char* pipes[][3] = {{"90", "90", "5.4"},    {"110", "110", "6.6"},
+                              {"160", "160", "9.5"},  {"225", "225", "13.4"},
+                              {"315", "315", "18.7"}, {"400", "400", "23.7"},
+                              {"500", "500", "29.7"}, {"630", "630", "37.4"}};
+    doc.rurGrid.SetRowCount(static_cast<int>(std::size(pipes)) + 1);
+    for (std::size_t i = 0; i < std::size(pipes); ++i) {
+      for (int c = 0; c < 3; ++c) doc.rurGrid.SetText(static_cast<int>(i) + 1, c + 1, pipes[i][c]);
+    }
+    for (int r = 1; r < doc.grid.RowCount(); ++r) doc.grid.SetText(r, 5, "0");
+  }
+  if (o.secondSource) {
+    doc.zrodlaGrid.SetRowCount(3);
+    const std::string source[] = {"Z2", "165", "100", IntText(o.width * 100),
+                                  IntText(o.height * 100)};
+    for (int c = 1; c <= 5; ++c) doc.zrodlaGrid.SetText(2, c, source[c - 1]);
+    const int r = doc.grid.RowCount();
+    doc.grid.SetRowCount(r + 1);
+    const std::string far = name(o.width - 1, o.height - 1);
+    const std::string cells[] = {IntText(r),
+                                 "",
+                                 "Z2",
+                                 far,
+                                 o.selectDiameters ? "0" : "110",
+                                 "100",
+                                 "0",
+                                 "0",
+                                 "100",
+                                 IntText((o.width - 1) * 100),
+                                 IntText((o.height - 1) * 100),
+                                 "0.1",
+                                 "0 szt",
+                                 "-"};
+    for (int c = 1; c <= 14; ++c) doc.grid.SetText(r, c, cells[c - 1]);
+  }
+  if (o.pumpEvery > 0) {
+    for (int r = 3; r < doc.grid.RowCount(); r += o.pumpEvery) {
+      TPompa pump;
+      pump.Name = "P" + IntText(r);
+      pump.FlowUnit = 5;
+      pump.Q[0] = 1.0;
+      pump.H[0] = 2.0 + r % 5;
+      pump.PointCount = 1;
+      pump.CoefA = pump.H[0];
+      doc.grid.SetRecord(r, 14, TPompaList{{pump}});
+      doc.grid.SetText(r, 14, pump.Name);
+    }
   }
   return doc;
 }
