@@ -1,1 +1,71 @@
-// placeholder
+#include "files/CommandLine.h"
+
+#include "files/Catalogues.h"
+#include "files/NetworkFile.h"
+#include "model/Utf8.h"
+
+#include <cstddef>
+
+namespace telva {
+
+namespace {
+
+enum class ArgumentKind { PipeCatalogue, PumpCatalogue, NetworkFile, Other };
+
+// The last three characters of the argument, ASCII letters upper-cased, choose its kind.
+ArgumentKind KindOfArgument(const std::string& arg) {
+  const std::size_t length = Utf8Length(arg);
+  if (length < 3) return ArgumentKind::Other;
+  std::string tail(arg.substr(Utf8Prefix(arg, length - 3).size()));
+  for (char& c : tail) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (tail == "RUR") return ArgumentKind::PipeCatalogue;
+  if (tail == "PMP") return ArgumentKind::PumpCatalogue;
+  if (tail == "TLV") return ArgumentKind::NetworkFile;
+  return ArgumentKind::Other;
+}
+
+}  // namespace
+
+CommandLineOutcome OpenCommandLineFiles(Document& doc, const std::vector<std::string>& args,
+                                        Dialogs& dialogs) {
+  CommandLineOutcome outcome;
+  for (const std::string& arg : args) {
+    switch (KindOfArgument(arg)) {
+      case ArgumentKind::PipeCatalogue:
+        if (ReadPipeCatalogue(doc, arg, dialogs)) {
+          outcome.page = Page::PipeCatalogue;
+        } else {
+          dialogs.Information("Podany plik nie zawiera poprawnego katalogu rur");
+        }
+        break;
+      case ArgumentKind::PumpCatalogue:
+        if (ReadPumpCatalogue(doc, arg, dialogs)) {
+          outcome.page = Page::PumpCatalogue;
+          outcome.showFirstPump = true;
+        } else {
+          dialogs.Information("Podany plik nie zawiera poprawnego katalogu pomp");
+        }
+        break;
+      case ArgumentKind::NetworkFile:
+        if (ReadNetworkFile(doc, arg, true, dialogs)) {
+          outcome.caption = DataFileCaption(arg);
+          outcome.settings = ApplySettings(doc.settings);
+          doc.flags.DataModified = false;
+          InvalidateResults(doc);
+          outcome.page = Page::DataI;
+        } else {
+          // Part of the file may be in the tables: they match no file and no analysis.
+          doc.flags.DataModified = true;
+          InvalidateResults(doc);
+          dialogs.Information("Podany plik nie zawiera poprawnych danych");
+        }
+        break;
+      case ArgumentKind::Other: break;
+    }
+  }
+  return outcome;
+}
+
+}  // namespace telva
