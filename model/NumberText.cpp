@@ -43,18 +43,19 @@ std::string NonFiniteText(double value) {
   return value < 0 ? "-inf" : "inf";
 }
 
-// Digits and decimal exponent of `value` rounded to `digits` significant digits:
-// value ~ 0.d1d2d3... * 10^(exponent + 1), i.e. exponent is that of the first digit.
-// `value` must be finite; the sign is dropped.
+// Digits and decimal exponent of a value: value ~ 0.d1d2d3... * 10^(exponent + 1), i.e.
+// exponent is that of the first digit. The sign is dropped.
 struct Decimal {
   std::string digits;
   int exponent = 0;
 };
 
-Decimal ToDecimal(double value, int digits) {
+// The shortest decimal digits that read back as the value: the number as it was typed or
+// written, which is what gets rounded.
+Decimal ShortestDecimal(double value) {
   ShortBuffer buf{};
   const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
-                                 std::chars_format::scientific, digits - 1);
+                                 std::chars_format::scientific);
   const std::string_view text(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
   const std::size_t e = text.find('e');
   Decimal result;
@@ -66,15 +67,71 @@ Decimal ToDecimal(double value, int digits) {
   return result;
 }
 
-// Fixed text with exactly `decimals` decimals, correctly rounded (exact halves to even);
-// a value that rounds to zero shows without "-".
+// Keeps the first `keep` digits (padding with zeros), rounding the rest away with decimal
+// halves to even; a carry out of the first digit raises the exponent. With keep = 0 the
+// value rounds to nothing or to one unit of the place above its first digit; below that it
+// rounds to nothing.
+Decimal RoundDecimal(Decimal d, int keep) {
+  if (keep >= static_cast<int>(d.digits.size())) {
+    d.digits.append(static_cast<std::size_t>(keep) - d.digits.size(), '0');
+    return d;
+  }
+  bool up = false;
+  if (keep >= 0) {
+    const char first = d.digits[static_cast<std::size_t>(keep)];
+    const bool rest =
+        d.digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) != std::string::npos;
+    const bool lastOdd = keep > 0 && (d.digits[static_cast<std::size_t>(keep) - 1] - '0') % 2 == 1;
+    up = first > '5' || (first == '5' && (rest || lastOdd));
+  }
+  d.digits.resize(static_cast<std::size_t>(std::max(keep, 0)));
+  if (!up) return d;
+  int i = keep - 1;
+  for (; i >= 0; --i) {
+    char& c = d.digits[static_cast<std::size_t>(i)];
+    if (c != '9') {
+      ++c;
+      break;
+    }
+    c = '0';
+  }
+  if (i < 0) {
+    // 999 -> 1000, or nothing kept -> one unit at the first dropped place.
+    d.digits.insert(d.digits.begin(), '1');
+    ++d.exponent;
+    if (keep > 0) d.digits.pop_back();
+  }
+  return d;
+}
+
+// `value` rounded to `digits` significant digits. `value` must be finite.
+Decimal ToDecimal(double value, int digits) {
+  if (value == 0.0) return {std::string(static_cast<std::size_t>(digits), '0'), 0};
+  return RoundDecimal(ShortestDecimal(value), digits);
+}
+
+// Fixed text with exactly `decimals` decimals, rounded with decimal halves to even; a value
+// that rounds to zero shows without "-".
 std::string FixedText(double value, int decimals) {
   if (!std::isfinite(value)) return NonFiniteText(value);
-  FixedBuffer buf{};
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                 std::chars_format::fixed, std::clamp(decimals, 0, kMaxDecimals));
-  std::string text(buf.data(), res.ptr);
-  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  decimals = std::clamp(decimals, 0, kMaxDecimals);
+  std::string digits;  // all digits of the result, the last `decimals` after the point
+  if (value != 0.0) {
+    const Decimal shortest = ShortestDecimal(value);
+    const Decimal r = RoundDecimal(shortest, shortest.exponent + 1 + decimals);
+    // r.digits hold the places from 10^r.exponent down to 10^-decimals.
+    digits = r.digits;
+    const int places = r.exponent + 1 + decimals;  // digits from 10^exponent to 10^-decimals
+    if (static_cast<int>(digits.size()) < places)
+      digits.append(static_cast<std::size_t>(places) - digits.size(), '0');
+    if (places <= 0) digits.clear();
+  }
+  if (static_cast<int>(digits.size()) <= decimals)
+    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+  std::string text = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
+  if (decimals > 0) text += "." + digits.substr(digits.size() - static_cast<std::size_t>(decimals));
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  if (value < 0 && !zero) text.insert(0, "-");
   return text;
 }
 

@@ -1,6 +1,7 @@
 // Every conversion between numbers and their texts in TELVA goes through this module.
 // The decimal separator is always "." whatever the locale; nothing here reads the locale.
-// Rounding is that of the exact binary value, exact halves to even (0.125 -> "0.12").
+// Rounding works on the number as written, the shortest decimal text that reads back as the
+// double, with decimal halves to even: 0.015 -> "0.02", 0.125 -> "0.12", 2.5 -> "2".
 // Significant digits are clamped to 1..17 and decimals to 0..40. Infinite and NaN values
 // format as "inf", "-inf" and "nan".
 #pragma once

@@ -274,13 +274,13 @@ INSTANTIATE_TEST_SUITE_P(
             "CubicMetresPerHour",
             MakePump("Pompa A-50", 5, {{10, 50}, {20, 40}, {30, 20}}),
             {"3", "5 Pompa A-50", "    10.00    20.00    30.00", "    50.00    40.00    20.00"}},
-        // 0.015 is stored as 0.01499999999999999944...: below the half, so two decimals give
-        // 0.01; 0.025 is stored above its half and gives 0.03.
+        // The numbers as written are rounded, decimal halves to even: 0.015 gives 0.02,
+        // 0.025 gives 0.02, 1.115 gives 1.12.
         PumpLineCase{"CubicMetresPerSecond",
                      MakePump("Pompa głębinowa GŁ-125 źć", 7,
                               {{0.015, 80}, {0.0151, 72.5}, {0.025, 58.004}, {1.005, 1.115}}),
-                     {"4", "7 Pompa głębinowa GŁ-125 źć", "     0.01     0.02     0.03     1.00",
-                      "    80.00    72.50    58.00     1.11"}},
+                     {"4", "7 Pompa głębinowa GŁ-125 źć", "     0.02     0.02     0.02     1.00",
+                      "    80.00    72.50    58.00     1.12"}},
         PumpLineCase{"LitresPerMinuteWide",
                      MakePump("Zestaw", 8, {{123456.789, -5}}),
                      {"1", "8 Zestaw", " 123456.79", "    -5.00"}},

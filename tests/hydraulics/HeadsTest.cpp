@@ -73,7 +73,7 @@ TEST_F(Heads, PropagateFromTheSourceAndFillTheColumns) {
   EXPECT_EQ(g.Text(2, Grid::EndHead), "135.25");
   EXPECT_EQ(g.Text(2, Grid::StartPressure), "17.50");
   EXPECT_EQ(g.Text(2, Grid::EndPressure), "-13.75");
-  EXPECT_EQ(g.Text(2, Grid::UnitLoss), "12.35");
+  EXPECT_EQ(g.Text(2, Grid::UnitLoss), "12.34");  // a decimal half, to even
   EXPECT_EQ(g.Text(2, Grid::Velocity), "0.99");
   EXPECT_EQ(g.Text(2, Grid::Flow), "3.00");
   EXPECT_EQ(g.Text(2, Grid::NumberRepeated), "2");

@@ -34,8 +34,8 @@ TEST(LocalLossList, DeviceCountsAsOnePiece) {
 }
 
 TEST(LocalLossList, ResultText) {
-  EXPECT_EQ(LocalLossResultText("3 szt", 1.255, false, 0.0), "3 szt Z=1.25");
-  EXPECT_EQ(LocalLossResultText("3 szt", 4.5, true, 2.345), "3 szt Z=4.50 U=2.35m");
+  EXPECT_EQ(LocalLossResultText("3 szt", 1.255, false, 0.0), "3 szt Z=1.26");  // halves to even
+  EXPECT_EQ(LocalLossResultText("3 szt", 4.5, true, 2.345), "3 szt Z=4.50 U=2.34m");
   // A cell already holding results is rebuilt, not extended.
   EXPECT_EQ(LocalLossResultText("3 szt Z=4.50 U=2.35m", 1.0, false, 0.0), "3 szt Z=1.00");
 }
