@@ -177,4 +177,34 @@ bool LeaveGridCell(Document& doc, int row, int col, int newRow, Dialogs& dialogs
   return true;
 }
 
+void LeaveSourceCell(Document& doc, int row, int col, int newRow) {
+  TextGrid& sources = doc.zrodlaGrid;
+  const std::string name = CellName(sources.Text(row, ZrodlaGrid::Name));
+  if (col == ZrodlaGrid::Name && !name.empty()) {
+    const TextGrid& grid = doc.grid;
+    bool changed = false;
+    for (int r = 1; r < grid.RowCount(); ++r) {
+      const TdaneNWP* start = grid.Record<TdaneNWP>(r, Grid::StartNode);
+      if (start != nullptr && CellName(grid.Text(r, Grid::StartNode)) == name) {
+        changed |= Replace(sources, row, ZrodlaGrid::Terrain, FormatFixed(start->Terrain, 15, 2));
+        changed |= Replace(sources, row, ZrodlaGrid::X, IntText(start->X));
+        changed |= Replace(sources, row, ZrodlaGrid::Y, IntText(start->Y));
+      }
+      if (CellName(grid.Text(r, Grid::EndNode)) == name) {
+        changed |= Replace(sources, row, ZrodlaGrid::Terrain, grid.Text(r, Grid::Terrain));
+        changed |= Replace(sources, row, ZrodlaGrid::X, grid.Text(r, Grid::X));
+        changed |= Replace(sources, row, ZrodlaGrid::Y, grid.Text(r, Grid::Y));
+      }
+    }
+    if (changed) MarkCellEdited(doc, TableKind::Sources, ZrodlaGrid::Terrain);
+  }
+  sources.SetText(row, ZrodlaGrid::Margin, "");
+  sources.SetText(newRow, ZrodlaGrid::Margin, "*");
+}
+
+void LeavePipeCell(Document& doc, int row, int newRow) {
+  doc.rurGrid.SetText(row, RurGrid::Margin, "");
+  doc.rurGrid.SetText(newRow, RurGrid::Margin, "*");
+}
+
 }  // namespace telva

@@ -41,4 +41,12 @@ void PropagateEndNodeData(Document& doc, int row, int col);
 // when the move is refused (the cursor stays in the cell).
 bool LeaveGridCell(Document& doc, int row, int col, int newRow, Dialogs& dialogs);
 
+// The selection leaves cell (row, col) of the sources table for row `newRow`: after the name
+// (column 1) the source takes its node's data from the network table (terrain, fixed with 2
+// decimals, and position of a start-node record; columns 9..11 of a row ending there; later
+// rows win), then the current-row mark "*" of the margin moves.
+void LeaveSourceCell(Document& doc, int row, int col, int newRow);
+// The current-row mark of the pipe catalogue moves from `row` to `newRow`.
+void LeavePipeCell(Document& doc, int row, int newRow);
+
 }  // namespace telva

@@ -1,0 +1,222 @@
+// The main window driven as the user drives it: pages, menus, the calculation, files and
+// closing.
+#include "tests/ui/UiTestSupport.h"
+
+#include "model/Tables.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace telva::test {
+namespace {
+
+using EdycjaTest = WindowTest;
+
+bool MenuVisible(TEd& window, const char* title) {
+  for (QAction* action : window.menuBar()->actions()) {
+    if (action->text() == QString::fromUtf8(title)) return action->isVisible();
+  }
+  ADD_FAILURE() << "brak menu " << title;
+  return false;
+}
+
+TEST_F(EdycjaTest, StartsOnTheTitlePageWithItsCaption) {
+  EXPECT_EQ(window().windowTitle(), "TELVA  14.1");
+  EXPECT_EQ(window().CurrentPage(), Page::Title);
+  auto* pages = Control<QTabWidget>("Strony");
+  const std::vector<QString> captions = {"Strona tytułowa", "Katalog rur",        "Katalog pomp",
+                                         "Dane cz.I",       "Tabela opisu sieci", "Moja trasa",
+                                         "Obliczenia"};
+  ASSERT_EQ(pages->count(), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(pages->tabText(i), captions[static_cast<std::size_t>(i)]);
+  EXPECT_FALSE(doc().flags.DataModified);
+  EXPECT_FALSE(doc().flags.PipeCatalogueModified);
+  EXPECT_FALSE(doc().flags.PumpCatalogueModified);
+  EXPECT_FALSE(Control<QListWidget>("ListBoxWyni")->isVisible());
+  EXPECT_FALSE(Control<QListWidget>("ListBoxAnalizaDanych")->isVisible());
+  EXPECT_EQ(Control<QLineEdit>("EdChro")->text(), "0.1");
+  EXPECT_EQ(Control<QLineEdit>("EdGe")->text(), "999.7");
+  EXPECT_EQ(Control<QComboBox>("CBjnp")->currentText(), "m3/h");
+}
+
+TEST_F(EdycjaTest, TableMenusAreShownOnlyOnTheNetworkTablePage) {
+  for (int page = 0; page < 7; ++page) {
+    window().TurnToPage(static_cast<Page>(page));
+    const bool shown = page == static_cast<int>(Page::NetworkTable);
+    for (const char* menu : {"&Edycja", "&Narzędzia", "Szukaj"}) {
+      EXPECT_EQ(MenuVisible(window(), menu), shown) << menu << " na stronie " << page;
+    }
+    EXPECT_TRUE(MenuVisible(window(), "&Plik"));
+    EXPECT_TRUE(MenuVisible(window(), "Pomoc"));
+  }
+  window().TurnToPage(Page::Title);
+  for (const char* menu : {"&Edycja", "&Narzędzia", "Szukaj"}) {
+    EXPECT_FALSE(MenuVisible(window(), menu)) << menu;
+  }
+}
+
+TEST_F(EdycjaTest, CalculationPageAnalysesTheNetworkAndOffersTheCalculation) {
+  OpenData(ExampleNetwork());
+  EXPECT_EQ(window().CurrentPage(), Page::DataI);
+  EXPECT_TRUE(window().windowTitle().endsWith("siec-przykladowa.tlv"));
+  auto* calculate = Control<QPushButton>("BuOblicz");
+  EXPECT_FALSE(calculate->isEnabled());
+  window().TurnToPage(Page::Calculation);
+  EXPECT_TRUE(calculate->isEnabled());
+  EXPECT_FALSE(doc().flags.AnalysisStale);
+  auto* counts = Control<QTableWidget>("GridOsie");
+  EXPECT_EQ(counts->item(0, 0)->text(), "Liczba");
+  EXPECT_EQ(counts->item(1, 3)->text(), "oczek");
+  EXPECT_EQ(counts->item(2, 0)->text().toStdString(), doc().analysis.GridOsie[2][0]);
+  EXPECT_EQ(counts->item(2, 0)->text(), "2");
+  EXPECT_TRUE(Control<QPushButton>("BuSchemat")->isEnabled());
+}
+
+TEST_F(EdycjaTest, CalculationShowsTwentyTwoColumnsUntilAnEdit) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::Calculation);
+  Control<QPushButton>("BuOblicz")->click();
+  EXPECT_TRUE(doc().flags.ResultsShown);
+  EXPECT_FALSE(Control<QLabel>("LaRaport1")->text().isEmpty());
+  EXPECT_TRUE(Control<QPushButton>("BuKolejneObli2")->isEnabled());
+  EXPECT_TRUE(Control<QLabel>("Lamulti1")->isVisible());
+  EXPECT_EQ(Control<QLabel>("Lamulti1")->text(),
+            "(" + Control<QLineEdit>("Edmnoznik")->text() + ")");
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  EXPECT_EQ(grid->model()->columnCount(), Grid::kFullColCount);
+  EXPECT_FALSE(grid->model()->index(0, Grid::Flow).data().toString().isEmpty());
+  EXPECT_EQ(grid->currentIndex().column(), Grid::kFullColCount - 1);
+  EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, Grid::Velocity)) &
+               Qt::ItemIsSelectable);
+
+  TypeIntoCell(grid, 1, Grid::Length, "181");
+  EXPECT_FALSE(doc().flags.ResultsShown);
+  EXPECT_EQ(grid->model()->columnCount(), Grid::kInputColCount);
+  // The results are hidden, not lost.
+  EXPECT_FALSE(doc().grid.Text(1, Grid::Flow).empty());
+}
+
+TEST_F(EdycjaTest, ResultCellsCannotBeSelected) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::Calculation);
+  Control<QPushButton>("BuOblicz")->click();
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  ClickCell(grid, 2, Grid::Pump);
+  ClickCell(grid, 3, Grid::UnitLoss);
+  EXPECT_EQ(grid->LastRow(), 2);
+  EXPECT_EQ(grid->LastCol(), Grid::Pump);
+  // Column 21 is selectable and gets the segment number back when left.
+  TypeIntoCell(grid, 3, Grid::NumberRepeated, "xyz");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ClickCell(grid, 4, Grid::Number);
+  EXPECT_EQ(doc().grid.Text(3, Grid::NumberRepeated), doc().grid.Text(3, Grid::Number));
+}
+
+TEST_F(EdycjaTest, ClosingAsksEveryQuestionEvenAfterANo) {
+  doc().flags.DataModified = true;
+  doc().flags.PumpCatalogueModified = true;
+  dialogs.Prepare(Answer::No);
+  dialogs.Prepare(Answer::Yes);
+  EXPECT_FALSE(window().close());
+  EXPECT_EQ(
+      dialogs.Texts(),
+      (std::vector<std::string>{"Ostatnia wersja danych nie została zapamiętana! Czy może zniknąć?",
+                                "Katalog pomp nie został zapamiętany! Czy może zniknąć?"}));
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_TRUE(doc().flags.DataModified);
+}
+
+TEST_F(EdycjaTest, ClosingWithEveryAnswerYesEndsTheProgram) {
+  doc().flags.DataModified = true;
+  doc().flags.PipeCatalogueModified = true;
+  doc().flags.PumpCatalogueModified = true;
+  doc().rurGrid.SetText(1, RurGrid::Dn, "100");
+  for (int i = 0; i < 3; ++i) dialogs.Prepare(Answer::Yes);
+  EXPECT_TRUE(window().close());
+  EXPECT_EQ(dialogs.Texts().size(), 3u);
+  EXPECT_EQ(dialogs.Texts()[1], "Katalog rur nie został zapamiętany! Czy może zniknąć?");
+}
+
+TEST_F(EdycjaTest, SavedFileReadsBackTheSameTables) {
+  OpenData(ExampleNetwork());
+  const std::string saved = (temp / "zapis.tlv").string();
+  files.Prepare(saved);
+  window().SaveDataClick();
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(files.requests().back().request.title, "Zapis danych do pliku");
+  EXPECT_EQ(files.requests().back().request.defaultExtension, "tlv");
+  EXPECT_TRUE(files.requests().back().save);
+  EXPECT_FALSE(doc().flags.DataModified);
+  EXPECT_TRUE(window().windowTitle().endsWith("zapis.tlv"));
+  auto* notice = Control<QLabel>("PanelInformacji");
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text().toStdString(), "  Dane zostały poprawnie zapisane w pliku " + saved);
+
+  const TextGrid before = doc().grid;
+  OpenData(saved);
+  EXPECT_EQ(files.requests().back().request.title, "Odczyt nowych danych z pliku .tlv");
+  EXPECT_EQ(files.requests().back().request.fileName, saved);
+  ASSERT_EQ(doc().grid.RowCount(), before.RowCount());
+  for (int r = 1; r < before.RowCount(); ++r) {
+    for (int c = 1; c < Grid::kInputColCount; ++c) {
+      EXPECT_EQ(doc().grid.Text(r, c), before.Text(r, c)) << r << "," << c;
+    }
+  }
+}
+
+TEST_F(EdycjaTest, ReadingAsksBeforeChangedDataAreLost) {
+  doc().flags.DataModified = true;
+  dialogs.Prepare(Answer::No);
+  window().OpenDataClick();
+  EXPECT_EQ(dialogs.Texts(),
+            std::vector<std::string>{"Odczyt danych spowoduje zniknięcie aktualnych danych. Czy "
+                                     "mogą zniknąć?"});
+  EXPECT_TRUE(files.requests().empty());
+}
+
+TEST_F(EdycjaTest, FlowUnitChangesTheHeadingsNotTheNumbers) {
+  OpenData(ExampleNetwork());
+  const std::string demand = doc().grid.Text(2, Grid::SegmentDemand);
+  window().TurnToPage(Page::DataI);
+  auto* unit = Control<QComboBox>("CBjnp");
+  unit->setCurrentIndex(5);
+  emit unit->activated(5);
+  EXPECT_EQ(doc().settings.FlowUnit, 6);
+  EXPECT_TRUE(doc().flags.DataModified);
+  TableView* grid = window().GridView();
+  EXPECT_EQ(grid->model()->headerData(Grid::SegmentDemand, Qt::Horizontal).toString(),
+            "R. odcinkowy\n l/s");
+  EXPECT_EQ(grid->model()->headerData(Grid::NodeDemand, Qt::Horizontal).toString(),
+            QString::fromUtf8("R. węzłowy w węźle końcowym\n l/s"));
+  EXPECT_EQ(doc().grid.Text(2, Grid::SegmentDemand), demand);
+}
+
+TEST_F(EdycjaTest, SettingEditTurnsACommaIntoAPoint) {
+  window().TurnToPage(Page::DataI);
+  auto* roughness = Control<QLineEdit>("EdChro");
+  roughness->setFocus();
+  roughness->selectAll();
+  QTest::keyClicks(roughness, "0,5");
+  EXPECT_EQ(roughness->text(), "0.5");
+  EXPECT_DOUBLE_EQ(doc().settings.DefaultRoughness, 0.5);
+  // The empty network table takes the roughness into its first row.
+  EXPECT_EQ(doc().grid.Text(1, Grid::Roughness), "0.5");
+}
+
+}  // namespace
+}  // namespace telva::test

@@ -1,0 +1,13 @@
+// The window tests need one QApplication; without a display they draw off screen.
+#include <QApplication>
+#include <QFont>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setFont(QFont(QStringLiteral("Arial"), 9));
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,65 @@
+#include "ui/FileDialogs.h"
+
+#include "files/Catalogues.h"
+#include "files/DataCommands.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace telva {
+
+namespace {
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+// Qt reads the patterns between the parentheses, separated by blanks; the save filter's name
+// lists them with a comma.
+QStringList Filters(bool save) {
+  QStringList filters;
+  filters << Q(kPipeCatalogueFilter) << Q(kPumpCatalogueFilter);
+  if (save) {
+    filters << Q(kSaveDataFilter).replace("(*.tlv,*.dan)", "(*.tlv *.dan)");
+  } else {
+    filters << Q(kOpenDataFilter) << Q("Import z GRADEX (*.grx)");
+  }
+  filters << Q("Wszystkie pliki (*.*)");
+  return filters;
+}
+
+}  // namespace
+
+QtFileChooser::QtFileChooser(QWidget* parent, std::string startFolder)
+    : m_parent(parent), m_folder(std::move(startFolder)) {}
+
+std::optional<std::string> QtFileChooser::Open(const FileDialogRequest& request) {
+  return Run(request, false);
+}
+
+std::optional<std::string> QtFileChooser::Save(const FileDialogRequest& request) {
+  return Run(request, true);
+}
+
+std::optional<std::string> QtFileChooser::Run(const FileDialogRequest& request, bool save) {
+  QFileDialog dialog(m_parent, QString::fromStdString(request.title),
+                     QString::fromStdString(m_folder));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !save);
+  const QStringList filters = Filters(save);
+  dialog.setNameFilters(filters);
+  const int index = request.filterIndex - 1;
+  if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
+  if (!request.defaultExtension.empty()) {
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  }
+  if (!request.fileName.empty()) {
+    dialog.selectFile(QFileInfo(QString::fromStdString(request.fileName)).fileName());
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString path = dialog.selectedFiles().front();
+  m_folder = QFileInfo(path).absolutePath().toStdString();
+  return path.toStdString();
+}
+
+}  // namespace telva

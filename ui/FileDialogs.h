@@ -1,0 +1,53 @@
+// The open and save dialogs of the main window's file commands, behind an interface so that
+// tests answer them. One open and one save dialog serve every command; both start in the
+// program's folder and then in the folder of the last file chosen.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace telva {
+
+// Positions in the filter list (1-based, as the commands give them).
+enum FileFilter {
+  kFilterPipes = 1,
+  kFilterPumps = 2,
+  kFilterData = 3,
+  kFilterGradex = 4,  // open dialog only
+};
+
+struct FileDialogRequest {
+  std::string title;
+  int filterIndex = kFilterData;
+  std::string fileName;          // offered name (the last one used by this kind of command)
+  std::string defaultExtension;  // without the dot; empty for none
+};
+
+class FileChooser {
+public:
+  virtual ~FileChooser() = default;
+  // The chosen path, or none when the user cancelled.
+  virtual std::optional<std::string> Open(const FileDialogRequest& request) = 0;
+  // The save dialog asks before overwriting an existing file.
+  virtual std::optional<std::string> Save(const FileDialogRequest& request) = 0;
+};
+
+class QtFileChooser : public FileChooser {
+public:
+  // `startFolder`: the program's folder.
+  QtFileChooser(QWidget* parent, std::string startFolder);
+  void SetParent(QWidget* parent) { m_parent = parent; }
+
+  std::optional<std::string> Open(const FileDialogRequest& request) override;
+  std::optional<std::string> Save(const FileDialogRequest& request) override;
+
+private:
+  std::optional<std::string> Run(const FileDialogRequest& request, bool save);
+
+  QWidget* m_parent;
+  std::string m_folder;  // initial folder of both dialogs
+};
+
+}  // namespace telva

@@ -1,0 +1,107 @@
+#include "ui/GridModel.h"
+
+#include "model/CellRules.h"
+
+namespace telva {
+
+GridModel::GridModel(Document& doc, Dialogs& dialogs, std::optional<TableKind> kind, TextGrid& grid,
+                     QObject* parent)
+    : QAbstractTableModel(parent),
+      m_doc(doc),
+      m_dialogs(dialogs),
+      m_kind(kind),
+      m_grid(grid),
+      m_rows(grid.RowCount() - 1),
+      m_cols(grid.ColCount()) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  const int row = index.row() + 1;
+  if (row >= m_grid.RowCount() || index.column() >= m_grid.StoredColCount()) return {};
+  return QString::fromStdString(m_grid.Text(row, index.column()));
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole) return false;
+  const int row = index.row() + 1;
+  const std::string text = value.toString().toStdString();
+  // The editor reports every keystroke; committing the text already stored changes nothing.
+  if (m_grid.Text(row, index.column()) == text) return true;
+  Edit(row, index.column(), text);
+  return true;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (section < 0 || section >= m_grid.StoredColCount()) return {};
+  return QString::fromStdString(m_grid.Text(0, section));
+}
+
+bool GridModel::IsResultColumn(int col) const {
+  return m_kind == TableKind::Network && col >= Grid::Flow && col <= Grid::EndPressure;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  // The margin only marks the current row; result cells cannot be selected.
+  if ((HasMargin() && index.column() == 0) || IsResultColumn(index.column()))
+    return Qt::ItemNeverHasChildren;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+}
+
+void GridModel::Edit(int row, int col, const std::string& text) {
+  if (!m_kind || (m_kind == TableKind::Network && col > Grid::Pump)) {
+    m_grid.SetText(row, col, text);
+  } else {
+    EditCell(m_doc, *m_kind, row, col, text, m_dialogs);
+  }
+  const QModelIndex cell = index(row - 1, col);
+  emit dataChanged(cell, cell);
+  SyncColumns();
+  emit CellEdited(row, col);
+}
+
+void GridModel::Refresh() {
+  beginResetModel();
+  m_rows = m_grid.RowCount() - 1;
+  m_cols = m_grid.ColCount();
+  endResetModel();
+}
+
+void GridModel::RefreshTexts() {
+  if (m_rows > 0 && m_cols > 0) emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1));
+  emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+}
+
+void GridModel::SyncColumns() {
+  const int rows = m_grid.RowCount() - 1;
+  if (rows != m_rows) {
+    Refresh();
+    return;
+  }
+  const int cols = m_grid.ColCount();
+  if (cols < m_cols) {
+    beginRemoveColumns(QModelIndex(), cols, m_cols - 1);
+    m_cols = cols;
+    endRemoveColumns();
+  } else if (cols > m_cols) {
+    beginInsertColumns(QModelIndex(), m_cols, cols - 1);
+    m_cols = cols;
+    endInsertColumns();
+  }
+}
+
+void GridModel::RefreshRows(int firstRow, int lastRow) {
+  if (m_cols == 0) return;
+  for (int row : {firstRow, lastRow}) {
+    if (row >= 1 && row <= m_rows) emit dataChanged(index(row - 1, 0), index(row - 1, m_cols - 1));
+  }
+}
+
+}  // namespace telva

@@ -1,0 +1,310 @@
+#include "ui/GridView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace telva {
+
+namespace {
+
+constexpr int kRowHeight = 20;      // default row height of the tables
+constexpr int kHeadingHeight = 40;  // heading row of two lines
+constexpr int kMarginWidth = 10;    // column 0
+
+}  // namespace
+
+// --- CommaLineEdit ---------------------------------------------------------------------
+
+void CommaLineEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->text() == QStringLiteral(",")) {
+    QKeyEvent point(event->type(), Qt::Key_Period, event->modifiers(), QStringLiteral("."),
+                    event->isAutoRepeat(), static_cast<ushort>(event->count()));
+    QLineEdit::keyPressEvent(&point);
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+// --- TwoLineHeader ---------------------------------------------------------------------
+
+TwoLineHeader::TwoLineHeader(HeadingLayout layout, QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), m_layout(layout) {
+  setSectionsClickable(false);
+  setHighlightSections(false);
+  setMinimumSectionSize(kMarginWidth);
+  setFixedHeight(kHeadingHeight);
+  setDefaultAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TwoLineHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  if (!rect.isValid()) return;
+  QStyleOptionHeader option;
+  initStyleOption(&option);
+  option.rect = rect;
+  option.section = logicalIndex;
+  style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+
+  const QString text = model()->headerData(logicalIndex, Qt::Horizontal).toString();
+  const int newline = static_cast<int>(text.indexOf('\n'));
+  const QString first = newline < 0 ? text : text.left(newline);
+  const QString second = newline < 0 ? QString() : text.mid(newline + 1);
+  painter->save();
+  painter->setPen(palette().color(QPalette::ButtonText));
+  painter->setClipRect(rect.adjusted(1, 0, -1, 0));
+  const int lineHeight = painter->fontMetrics().height();
+  if (m_layout == HeadingLayout::Halves) {
+    const int half = rect.height() / 2;
+    if (newline < 0) {
+      painter->drawText(QRect(rect.left() + 1, rect.top(), rect.width() - 1, rect.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter, first);
+    } else {
+      painter->drawText(QRect(rect.left() + 1, rect.top() + 2, rect.width() - 1, half - 2),
+                        Qt::AlignLeft | Qt::AlignTop, first);
+      painter->drawText(QRect(rect.left() + 1, rect.top() + half, rect.width() - 1, half),
+                        Qt::AlignLeft | Qt::AlignTop, second);
+    }
+  } else {
+    constexpr int kInset = 5;
+    painter->drawText(
+        QRect(rect.left() + kInset, rect.top() + kInset, rect.width() - kInset, lineHeight),
+        Qt::AlignLeft | Qt::AlignTop, first);
+    if (newline >= 0) {
+      painter->drawText(QRect(rect.left() + kInset, rect.bottom() - kInset - lineHeight,
+                              rect.width() - kInset, lineHeight),
+                        Qt::AlignLeft | Qt::AlignTop, second);
+    }
+  }
+  painter->restore();
+}
+
+// --- GuardedSelectionModel -------------------------------------------------------------
+
+void GuardedSelectionModel::setCurrentIndex(const QModelIndex& index,
+                                            QItemSelectionModel::SelectionFlags command) {
+  if (!bypass && index.isValid() && index != currentIndex() && allowMove &&
+      !allowMove(currentIndex(), index)) {
+    return;
+  }
+  QItemSelectionModel::setCurrentIndex(index, command);
+}
+
+void GuardedSelectionModel::select(const QItemSelection& selection,
+                                   QItemSelectionModel::SelectionFlags command) {
+  // After a refused move the view still selects the cell it was sent to: only the current
+  // cell may be selected.
+  if (!bypass && (command & QItemSelectionModel::Select) && !selection.isEmpty() &&
+      currentIndex().isValid() && !selection.contains(currentIndex())) {
+    return;
+  }
+  QItemSelectionModel::select(selection, command);
+}
+
+// --- CellDelegate ----------------------------------------------------------------------
+
+CellDelegate::CellDelegate(TableView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
+  auto* editor = new CommaLineEdit(parent);
+  editor->setFrame(false);
+  GridModel* model = m_view->Model();
+  const QPersistentModelIndex cell(index);
+  // Every keystroke is checked at once by the column's rule.
+  connect(editor, &QLineEdit::textEdited, editor, [model, cell](const QString& text) {
+    if (cell.isValid()) model->Edit(cell.row() + 1, cell.column(), text.toStdString());
+  });
+  return editor;
+}
+
+void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  auto* line = static_cast<QLineEdit*>(editor);
+  const QString text = index.data(Qt::EditRole).toString();
+  // The view refreshes an open editor after each checked keystroke: keep its cursor.
+  if (line->text() != text) line->setText(text);
+}
+
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+  const GridModel* model = m_view->Model();
+  const int row = index.row() + 1;
+  const int col = index.column();
+  const bool currentRow = row == m_view->LastRow();
+  const bool result = model->IsResultColumn(col) && m_view->resultsShown && m_view->resultsShown();
+  if ((col == 0 && model->HasMargin()) || result) {
+    const QPalette& palette = option.palette;
+    QColor background = palette.color(QPalette::Button);
+    QColor foreground = Qt::black;
+    if (currentRow) {
+      background = palette.color(QPalette::Active, QPalette::Highlight);
+      foreground = Qt::white;
+    }
+    painter->fillRect(option.rect, background);
+    painter->setPen(foreground);
+    painter->drawText(option.rect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      index.data().toString());
+  } else {
+    QStyledItemDelegate::paint(painter, option, index);
+  }
+  if (model->Kind() == TableKind::Network && row < model->Table().RowCount() &&
+      SegmentIsWithdrawn(model->Table(), row)) {
+    painter->save();
+    painter->setPen(QPen(Qt::red, 1));
+    const int middle = option.rect.top() + option.rect.height() / 2;
+    painter->drawLine(option.rect.left(), middle, option.rect.right(), middle);
+    painter->restore();
+  }
+}
+
+// --- TableView -------------------------------------------------------------------------
+
+TableView::TableView(GridModel* model, HeadingLayout layout, QWidget* parent)
+    : QTableView(parent), m_model(model), m_ellipsis(new QToolButton(viewport())) {
+  setHorizontalHeader(new TwoLineHeader(layout, this));
+  setModel(model);
+  m_selection = new GuardedSelectionModel(model, this);
+  setSelectionModel(m_selection);
+  m_selection->allowMove = [this](const QModelIndex& from, const QModelIndex& to) {
+    return AllowMove(from, to);
+  };
+  setItemDelegate(new CellDelegate(this));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setTabKeyNavigation(true);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(kRowHeight);
+  verticalHeader()->setDefaultSectionSize(kRowHeight);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  if (model->HasMargin()) setColumnWidth(0, kMarginWidth);
+
+  m_ellipsis->setText(QStringLiteral("..."));
+  m_ellipsis->setToolTip(QStringLiteral("Do podedytora"));
+  m_ellipsis->setFocusPolicy(Qt::NoFocus);
+  m_ellipsis->hide();
+  connect(m_ellipsis, &QToolButton::clicked, this,
+          [this] { emit EllipsisClicked(m_lastRow, m_lastCol); });
+
+  viewport()->setMouseTracking(true);
+  viewport()->installEventFilter(this);
+  horizontalHeader()->setMouseTracking(true);
+  horizontalHeader()->installEventFilter(this);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceEllipsis(); });
+}
+
+void TableView::SetEllipsisColumns(std::vector<int> columns) {
+  m_ellipsisColumns = std::move(columns);
+  PlaceEllipsis();
+}
+
+void TableView::SetCurrentCell(int row, int col) {
+  const int rows = m_model->rowCount();
+  const int cols = m_model->columnCount();
+  const int firstCol = m_model->HasMargin() ? 1 : 0;
+  if (rows == 0 || cols <= firstCol) return;
+  row = std::clamp(row, 1, rows);
+  col = std::clamp(col, firstCol, cols - 1);
+  m_selection->bypass = true;
+  setCurrentIndex(m_model->index(row - 1, col));
+  m_selection->bypass = false;
+  m_lastRow = row;
+  m_lastCol = col;
+  PlaceEllipsis();
+  viewport()->update();
+}
+
+void TableView::RestoreCurrentCell() { SetCurrentCell(m_lastRow, m_lastCol); }
+
+bool TableView::AllowMove(const QModelIndex&, const QModelIndex& to) {
+  const int toRow = to.row() + 1;
+  const int toCol = to.column();
+  if (toRow == m_lastRow && toCol == m_lastCol) return true;
+  return !m_selectRule || m_selectRule(m_lastRow, m_lastCol, toRow, toCol);
+}
+
+void TableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  m_ellipsis->hide();
+  if (!current.isValid()) return;
+  const int oldRow = m_lastRow;
+  m_lastRow = current.row() + 1;
+  m_lastCol = current.column();
+  m_model->RefreshRows(oldRow, m_lastRow);
+  PlaceEllipsis();
+  emit CurrentCellChanged(m_lastRow, m_lastCol);
+}
+
+void TableView::PlaceEllipsis() {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid() || std::find(m_ellipsisColumns.begin(), m_ellipsisColumns.end(),
+                                      current.column()) == m_ellipsisColumns.end()) {
+    m_ellipsis->hide();
+    return;
+  }
+  const QRect cell = visualRect(current);
+  const int height = rowHeight(current.row());
+  m_ellipsis->setGeometry(cell.right() + 1 - height, cell.top(), height - 2, height);
+  m_ellipsis->show();
+  m_ellipsis->raise();
+}
+
+void TableView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  if (m_ellipsis->isVisible()) PlaceEllipsis();
+}
+
+void TableView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  if (m_ellipsis->isVisible()) PlaceEllipsis();
+}
+
+void TableView::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      state() != QAbstractItemView::EditingState) {
+    emit EnterPressed();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void TableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTableView::closeEditor(editor, hint);
+  // Enter in the cell editor: the text is committed, then Enter acts as in the table.
+  if (hint == QAbstractItemDelegate::SubmitModelCache) emit EnterPressed();
+  if (m_ellipsis->isVisible()) m_ellipsis->raise();
+}
+
+void TableView::ShowHintAt(int x, bool belowRows) {
+  if (belowRows) {
+    emit HintChanged(QString());
+    return;
+  }
+  const int col = columnAt(x);
+  if (col < 0) return;
+  const int left = columnViewportPosition(col);
+  if (x <= left || x >= left + columnWidth(col) - 1) return;
+  const auto index = static_cast<std::size_t>(col);
+  emit HintChanged(index < m_hints.size() ? m_hints[index] : QString());
+}
+
+bool TableView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove) {
+    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (watched == horizontalHeader()) {
+      if (pos.y() > 3) ShowHintAt(pos.x(), false);
+    } else if (watched == viewport()) {
+      ShowHintAt(pos.x(), rowAt(pos.y()) < 0);
+    }
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
+}  // namespace telva

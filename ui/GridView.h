@@ -1,0 +1,152 @@
+// The table views of the main window over GridModel: the two-line heading row, the margin
+// column with the current-row mark, result columns drawn highlighted, withdrawn rows struck
+// through in red, the column hints, the selection rules asked before the current cell moves,
+// and the ellipsis button over the cells that open a sub-editor. Rows have one fixed height,
+// so the view stays fluid at ten thousand rows.
+#pragma once
+
+#include "ui/GridModel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+
+#include <functional>
+#include <vector>
+
+namespace telva {
+
+// A line edit in which a typed comma becomes a point (the decimal separator everywhere).
+class CommaLineEdit : public QLineEdit {
+  Q_OBJECT
+
+public:
+  using QLineEdit::QLineEdit;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// How the heading texts are placed in their cells.
+enum class HeadingLayout {
+  Halves,  // network table: line 1 in the upper half, line 2 in the lower, 1 px from the left
+  Insets,  // sources table: 5 px from the left, the top and the bottom
+};
+
+class TwoLineHeader : public QHeaderView {
+  Q_OBJECT
+
+public:
+  TwoLineHeader(HeadingLayout layout, QWidget* parent);
+
+protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+  HeadingLayout m_layout;
+};
+
+// Asks before the current cell moves; a refused move leaves current cell and selection.
+class GuardedSelectionModel : public QItemSelectionModel {
+  Q_OBJECT
+
+public:
+  using QItemSelectionModel::QItemSelectionModel;
+
+  // Called with the cell being left and the cell about to be selected; false refuses.
+  std::function<bool(const QModelIndex& from, const QModelIndex& to)> allowMove;
+  // While set, moves are made without asking (the window places the cursor itself).
+  bool bypass = false;
+
+  void setCurrentIndex(const QModelIndex& index,
+                       QItemSelectionModel::SelectionFlags command) override;
+  void select(const QItemSelection& selection,
+              QItemSelectionModel::SelectionFlags command) override;
+  using QItemSelectionModel::select;
+};
+
+class TableView;
+
+class CellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+public:
+  explicit CellDelegate(TableView* view);
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+
+private:
+  TableView* m_view;
+};
+
+class TableView : public QTableView {
+  Q_OBJECT
+
+public:
+  TableView(GridModel* model, HeadingLayout layout, QWidget* parent = nullptr);
+
+  GridModel* Model() const { return m_model; }
+
+  // The cell most recently selected, in grid coordinates; its row is the current row.
+  int LastRow() const { return m_lastRow; }
+  int LastCol() const { return m_lastCol; }
+
+  // The rule run before the current cell moves from (fromRow, fromCol) to (toRow, toCol),
+  // grid coordinates; false refuses the move.
+  using SelectRule = std::function<bool(int fromRow, int fromCol, int toRow, int toCol)>;
+  void SetSelectRule(SelectRule rule) { m_selectRule = std::move(rule); }
+
+  // Hints by column shown in the status bar while the pointer is over the table.
+  void SetColumnHints(std::vector<QString> hints) { m_hints = std::move(hints); }
+  // Columns over whose current cell the ellipsis button stands.
+  void SetEllipsisColumns(std::vector<int> columns);
+  QToolButton* EllipsisButton() const { return m_ellipsis; }
+
+  // Makes (row, col) current without running the selection rule (clamped to the table).
+  void SetCurrentCell(int row, int col);
+  // After the model was reset: the current cell placed again at LastCell.
+  void RestoreCurrentCell();
+
+  // The results are drawn highlighted while shown.
+  std::function<bool()> resultsShown;
+
+signals:
+  void HintChanged(const QString& text);
+  void EnterPressed();
+  void CurrentCellChanged(int row, int col);
+  void EllipsisClicked(int row, int col);
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+  bool AllowMove(const QModelIndex& from, const QModelIndex& to);
+  void PlaceEllipsis();
+  void ShowHintAt(int x, bool belowRows);
+
+  friend class CellDelegate;
+
+  GridModel* m_model;
+  GuardedSelectionModel* m_selection;
+  SelectRule m_selectRule;
+  std::vector<QString> m_hints;
+  std::vector<int> m_ellipsisColumns;
+  QToolButton* m_ellipsis;
+  int m_lastRow = 1;
+  int m_lastCol = 1;
+  bool m_enterAfterEdit = false;
+};
+
+}  // namespace telva
