@@ -38,6 +38,7 @@ CommandLineOutcome OpenCommandLineFiles(Document& doc, const std::vector<std::st
           outcome.page = Page::PipeCatalogue;
         } else {
           dialogs.Information("Podany plik nie zawiera poprawnego katalogu rur");
+          outcome.failed.push_back(arg);
         }
         break;
       case ArgumentKind::PumpCatalogue:
@@ -46,6 +47,7 @@ CommandLineOutcome OpenCommandLineFiles(Document& doc, const std::vector<std::st
           outcome.showFirstPump = true;
         } else {
           dialogs.Information("Podany plik nie zawiera poprawnego katalogu pomp");
+          outcome.failed.push_back(arg);
         }
         break;
       case ArgumentKind::NetworkFile:
@@ -60,9 +62,10 @@ CommandLineOutcome OpenCommandLineFiles(Document& doc, const std::vector<std::st
           doc.flags.DataModified = true;
           InvalidateResults(doc);
           dialogs.Information("Podany plik nie zawiera poprawnych danych");
+          outcome.failed.push_back(arg);
         }
         break;
-      case ArgumentKind::Other: break;
+      case ArgumentKind::Other: outcome.ignored.push_back(arg); break;
     }
   }
   return outcome;

@@ -21,6 +21,9 @@ struct CommandLineOutcome {
   std::optional<SettingsView> settings;
   // A pump catalogue was read: select the first pump of ListBoxPomp and show it in Pompgrid.
   bool showFirstPump = false;
+  // Arguments whose file could not be read, and those of no known kind, in order.
+  std::vector<std::string> failed;
+  std::vector<std::string> ignored;
 };
 
 // Opens every argument in order by its last three characters, upper-cased: "RUR" a pipe

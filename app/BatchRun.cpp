@@ -1,0 +1,314 @@
+#include "app/BatchRun.h"
+
+#include "files/Catalogues.h"
+#include "files/CommandLine.h"
+#include "files/Gradex.h"
+#include "files/NetworkFile.h"
+#include "files/TextFile.h"
+#include "hydraulics/CalculationRun.h"
+#include "hydraulics/RunState.h"
+#include "model/CalculationPage.h"
+#include "model/CellText.h"
+#include "model/NumberText.h"
+#include "reports/ResultsText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace telva {
+
+namespace {
+
+void Print(std::FILE* out, const std::string& line) {
+  std::string text = line;
+  // Two-line message texts carry CR LF.
+  for (std::size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p))
+    text.replace(p, 2, "\n");
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), out);
+}
+
+// Messages the window shows in boxes are printed as lines; every question is answered the
+// way that keeps the data.
+class PrintingDialogs : public Dialogs {
+public:
+  explicit PrintingDialogs(std::FILE* out) : m_out(out) {}
+  void Information(const std::string& text) override { Print(m_out, text); }
+  void Error(const std::string& text) override { Print(m_out, text); }
+  bool AskYesNo(const std::string& text) override {
+    Print(m_out, text + " [Nie]");
+    return false;
+  }
+  Answer AskYesNoCancel(const std::string& text) override {
+    Print(m_out, text + " [Anuluj]");
+    return Answer::Cancel;
+  }
+
+private:
+  std::FILE* m_out;
+};
+
+// Prints what a list gained since `from`.
+void PrintNewLines(std::FILE* out, const std::vector<std::string>& lines, std::size_t from) {
+  for (std::size_t i = from; i < lines.size(); ++i) Print(out, lines[i]);
+}
+
+bool NeedsValue(const std::string& option) {
+  return option == "--variant" || option == "--multiplier" || option == "--report" ||
+         option == "--csv" || option == "--grx" || option == "--save";
+}
+
+std::string CsvName(const std::string& text) {
+  if (text.find_first_of(",\"") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+std::string BatchUsage() {
+  return "Użycie: telva-calc [opcje] PLIK...\n"
+         "Oblicza sieć wodociągową bez okna programu: czyta pliki (.tlv - dane sieci, .rur - "
+         "katalog rur,\n"
+         ".pmp - katalog pomp, w podanej kolejności), wykonuje wstępną analizę danych i "
+         "obliczenia\n"
+         "kolejnych wariantów, wypisuje raport analizy, komunikaty i wyniki obliczeń.\n"
+         "\n"
+         "Opcje:\n"
+         "  --variant N          oblicz warianty 1..N (N = 1, 2 lub 3; domyślnie 1)\n"
+         "  --multiplier M       mnożnik rozbiorów kolejnego wariantu (można podać do trzech "
+         "razy;\n"
+         "                       domyślnie mnożnik z pliku danych)\n"
+         "  --multiply-segment-demands-only\n"
+         "                       mnożyć tylko rozbiory odcinkowe (domyślnie odcinkowe i węzłowe)\n"
+         "  --report PLIK        zapisz Tabelę Danych i Wyników jako plik tekstowy (Windows-1250)\n"
+         "  --names, --legend, --losses, --pumps, --connections\n"
+         "                       zawartość raportu: nazwy ulic, objaśnienia skrótów, dane oporów\n"
+         "                       miejscowych, dane pomp, przyłącza\n"
+         "  --csv PLIK           zapisz wyniki odcinków jako CSV (UTF-8)\n"
+         "  --grx PLIK           zapisz ciśnienia dla programu GRADEX\n"
+         "  --save PLIK          zapisz sieć w obecnej wersji pliku danych (przed obliczeniami)\n"
+         "  --help               ten opis\n"
+         "\n"
+         "Komunikaty, które program pokazuje w oknach, są wypisywane jako wiersze; na pytania\n"
+         "odpowiedź brzmi zawsze tak, by dane zostały zachowane (Nie / Anuluj).\n"
+         "Kod wyjścia: 0 - obliczenia zakończone, 1 - analiza lub obliczenia przerwane,\n"
+         "2 - błędne opcje lub plik, którego nie można odczytać.\n";
+}
+
+bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (NeedsValue(a)) {
+      if (i + 1 >= args.size()) {
+        error = "Brak wartości opcji " + a + ".";
+        return false;
+      }
+      const std::string& value = args[++i];
+      if (a == "--variant") {
+        std::int32_t n = 0;
+        if (!StrToInt(value, n) || n < 1 || n > kVariantCount) {
+          error = "Numer wariantu musi być liczbą od 1 do 3: " + value;
+          return false;
+        }
+        o.variants = n;
+      } else if (a == "--multiplier") {
+        double m = 0.0;
+        if (!StrToReal(value, m)) {
+          error = "Błąd w zapisie liczby: " + value;
+          return false;
+        }
+        if (o.multipliers.size() == kVariantCount) {
+          error = "Mnożnik rozbiorów można podać najwyżej trzy razy.";
+          return false;
+        }
+        o.multipliers.push_back(value);
+      } else if (a == "--report") {
+        o.report = value;
+      } else if (a == "--csv") {
+        o.csv = value;
+      } else if (a == "--grx") {
+        o.grx = value;
+      } else {
+        o.save = value;
+      }
+    } else if (a == "--multiply-segment-demands-only") {
+      o.segmentDemandsOnly = true;
+    } else if (a == "--names") {
+      o.names = true;
+    } else if (a == "--legend") {
+      o.legend = true;
+    } else if (a == "--losses") {
+      o.losses = true;
+    } else if (a == "--pumps") {
+      o.pumps = true;
+    } else if (a == "--connections") {
+      o.connections = true;
+    } else if (a == "--help") {
+      o.help = true;
+    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+      error = "Nieznana opcja: " + a;
+      return false;
+    } else {
+      o.files.push_back(a);
+    }
+  }
+  if (!o.help && o.files.empty()) {
+    error = "Nie podano pliku danych.";
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> SegmentResultsCsv(const Document& doc) {
+  std::vector<std::string> lines = {
+      "segment,start,end,dn,inside_diameter_mm,length_m,flow,velocity_m_s,unit_loss_per_1000m,head_"
+      "loss_m,"
+      "head_start_m,head_end_m,pressure_start_m,pressure_end_m,pump_head_m"};
+  const NetworkStructure& net = doc.network;
+  // Row -> segment and segment -> the node it starts from.
+  std::vector<int> segmentOfRow(static_cast<std::size_t>(doc.grid.RowCount()), kNone);
+  std::vector<int> startOf(net.segments.size(), kNone);
+  for (std::size_t n = 0; n < net.nodes.size(); ++n) {
+    net.ForEachChild(static_cast<int>(n),
+                     [&](int s) { startOf[static_cast<std::size_t>(s)] = static_cast<int>(n); });
+  }
+  for (std::size_t s = 0; s < net.segments.size(); ++s) {
+    const NetSegment& seg = net.segments[s];
+    if (seg.Row > 0 && seg.Row < doc.grid.RowCount() && seg.EndNode != kNone) {
+      segmentOfRow[static_cast<std::size_t>(seg.Row)] = static_cast<int>(s);
+    }
+  }
+  const double rho = doc.settings.Density / 1000.0;
+  for (int r = 1; r < doc.grid.RowCount(); ++r) {
+    const int s = segmentOfRow[static_cast<std::size_t>(r)];
+    if (s == kNone || startOf[static_cast<std::size_t>(s)] == kNone) continue;
+    const NetSegment& seg = net.segments[static_cast<std::size_t>(s)];
+    const NetNode& start =
+        net.nodes[static_cast<std::size_t>(startOf[static_cast<std::size_t>(s)])];
+    const NetNode& end = net.nodes[static_cast<std::size_t>(seg.EndNode)];
+    double b = 0.0;
+    double k = 0.0;
+    std::string pumpHead;
+    if (seg.Pump != kNone) {
+      const TPompa& pump = net.pumps[static_cast<std::size_t>(seg.Pump)];
+      const double pumpFactor = PumpFlowFactor(pump, doc.settings.Density);
+      k = pumpFactor > 0.0 ? doc.settings.FlowFactor / pumpFactor : 0.0;
+      b = pump.CoefB;
+      pumpHead = ShortestText((pump.CoefA - k * k * b * seg.Flow * seg.Flow) * rho);
+    }
+    const double headLoss = seg.Flow * seg.Flow * (seg.Resistance - rho * k * k * b);
+    const std::string fields[] = {IntText(seg.Number),
+                                  CsvName(CellName(doc.grid.Text(r, Grid::StartNode))),
+                                  CsvName(CellName(doc.grid.Text(r, Grid::EndNode))),
+                                  CsvName(seg.DnName),
+                                  ShortestText(seg.InsideDiameter),
+                                  ShortestText(seg.Length),
+                                  ShortestText(seg.Flow),
+                                  ShortestText(seg.Velocity),
+                                  ShortestText(seg.UnitLoss),
+                                  ShortestText(headLoss),
+                                  ShortestText(start.SourceLevel),
+                                  ShortestText(end.SourceLevel),
+                                  ShortestText(start.SourceLevel - start.Terrain),
+                                  ShortestText(end.SourceLevel - end.Terrain),
+                                  pumpHead};
+    std::string line = fields[0];
+    for (std::size_t f = 1; f < std::size(fields); ++f) line += "," + fields[f];
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  BatchOptions options;
+  std::string error;
+  if (!ParseBatchOptions(args, options, error)) {
+    Print(err, error);
+    Print(err, "Opis opcji: telva-calc --help");
+    return kExitBadInput;
+  }
+  if (options.help) {
+    std::fputs(BatchUsage().c_str(), out);
+    return kExitFinished;
+  }
+
+  Document doc = NewDocument();
+  PrintingDialogs dialogs(out);
+  const CommandLineOutcome opened = OpenCommandLineFiles(doc, options.files, dialogs);
+  for (const std::string& ignored : opened.ignored)
+    Print(out, "Pominięto plik nieznanego rodzaju: " + ignored);
+  if (!opened.failed.empty()) return kExitBadInput;
+  if (!opened.page.has_value()) {
+    Print(err,
+          "Żaden z podanych plików nie jest plikiem danych ani katalogiem (.tlv, .rur, .pmp).");
+    return kExitBadInput;
+  }
+  if (options.save && !WriteNetworkFile(doc, *options.save, dialogs)) return kExitBadInput;
+
+  doc.MultiplyNodeDemands = !options.segmentDemandsOnly;
+  std::size_t reported = 0;
+  EnterCalculationPage(doc, dialogs);
+  PrintNewLines(out, doc.analysisReport, reported);
+  reported = doc.analysisReport.size();
+  if (doc.analysis.AnalysisFailed) {
+    Print(out, "Wstępna analiza danych wykazała błędy: obliczenia nie zostały wykonane.");
+    return kExitStopped;
+  }
+
+  int status = kExitFinished;
+  for (int variant = 1; variant <= options.variants; ++variant) {
+    std::string multiplierText = SettingText(doc.settings.DemandMultiplier);
+    if (static_cast<std::size_t>(variant) <= options.multipliers.size()) {
+      multiplierText = options.multipliers[static_cast<std::size_t>(variant - 1)];
+      doc.settings.DemandMultiplier = CellReal(multiplierText, doc.settings.DemandMultiplier);
+      ChangeDemandMultiplier(doc, dialogs);
+      PrintNewLines(out, doc.analysisReport, reported);
+      reported = doc.analysisReport.size();
+      if (doc.analysis.AnalysisFailed) return kExitStopped;
+    }
+    Print(out, "Wariant " + IntText(variant) + " (mnożnik rozbiorów " + multiplierText + "):");
+    CalculateVariant(doc, variant, multiplierText, dialogs);
+    PrintNewLines(out, doc.analysisReport, reported);
+    reported = doc.analysisReport.size();
+    Print(out, doc.calc.Report1);
+    if (!doc.calc.Report2.empty()) Print(out, doc.calc.Report2);
+    PrintNewLines(out, doc.resultsReport, 0);
+    if (!doc.flags.ResultsShown) {
+      status = kExitStopped;
+      break;
+    }
+  }
+  if (status != kExitFinished) return status;
+
+  if (options.report) {
+    ResultsTextOptions reportOptions;
+    reportOptions.names = options.names;
+    reportOptions.legend = options.legend;
+    reportOptions.localLosses = options.losses;
+    reportOptions.pumps = options.pumps;
+    reportOptions.connections = options.connections;
+    reportOptions.date = CurrentLocalDate();
+    std::string writeError;
+    if (!WriteResultsText(doc, reportOptions, *options.report, writeError)) {
+      Print(out, writeError);
+      return kExitBadInput;
+    }
+  }
+  if (options.csv && !WriteUtf8Lines(*options.csv, SegmentResultsCsv(doc), error)) {
+    Print(out, error);
+    return kExitBadInput;
+  }
+  if (options.grx) {
+    const double lowest = std::min(doc.calc.LowestHead, doc.analysis.TerrainMin);
+    const double highest = std::max(doc.calc.HighestHead, doc.analysis.TerrainMax);
+    if (!ExportGradex(doc, *options.grx, lowest, highest, dialogs)) return kExitBadInput;
+  }
+  return kExitFinished;
+}
+
+}  // namespace telva

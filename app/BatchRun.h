@@ -1,0 +1,44 @@
+// The batch calculation behind telva-calc, callable in-process by the tests.
+#pragma once
+
+#include "model/Document.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace telva {
+
+// Exit statuses of the batch tool.
+inline constexpr int kExitFinished = 0;  // the calculation finished
+inline constexpr int kExitStopped = 1;   // the analysis or a calculation stopped
+inline constexpr int kExitBadInput = 2;  // bad arguments or unreadable files
+
+struct BatchOptions {
+  std::vector<std::string> files;
+  int variants = 1;
+  std::vector<std::string> multipliers;  // texts, one per variant
+  bool segmentDemandsOnly = false;
+  std::optional<std::string> report;
+  bool names = false, legend = false, losses = false, pumps = false, connections = false;
+  std::optional<std::string> csv;
+  std::optional<std::string> grx;
+  std::optional<std::string> save;
+  bool help = false;
+};
+
+// Reads the options; false with a Polish message when they are wrong.
+bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options,
+                       std::string& error);
+
+// The usage text of --help.
+std::string BatchUsage();
+
+// The CSV of every calculated segment in table order.
+std::vector<std::string> SegmentResultsCsv(const Document& doc);
+
+// The whole batch run; prints to `out` (lines of the program) and `err` (usage errors).
+int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+}  // namespace telva
