@@ -50,7 +50,21 @@ if [[ -x $telvaCalc ]]; then
     echo "Brak ekranu (DISPLAY/WAYLAND_DISPLAY): zamiast programu okienkowego obliczenie wsadowe."
   fi
   echo "== Obliczenie wsadowe telva-calc: $data =="
-  exec "$telvaCalc" "$data"
+  files=()
+  # The example network's diameters come from the example catalogues.
+  if [[ $data == examples/siec-przykladowa.tlv ]]; then
+    files=(examples/rury-pe.rur examples/pompy.pmp)
+  fi
+  report=$build/raport-$(basename "${data%.*}").txt
+  status=0
+  "$telvaCalc" "${files[@]}" "$data" --report "$report" --names --legend --losses --pumps \
+    --connections || status=$?
+  if [[ $status -eq 0 && -f $report ]]; then
+    echo
+    echo "== Tabela Danych i Wyników ($report) =="
+    iconv -f WINDOWS-1250 -t UTF-8 "$report"
+  fi
+  exit "$status"
 fi
 
 if [[ -x $telva ]]; then
