@@ -523,7 +523,7 @@ QWidget* TEd::BuildNetworkPage() {
       {Grid::SegmentDemand, Grid::NodeDemand, Grid::LocalLosses, Grid::Pump});
   m_grid->EllipsisButton()->setObjectName("BBElip1");
   static constexpr std::array<int, Grid::kFullColCount> kWidths = {
-      10, 56, 80, 90, 90, 64, 80, 84, 120, 84, 50, 50, 84, 70, 64, 80, 64, 64, 64, 70, 70, 56};
+      10, 56, 80, 90, 90, 64, 80, 84, 120, 84, 50, 50, 84, 110, 64, 80, 64, 64, 64, 70, 70, 56};
   for (int c = 0; c < Grid::kFullColCount; ++c) {
     m_grid->setColumnWidth(c, kWidths[static_cast<std::size_t>(c)]);
   }
@@ -731,6 +731,7 @@ QWidget* TEd::BuildCalculationPage() {
   resultsLayout->addWidget(m_buDruWyni, 4, 1);
   resultsLayout->addWidget(quit, 5, 1, Qt::AlignBottom);
   resultsLayout->setColumnStretch(0, 1);
+  resultsLayout->setRowStretch(4, 1);
 
   auto* top = new QHBoxLayout;
   top->addWidget(analysis, 1);

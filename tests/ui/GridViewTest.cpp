@@ -183,3 +183,28 @@ TEST_F(GridViewTest, WithdrawnRowIsStruckThroughInRedInEveryColumn) {
 
 }  // namespace
 }  // namespace telva::test
+
+namespace telva::test {
+namespace {
+
+TEST_F(GridViewTest, CurrentRowMarginIsDrawnHighlighted) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
+  {
+    // After the file was read the first row is current.
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect first = grid->visualRect(grid->model()->index(0, Grid::Margin));
+    EXPECT_EQ(image.pixelColor(first.left() + 1, first.top() + 3), highlight);
+  }
+  ClickCell(grid, 2, Grid::Length);
+  const QImage image = grid->viewport()->grab().toImage();
+  const QRect current = grid->visualRect(grid->model()->index(1, Grid::Margin));
+  const QRect other = grid->visualRect(grid->model()->index(2, Grid::Margin));
+  EXPECT_EQ(image.pixelColor(current.left() + 1, current.top() + 3), highlight);
+  EXPECT_NE(image.pixelColor(other.left() + 1, other.top() + 3), highlight);
+}
+
+}  // namespace
+}  // namespace telva::test
