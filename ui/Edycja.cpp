@@ -13,6 +13,7 @@
 #include "model/Validation.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
+#include "ui/Pomoc.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -39,6 +41,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 namespace telva {
 
@@ -161,6 +164,15 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_pages->addTab(BuildRoutePage(), Q("Moja trasa"));
   m_pages->addTab(BuildCalculationPage(), Q("Obliczenia"));
   setCentralWidget(m_pages);
+  m_help = new HelpWindow(this);
+  for (int i = 0; i < m_pages->count(); ++i) {
+    m_pages->widget(i)->setWhatsThis(HelpPopupText(kPageHelpContexts[static_cast<std::size_t>(i)]));
+  }
+  // F1 opens the help of the page shown; Shift+F1 the popup texts.
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [this] { OpenHelp(kPageHelpContexts[static_cast<std::size_t>(m_page)]); });
+  connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this), &QShortcut::activated, this,
+          [] { QWhatsThis::enterWhatsThisMode(); });
   BuildMenus();
   ConnectTableRules();
 
@@ -748,7 +760,7 @@ void TEd::BuildMenus() {
                     QKeySequence shortcut = QKeySequence()) {
     QAction* action = menu->addAction(Q(caption));
     action->setShortcut(shortcut);
-    action->setWhatsThis(QString::number(kMenuHelpContext));
+    action->setWhatsThis(HelpPopupText(kMenuHelpContext));
     connect(action, &QAction::triggered, this, slot);
     return action;
   };
@@ -1395,9 +1407,7 @@ void TEd::GuideToggled(bool down) {
   if (down) OpenHelp(kPageHelpContexts[static_cast<std::size_t>(Page::Title)]);
 }
 
-void TEd::OpenHelp(int context) {
-  if (showHelp) showHelp(context);
-}
+void TEd::OpenHelp(int context) { m_help->ShowContext(context); }
 
 void TEd::closeEvent(QCloseEvent* event) {
   bool mayClose = true;

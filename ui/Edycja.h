@@ -39,6 +39,7 @@ struct DataFileResult;
 struct GradexImportOutcome;
 struct RunControls;
 class GridModel;
+class HelpWindow;
 class TableView;
 
 // Help context numbers of the pages, in page order, and of the menus.
@@ -73,8 +74,8 @@ public:
   // The notice strip at the bottom of the window, shown for 7000 ms.
   void ShowNotice(const std::string& text);
 
-  // Opens the help topic of a context number (set by the help window).
-  std::function<void(int context)> showHelp;
+  // The help window, created with the main window and reused.
+  HelpWindow* Help() const { return m_help; }
 
   TableView* GridView() const { return m_grid; }
   TableView* SourceView() const { return m_sources; }
@@ -160,6 +161,7 @@ private:
   void FocusChanged(QWidget* old, QWidget* now);
 
   Document m_doc;
+  HelpWindow* m_help = nullptr;
   Dialogs& m_dialogs;
   FileChooser& m_files;
   Page m_page = Page::Title;

@@ -1,5 +1,6 @@
 #include "ui/GridView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -197,6 +198,11 @@ TableView::TableView(GridModel* model, HeadingLayout layout, QWidget* parent)
   horizontalHeader()->setMouseTracking(true);
   horizontalHeader()->installEventFilter(this);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceEllipsis(); });
+  // A reset closes the cell editor; its focus stays in the table, which is no leaving of it.
+  connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && viewport()->isAncestorOf(focus)) setFocus();
+  });
 }
 
 void TableView::SetEllipsisColumns(std::vector<int> columns) {

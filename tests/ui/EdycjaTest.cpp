@@ -3,6 +3,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "model/Tables.h"
+#include "ui/Pomoc.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <filesystem>
 #include <fstream>
@@ -216,6 +218,102 @@ TEST_F(EdycjaTest, SettingEditTurnsACommaIntoAPoint) {
   EXPECT_DOUBLE_EQ(doc().settings.DefaultRoughness, 0.5);
   // The empty network table takes the roughness into its first row.
   EXPECT_EQ(doc().grid.Text(1, Grid::Roughness), "0.5");
+}
+
+}  // namespace
+}  // namespace telva::test
+
+namespace telva::test {
+namespace {
+
+TEST_F(EdycjaTest, GuideOpensTheHelpOfEveryPageTurnedTo) {
+  auto* guide = Control<QPushButton>("SBPrzewodnik");
+  guide->click();
+  EXPECT_TRUE(window().GuideMode());
+  ASSERT_NE(window().Help(), nullptr);
+  EXPECT_EQ(window().Help()->CurrentContext(), 40);
+  for (int page = 1; page < 7; ++page) {
+    window().TurnToPage(static_cast<Page>(page));
+    EXPECT_EQ(window().Help()->CurrentContext(), kPageHelpContexts[static_cast<std::size_t>(page)]);
+  }
+  guide->click();
+  EXPECT_FALSE(window().GuideMode());
+  window().Help()->ShowContext(82);
+  window().TurnToPage(Page::Title);
+  EXPECT_EQ(window().Help()->CurrentContext(), 82);
+}
+
+TEST_F(EdycjaTest, EveryHelpContextHasAPolishPage) {
+  HelpWindow* help = window().Help();
+  for (int context : kHelpContexts) {
+    help->ShowContext(context);
+    const QString text = help->Browser()->toPlainText();
+    EXPECT_FALSE(text.trimmed().isEmpty()) << context;
+    EXPECT_EQ(help->Browser()->documentTitle().isEmpty(), false) << context;
+    EXPECT_FALSE(HelpPopupText(context).isEmpty()) << context;
+  }
+  // The contents page links to every other page.
+  help->ShowContext(10);
+  const QString contents = help->Browser()->toHtml();
+  for (int context : kHelpContexts) {
+    if (context != 10) {
+      EXPECT_TRUE(contents.contains(QString("kontekst-%1.html").arg(context))) << context;
+    }
+  }
+}
+
+TEST_F(EdycjaTest, SourceNameTakesItsNodeDataFromTheNetworkTable) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::DataI);
+  TableView* sources = window().SourceView();
+  // "Łąkowa" ends segment 13 and starts segment 15 in the example network.
+  const int row = doc().zrodlaGrid.RowCount() - 1;
+  TypeIntoCell(sources, row, ZrodlaGrid::Name, "Rynek");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ClickCell(sources, row, ZrodlaGrid::Surface);
+  int ending = 0;
+  for (int r = 1; r < doc().grid.RowCount(); ++r) {
+    if (doc().grid.Text(r, Grid::EndNode) == "Rynek") ending = r;
+  }
+  ASSERT_NE(ending, 0);
+  EXPECT_EQ(doc().zrodlaGrid.Text(row, ZrodlaGrid::Terrain),
+            doc().grid.Text(ending, Grid::Terrain));
+  EXPECT_EQ(doc().zrodlaGrid.Text(row, ZrodlaGrid::X), doc().grid.Text(ending, Grid::X));
+  EXPECT_EQ(doc().zrodlaGrid.Text(row, ZrodlaGrid::Y), doc().grid.Text(ending, Grid::Y));
+  EXPECT_EQ(doc().zrodlaGrid.Text(row, ZrodlaGrid::Margin), "*");
+}
+
+TEST_F(EdycjaTest, LeavingATableValidatesIt) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  const int rows = grid->model()->rowCount();
+  // An empty row in the middle disappears when the focus leaves the table.
+  doc().grid.InsertRow(3);
+  window().TableLeft(grid);
+  EXPECT_EQ(grid->model()->rowCount(), rows);
+  TypeIntoCell(grid, 2, Grid::Length, "1.5.5");
+  dialogs.Clear();
+  window().TableLeft(grid);
+  EXPECT_EQ(dialogs.Texts(),
+            std::vector<std::string>{"Błąd liczby w wierszu 2 Tabeli Opisu Sieci:1.5.5"});
+  EXPECT_TRUE(doc().errors.NetworkErrors);
+}
+
+TEST_F(EdycjaTest, EnterInATableAppendsARowWithTheNewRowTexts) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  const int rows = grid->model()->rowCount();
+  ClickCell(grid, 2, Grid::Length);
+  QTest::keyClick(grid, Qt::Key_Return);
+  EXPECT_EQ(grid->model()->rowCount(), rows + 1);
+  EXPECT_EQ(grid->LastRow(), rows + 1);
+  EXPECT_EQ(grid->LastCol(), Grid::Number);
+  EXPECT_EQ(doc().grid.Text(rows + 1, Grid::LocalLosses), "0 szt");
+  EXPECT_EQ(doc().grid.Text(rows + 1, Grid::Pump), "-");
+  EXPECT_EQ(doc().grid.Text(rows + 1, Grid::Margin), "*");
+  EXPECT_EQ(doc().grid.Text(2, Grid::Margin), "");
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "ui/Pomoc.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTextBrowser>
+
+#include <algorithm>
+
+// The pages are compiled into the window library; a static library must register them.
+static void InitHelpResources() { Q_INIT_RESOURCE(help); }
+
+namespace telva {
+
+namespace {
+
+struct Topic {
+  int context;
+  const char* title;
+  const char* popup;
+};
+
+constexpr std::array<Topic, kHelpContexts.size()> kTopics = {{
+    {10, "Spis treści", "Spis treści pomocy programu TELVA."},
+    {40, "Strona tytułowa", "Strona tytułowa: przewodnik po zakładkach i koniec pracy."},
+    {50, "Katalog rur", "Katalog rur: średnice nominalne, średnice zewnętrzne i grubości ścian."},
+    {60, "Katalog pomp", "Katalog pomp: charakterystyki pomp podane punktami."},
+    {70, "Dane cz.I",
+     "Dane cz.I: ustawienia sieci, rodzaj cieczy, kryterium doboru średnic i tabela źródeł."},
+    {80, "Tabela opisu sieci", "Tabela opisu sieci: jeden wiersz na każdy odcinek rury."},
+    {82, "Moja trasa", "Moja trasa: kolejne węzły trasy, wzdłuż której rysuje się linię ciśnień."},
+    {83, "Obliczenia", "Obliczenia: analiza danych, trzy warianty obliczeń i raporty."},
+    {85, "Menu programu",
+     "Menu programu: pliki, edycja tabeli, szukanie węzłów, narzędzia i pomoc."},
+    {110, "Edytor oporów miejscowych", "Opory miejscowe odcinka: kształtki i urządzenia."},
+    {120, "Edytor przyłączy",
+     "Przyłącza: rozbiór odcinka lub węzła złożony z przyłączy, odgałęzień i wodomierzy."},
+    {130, "Schemat sieci",
+     "Schemat sieci: rysunek odcinków i węzłów, po obliczeniach w kolorach wyników."},
+    {140, "Wykresy piezometryczne", "Wykresy piezometryczne: linie ciśnień i terenu wzdłuż tras."},
+}};
+
+const Topic* FindTopic(int context) {
+  const auto* topic = std::find_if(kTopics.begin(), kTopics.end(),
+                                   [context](const Topic& t) { return t.context == context; });
+  return topic == kTopics.end() ? nullptr : topic;
+}
+
+// The context of a page address (qrc:/help/kontekst-<n>.html), 0 when it is none.
+int ContextOf(const QUrl& url) {
+  QString name = url.fileName();
+  if (!name.startsWith("kontekst-") || !name.endsWith(".html")) return 0;
+  name = name.mid(9, name.size() - 9 - 5);
+  bool ok = false;
+  const int context = name.toInt(&ok);
+  return ok ? context : 0;
+}
+
+}  // namespace
+
+QUrl HelpPageUrl(int context) {
+  return QUrl(QStringLiteral("qrc:/help/kontekst-%1.html").arg(context));
+}
+
+bool HasHelpPage(int context) { return FindTopic(context) != nullptr; }
+
+QString HelpPopupText(int context) {
+  const Topic* topic = FindTopic(context);
+  return topic == nullptr ? QString() : QString::fromUtf8(topic->popup);
+}
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), m_topics(new QListWidget), m_browser(new QTextBrowser) {
+  InitHelpResources();
+  setObjectName("Pomoc");
+  setWindowTitle(QString::fromUtf8("TELVA – pomoc"));
+  for (const Topic& topic : kTopics) {
+    auto* item = new QListWidgetItem(QString::fromUtf8(topic.title), m_topics);
+    item->setData(Qt::UserRole, topic.context);
+  }
+  m_browser->setObjectName("HelpBrowser");
+  m_browser->setOpenLinks(true);
+  auto* splitter = new QSplitter(this);
+  splitter->addWidget(m_topics);
+  splitter->addWidget(m_browser);
+  splitter->setStretchFactor(1, 1);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitter);
+  connect(m_topics, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { ShowContext(item->data(Qt::UserRole).toInt()); });
+  connect(m_topics, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ShowContext(item->data(Qt::UserRole).toInt()); });
+  // Links between the pages keep the list in step.
+  connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+    const int context = ContextOf(url);
+    if (context == 0) return;
+    m_context = context;
+    for (int i = 0; i < m_topics->count(); ++i) {
+      if (m_topics->item(i)->data(Qt::UserRole).toInt() == context) {
+        const QSignalBlocker block(m_topics);
+        m_topics->setCurrentRow(i);
+      }
+    }
+  });
+  resize(760, 520);
+}
+
+void HelpWindow::ShowContext(int context) {
+  if (!HasHelpPage(context)) context = kHelpContexts.front();
+  m_context = context;
+  m_browser->setSource(HelpPageUrl(context));
+  show();
+  raise();
+  activateWindow();
+}
+
+}  // namespace telva
