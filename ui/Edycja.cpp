@@ -340,7 +340,8 @@ QWidget* TEd::BuildPumpPage() {
   m_pumpGrid->setColumnWidth(1, 100);
   m_pumpGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_pumpGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_pumpGrid->setFixedSize(206, 24 + 10 * 20 + 4);
+  m_pumpGrid->setFixedSize(200 + 2 * m_pumpGrid->frameWidth() + 1,
+                           24 + 10 * 20 + 2 * m_pumpGrid->frameWidth() + 1);
   m_bbDodajPompe = new QToolButton(group);
   m_bbDodajPompe->setObjectName("BBDodajPompe");
   m_bbDodajPompe->setText(Q("→"));
@@ -579,6 +580,7 @@ QWidget* TEd::BuildRoutePage() {
   redPanel->setObjectName("Panel2");
   redPanel->setStyleSheet("QFrame#Panel2 { background: #d01010; }");
   m_edTempWez = Edit("EdTempWez", "Tu wpisz nazwę węzła", redPanel, false);
+  redPanel->setFixedWidth(220);
   auto* redLayout = new QHBoxLayout(redPanel);
   redLayout->addWidget(m_edTempWez);
   auto* removeLast = Button("Kasuj ostatni węzeł", "BuKasujOstatni", nullptr, page);
@@ -734,16 +736,20 @@ QWidget* TEd::BuildCalculationPage() {
     connect(b, &QPushButton::clicked, this, [this, caption] { NotYetAvailable(caption); });
   }
   connect(quit, &QPushButton::clicked, this, &QWidget::close);
-  auto* resultsLayout = new QGridLayout(results);
-  resultsLayout->addWidget(m_laRaport1, 0, 0);
-  resultsLayout->addWidget(m_laRaport2, 1, 0);
-  resultsLayout->addWidget(m_listBoxWyni, 2, 0, 4, 1);
-  resultsLayout->addWidget(m_buRozklad, 2, 1);
-  resultsLayout->addWidget(m_buLiCi, 3, 1);
-  resultsLayout->addWidget(m_buDruWyni, 4, 1);
-  resultsLayout->addWidget(quit, 5, 1, Qt::AlignBottom);
-  resultsLayout->setColumnStretch(0, 1);
-  resultsLayout->setRowStretch(4, 1);
+  auto* reports = new QVBoxLayout;
+  reports->addWidget(m_laRaport1);
+  reports->addWidget(m_laRaport2);
+  reports->addWidget(m_listBoxWyni, 1);
+  reports->addStretch();
+  auto* resultButtons = new QVBoxLayout;
+  resultButtons->addWidget(m_buRozklad);
+  resultButtons->addWidget(m_buLiCi);
+  resultButtons->addWidget(m_buDruWyni);
+  resultButtons->addStretch();
+  resultButtons->addWidget(quit);
+  auto* resultsLayout = new QHBoxLayout(results);
+  resultsLayout->addLayout(reports, 1);
+  resultsLayout->addLayout(resultButtons);
 
   auto* top = new QHBoxLayout;
   top->addWidget(analysis, 1);
@@ -985,7 +991,16 @@ void TEd::EnterCalculation() {
 
 void TEd::RefreshTables() {
   for (GridModel* model : {m_gridModel, m_sourceModel, m_pipeModel, m_pumpModel}) model->Refresh();
-  for (TableView* view : {m_grid, m_sources, m_pipes}) view->RestoreCurrentCell();
+  for (TableView* view : {m_grid, m_sources, m_pipes}) {
+    view->RestoreCurrentCell();
+    // A table read from a file carries no current-row mark: "*" stands in the margin of the
+    // current row and nowhere else.
+    TextGrid& grid = view->Model()->Table();
+    for (int r = 1; r < grid.RowCount(); ++r) {
+      grid.SetText(r, 0, r == view->LastRow() ? "*" : "");
+    }
+    view->Model()->RefreshTexts();
+  }
 }
 
 void TEd::RefreshSettings(const SettingsView& view) {

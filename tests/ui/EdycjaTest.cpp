@@ -318,3 +318,54 @@ TEST_F(EdycjaTest, EnterInATableAppendsARowWithTheNewRowTexts) {
 
 }  // namespace
 }  // namespace telva::test
+
+namespace telva::test {
+namespace {
+
+TEST_F(EdycjaTest, CtrlIImportsGradexAsNewData) {
+  const std::string path = std::string(TELVA_TEST_DATA) + "/gradex-new.grx";
+  files.Prepare(path);
+  window().activateWindow();
+  QTest::keyClick(&window(), Qt::Key_I, Qt::ControlModifier);
+  ASSERT_EQ(files.requests().size(), 1u);
+  EXPECT_EQ(files.requests()[0].request.title, "Import danych z programu GRADEX");
+  EXPECT_EQ(files.requests()[0].request.filterIndex, kFilterGradex);
+  EXPECT_EQ(window().CurrentPage(), Page::NetworkTable);
+  EXPECT_EQ(window().windowTitle().toStdString(), "TELVA 14.1 " + path);
+  EXPECT_TRUE(MenuVisible(window(), "&Narzędzia"));
+  EXPECT_TRUE(MenuVisible(window(), "Szukaj"));
+  EXPECT_GT(window().GridView()->model()->rowCount(), 1);
+  EXPECT_TRUE(doc().flags.DataModified);
+}
+
+TEST_F(EdycjaTest, CataloguesAreReadAndWrittenThroughTheirCommands) {
+  files.Prepare(std::string(TELVA_EXAMPLES) + "/rury-pe.rur");
+  window().ReadPipeCatalogueClick();
+  EXPECT_EQ(window().CurrentPage(), Page::PipeCatalogue);
+  const int pipes = window().PipeView()->model()->rowCount();
+  EXPECT_GT(pipes, 1);
+  files.Prepare(std::string(TELVA_EXAMPLES) + "/pompy.pmp");
+  window().ReadPumpCatalogueClick();
+  EXPECT_EQ(window().CurrentPage(), Page::PumpCatalogue);
+  auto* pumps = Control<QListWidget>("ListBoxPomp");
+  ASSERT_EQ(pumps->count(), doc().PumpCount());
+  EXPECT_EQ(pumps->currentRow(), 0);
+  EXPECT_EQ(Control<QLineEdit>("EdTyp")->text().toStdString(), doc().pumps[0].pump.Name);
+
+  const std::string pipeFile = (temp / "rury.rur").string();
+  files.Prepare(pipeFile);
+  window().WritePipeCatalogueClick();
+  EXPECT_EQ(files.requests().back().request.defaultExtension, "rur");
+  EXPECT_TRUE(std::filesystem::exists(pipeFile));
+  EXPECT_EQ(Control<QLabel>("PanelInformacji")->text().toStdString(),
+            "  Katalog rur został poprawnie zapisany w pliku " + pipeFile);
+  const std::string pumpFile = (temp / "pompy.pmp").string();
+  files.Prepare(pumpFile);
+  window().WritePumpCatalogueClick();
+  EXPECT_TRUE(std::filesystem::exists(pumpFile));
+  EXPECT_FALSE(doc().flags.PumpCatalogueModified);
+  EXPECT_TRUE(dialogs.Texts().empty());
+}
+
+}  // namespace
+}  // namespace telva::test

@@ -1,4 +1,5 @@
-// telva_screenshots FOLDER [DATA.tlv]: the main window on the example network, every page
+// telva_screenshots FOLDER [DATA.tlv]: the main window on the example network and catalogues
+// (opened as from the command line), every page
 // grabbed into FOLDER as PNG, before and after the first calculation. Not a test: it makes
 // the pictures of the README and of the review of the window.
 #include "ui/Edycja.h"
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
   window.resize(1200, 720);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
-  window.OpenDataClick();
+  window.OpenCommandLine({TELVA_EXAMPLES "/rury-pe.rur", TELVA_EXAMPLES "/pompy.pmp", data});
   const char* names[] = {"0-strona-tytulowa",    "1-katalog-rur", "2-katalog-pomp", "3-dane-cz-I",
                          "4-tabela-opisu-sieci", "5-moja-trasa",  "6-obliczenia"};
   for (int page = 0; page < 7; ++page) {
