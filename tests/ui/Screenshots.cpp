@@ -62,6 +62,11 @@ int main(int argc, char** argv) {
   Grab(window, folder, "6-obliczenia-wyniki");
   window.TurnToPage(telva::Page::NetworkTable);
   Grab(window, folder, "4-tabela-opisu-sieci-wyniki");
+  // The ellipsis button over a local-loss cell, the hint of its column in the status bar.
+  window.GridView()->SetCurrentCell(3, telva::Grid::LocalLosses);
+  window.GridView()->scrollTo(window.GridView()->currentIndex());
+  emit window.GridView()->HintChanged(telva::GridColumnHints()[telva::Grid::LocalLosses]);
+  Grab(window, folder, "4-tabela-opisu-sieci-wielokropek");
   window.Doc().flags = telva::StateFlags{};
   return 0;
 }
