@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -365,6 +366,69 @@ TEST_F(EdycjaTest, CataloguesAreReadAndWrittenThroughTheirCommands) {
   EXPECT_TRUE(std::filesystem::exists(pumpFile));
   EXPECT_FALSE(doc().flags.PumpCatalogueModified);
   EXPECT_TRUE(dialogs.Texts().empty());
+}
+
+}  // namespace
+}  // namespace telva::test
+
+namespace telva::test {
+namespace {
+
+TEST_F(EdycjaTest, AnotherLiquidMakesDensityAndViscosityWritable) {
+  window().TurnToPage(Page::DataI);
+  auto* fluid = Control<QWidget>("RadioGroup1");
+  auto radios = fluid->findChildren<QRadioButton*>();
+  ASSERT_EQ(radios.size(), 2);
+  auto* density = Control<QLineEdit>("EdGe");
+  EXPECT_TRUE(density->isReadOnly());
+  EXPECT_TRUE(Control<QLineEdit>("EdT")->isEnabled());
+  radios[1]->click();
+  EXPECT_EQ(doc().settings.Fluid, FluidKind::OtherLiquid);
+  EXPECT_FALSE(density->isReadOnly());
+  EXPECT_FALSE(Control<QLineEdit>("EdLe")->isReadOnly());
+  EXPECT_FALSE(Control<QLineEdit>("EdT")->isEnabled());
+  bool labelled = false;
+  for (QLabel* label : window().findChildren<QLabel*>()) {
+    labelled |= label->text() == QString::fromUtf8("Gęstość cieczy [kg/m3]");
+  }
+  EXPECT_TRUE(labelled);
+  EXPECT_TRUE(doc().flags.DataModified);
+  radios[0]->click();
+  EXPECT_TRUE(density->isReadOnly());
+  EXPECT_EQ(density->text(), "999.7");
+}
+
+TEST_F(EdycjaTest, SizingCriterionRewritesTheDiameterCells) {
+  window().TurnToPage(Page::NetworkTable);
+  doc().grid.SetText(1, Grid::Diameter, "100/1.5");
+  window().TurnToPage(Page::DataI);
+  auto radios = Control<QWidget>("RadioGroup2")->findChildren<QRadioButton*>();
+  ASSERT_EQ(radios.size(), 2);
+  radios[1]->click();
+  EXPECT_FALSE(doc().settings.SizingCriterion);
+  EXPECT_EQ(doc().grid.Text(1, Grid::Diameter), "100/1.5");
+  EXPECT_EQ(window().GridView()->model()->headerData(Grid::Diameter, Qt::Horizontal).toString(),
+            "Dn/Vmax");
+  radios[0]->click();
+  EXPECT_EQ(doc().grid.Text(1, Grid::Diameter), "100" + std::string(25, ' ') + "/1.5");
+  EXPECT_EQ(window().GridView()->model()->headerData(Grid::Diameter, Qt::Horizontal).toString(),
+            " Dn");
+}
+
+TEST_F(EdycjaTest, MultiplierChangeSumsTheDemandsAgain) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::Calculation);
+  const std::string before = doc().analysis.GridOsie[2][4];
+  auto* multiplier = Control<QLineEdit>("Edmnoznik");
+  multiplier->setFocus();
+  multiplier->selectAll();
+  QTest::keyClicks(multiplier, "3");
+  EXPECT_DOUBLE_EQ(doc().settings.DemandMultiplier, 3.0);
+  EXPECT_FALSE(doc().flags.AnalysisStale);
+  EXPECT_TRUE(doc().flags.DataModified);
+  auto* counts = Control<QTableWidget>("GridOsie");
+  EXPECT_EQ(counts->item(2, 4)->text().toStdString(), doc().analysis.GridOsie[2][4]);
+  EXPECT_NE(doc().analysis.GridOsie[2][4], before);
 }
 
 }  // namespace
