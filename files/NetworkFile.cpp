@@ -1,1 +1,873 @@
-// placeholder
+#include "files/NetworkFile.h"
+
+#include "files/LineReader.h"
+#include "files/TextFile.h"
+#include "hydraulics/Pumps.h"
+#include "model/CellText.h"
+#include "model/NumberText.h"
+#include "model/Tables.h"
+#include "model/Utf8.h"
+#include "model/Validation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace telva {
+
+namespace {
+
+constexpr const char* kHeaderError = "Błąd odczytu części wstępnej";
+constexpr const char* kSourcesError = "Błąd odczytu tabeli źródeł";
+constexpr const char* kRowsError = "Błąd odczytu Tabeli Opisu Sieci lub Trasy";
+constexpr const char* kHpaNotice =
+    "Ta wersja programu nie obsługuje jednostek hPa. W celu przejścia na [m H2O] podzielić "
+    "ciśnienia wyrażone w hPa przez 98";
+constexpr const char* kDosNotice =
+    "Jeżeli w danych utworzonych przez wersję DOS były wyszczególnione następujące opory "
+    "miejscowe:  trójniki, zwężenia i rozszerzenia oraz zasuwy, to może zaistnieć potrzeba "
+    "korekty.";
+constexpr const char* kSourceCellError = "Były błędy w tabeli źródeł";
+constexpr const char* kNetworkCellError = "Były błędy w Tabeli Opisu Sieci";
+
+constexpr int kNameField = 16;    // s16
+constexpr int kDosNameField = 4;  // names in line B of the oldest generation
+constexpr int kPumpTwoVariants = 20;
+constexpr int kPumpThreeVariants = 30;
+constexpr int kDeviceLossCode = 21;
+constexpr int kDosGateValveCode = 15;
+
+// What a generation holds, by its version.
+struct Generation {
+  bool segmentNames = false;  // line A; names of the width told by the sources
+  bool connections = false;   // "Pro=" and "Prw=" lists
+  bool nodeLines = false;     // lines C, D, E
+  bool oldest() const { return !segmentNames; }
+};
+
+Generation GenerationOf(int version) {
+  Generation g;
+  g.segmentNames = version == 10 || version == 11 || version == 12;
+  g.connections = version == 11 || version == 12;
+  g.nodeLines = version == 12;
+  return g;
+}
+
+// A field that cannot be read ends the reading stage it belongs to.
+struct StageFailure {};
+
+std::int32_t NeedInt(LineReader& in) {
+  std::int32_t value = 0;
+  if (!in.ReadInt(value)) throw StageFailure{};
+  return value;
+}
+
+double NeedReal(LineReader& in) {
+  double value = 0.0;
+  if (!in.ReadReal(value)) throw StageFailure{};
+  return value;
+}
+
+std::string NeedRest(LineReader& in) {
+  std::string text;
+  if (!in.ReadRest(text)) throw StageFailure{};
+  return text;
+}
+
+// An integer in 0..max read as a count of entries.
+std::int32_t NeedCount(LineReader& in, std::int32_t max = INT32_MAX) {
+  const std::int32_t count = NeedInt(in);
+  if (count < 0 || count > max) throw StageFailure{};
+  return count;
+}
+
+// A name field of `width` characters: trimmed and cut to 16 characters.
+std::string ReadName(LineReader& in, int width) {
+  return CellName(in.ReadChars(static_cast<std::size_t>(width)));
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The text after the first `count` characters of `text`.
+std::string_view SkipChars(std::string_view text, std::size_t count) {
+  return text.substr(Utf8Prefix(text, count).size());
+}
+
+// Vmax: the first token of the rest of line B, 1.0 when there is none.
+double VmaxOfRest(std::string_view rest) {
+  std::size_t start = 0;
+  while (start < rest.size() && IsBlank(rest[start])) ++start;
+  if (start == rest.size()) return 1.0;
+  std::size_t end = start;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  double vmax = 0.0;
+  if (!StrToReal(rest.substr(start, end - start), vmax)) throw StageFailure{};
+  return vmax;
+}
+
+// The row a read row goes to: the row after the counted ones, reused when it is empty,
+// else a new row put in before it.
+int NextTableRow(TextGrid& grid, int count) {
+  const int row = count + 1;
+  if (row < grid.RowCount() && ValidateRow(grid, row).status == RowStatus::Empty) {
+    grid.ClearRow(row);
+  } else {
+    grid.InsertRow(row);
+  }
+  return row;
+}
+
+// The lengths RouteSegment gives for pairs of nodes, kept up to date while rows are
+// appended, so that a long route line does not scan the whole table once per node.
+class RouteLengths {
+public:
+  // Length of the last row joining a and b in either direction (0 when none joins them).
+  double Between(const TextGrid& grid, const std::string& a, const std::string& b) {
+    if (m_indexedRows < 0) {
+      m_lengths.clear();
+      m_indexedRows = 0;
+      for (int r = 1; r < grid.RowCount(); ++r) Add(grid, r);
+    }
+    const auto found = m_lengths.find(Key(a, b));
+    return found != m_lengths.end() ? found->second : 0.0;
+  }
+
+  // A row was put in at `row`: appended rows extend the index, others make it rebuild.
+  void RowStored(const TextGrid& grid, int row) {
+    if (m_indexedRows < 0) return;
+    if (row == m_indexedRows + 1 && row == grid.RowCount() - 1) {
+      Add(grid, row);
+    } else {
+      m_indexedRows = -1;
+    }
+  }
+
+private:
+  static std::string Key(const std::string& a, const std::string& b) {
+    return a < b ? a + '\n' + b : b + '\n' + a;
+  }
+  void Add(const TextGrid& grid, int row) {
+    const std::string key =
+        Key(CellName(grid.Text(row, Grid::StartNode)), CellName(grid.Text(row, Grid::EndNode)));
+    double& length = m_lengths[key];
+    length = CellReal(grid.Text(row, Grid::Length), length);
+    m_indexedRows = row;
+  }
+
+  std::unordered_map<std::string, double> m_lengths;
+  int m_indexedRows = -1;  // rows 1..m_indexedRows are in the index; -1 before it is built
+};
+
+struct Reading {
+  Document& doc;
+  LineReader in;
+  Dialogs& dialogs;
+  Generation generation;
+  int nameWidth = kNameField;
+  RouteLengths routeLengths;
+};
+
+// --- Header -------------------------------------------------------------------------
+
+// Reads the two header lines into the settings, field by field. True when the version was
+// read (it selects the generation even when a later field fails).
+bool ReadHeader(Reading& r, bool& failed) {
+  NetworkSettings& s = r.doc.settings;
+  bool versionRead = false;
+  try {
+    s.CombinedText = NeedRest(r.in);
+    SplitCombinedText(s.CombinedText, s.ObjectText, s.CalcText);
+    const std::int32_t version = NeedInt(r.in);
+    if (version < 0 || version > UINT8_MAX) throw StageFailure{};
+    s.FileVersion = static_cast<std::uint8_t>(version);
+    versionRead = true;
+    const std::int32_t unit = NeedInt(r.in);
+    if (unit < 1 || unit > kFlowUnitCount) throw StageFailure{};
+    s.FlowUnit = static_cast<std::uint8_t>(unit);
+    s.DefaultRoughness = NeedReal(r.in);
+    s.LossLengthPercent = NeedReal(r.in);
+    s.DemandMultiplier = NeedReal(r.in);
+    const std::int32_t fluid = NeedInt(r.in);
+    if (fluid != static_cast<int>(FluidKind::Water) &&
+        fluid != static_cast<int>(FluidKind::OtherLiquid)) {
+      throw StageFailure{};
+    }
+    s.Fluid = static_cast<FluidKind>(fluid);
+    s.Temperature = NeedReal(r.in);
+    s.Density = NeedReal(r.in);
+    s.Viscosity = NeedReal(r.in);
+  } catch (const StageFailure&) {
+    r.dialogs.Information(kHeaderError);
+    failed = true;
+  }
+  UpdateFlowFactor(s);
+  r.in.NextLine();
+  return versionRead;
+}
+
+// --- Sources ------------------------------------------------------------------------
+
+void ClearSources(Document& doc) {
+  doc.zrodlaGrid.SetRowCount(2);
+  doc.zrodlaGrid.ClearRow(1);
+  FillNewZrodlaRow(doc.zrodlaGrid, 1);
+  doc.counts.SourceCount = 0;
+}
+
+void AppendSource(Document& doc, const std::string& name, double level, double terrain,
+                  std::int32_t x, std::int32_t y) {
+  TextGrid& grid = doc.zrodlaGrid;
+  const int row = NextTableRow(grid, doc.counts.SourceCount);
+  grid.SetText(row, ZrodlaGrid::Name, name);
+  grid.SetText(row, ZrodlaGrid::Surface, FormatFixed(level, 4, 2));
+  grid.SetText(row, ZrodlaGrid::Terrain, FormatFixed(terrain, 4, 2));
+  grid.SetText(row, ZrodlaGrid::X, IntText(x));
+  grid.SetText(row, ZrodlaGrid::Y, IntText(y));
+  ++doc.counts.SourceCount;
+}
+
+// The first source line, read whole: the name from the 2nd character, then level,
+// terrain, X and Y split at runs of spaces and read as cells are.
+void ReadFirstSource(Reading& r, const std::string& line) {
+  const std::string_view afterLead = SkipChars(line, 1);
+  const std::size_t width = static_cast<std::size_t>(r.nameWidth);
+  std::string name;
+  ParseName(Utf8Prefix(afterLead, width), name, r.dialogs);
+  const std::string_view rest = SkipChars(afterLead, width);
+  std::vector<std::string_view> parts;
+  for (std::size_t p = 0; p < rest.size();) {
+    while (p < rest.size() && rest[p] == ' ') ++p;
+    const std::size_t start = p;
+    while (p < rest.size() && rest[p] != ' ') ++p;
+    if (p > start) parts.push_back(rest.substr(start, p - start));
+  }
+  auto part = [&parts](std::size_t i) { return i < parts.size() ? parts[i] : std::string_view(); };
+  double level = 0.0;
+  double terrain = 0.0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  ParseReal(part(0), level, r.dialogs);
+  ParseReal(part(1), terrain, r.dialogs);
+  ParseInt(part(2), x, r.dialogs);
+  ParseInt(part(3), y, r.dialogs);
+  AppendSource(r.doc, name, level, terrain, x, y);
+}
+
+void ReadSources(Reading& r, int version) {
+  const std::int32_t count = NeedCount(r.in);
+  r.in.NextLine();
+  if (count == 0) {
+    r.nameWidth = version == kNetworkFileVersion ? kNameField : kDosNameField;
+    return;
+  }
+  const std::string first = NeedRest(r.in);
+  r.nameWidth = DetectNameWidth(first);
+  ReadFirstSource(r, first);
+  for (std::int32_t i = 1; i < count; ++i) {
+    r.in.ReadChars(1);
+    const std::string name = ReadName(r.in, r.nameWidth);
+    const double level = NeedReal(r.in);
+    const double terrain = NeedReal(r.in);
+    const std::int32_t x = NeedInt(r.in);
+    const std::int32_t y = NeedInt(r.in);
+    r.in.NextLine();
+    AppendSource(r.doc, name, level, terrain, x, y);
+  }
+}
+
+// --- Rows and route -----------------------------------------------------------------
+
+void ClearNetwork(Document& doc) {
+  doc.grid.SetRowCount(2);
+  doc.grid.ClearRow(1);
+  FillNewGridRow(doc.grid, 1, doc.settings);
+  doc.grid.SetText(1, Grid::Margin, "*");
+  doc.route.clear();
+  doc.counts.SegmentRowCount = 0;
+}
+
+// A route line after its negative count: `nodes` nodes, each one character and a name.
+void ReadRouteLine(Reading& r, long long nodes) {
+  std::string previous;
+  for (long long k = 0; k < nodes; ++k) {
+    if (r.in.AtLineEnd()) throw StageFailure{};
+    r.in.ReadChars(1);
+    std::string name = ReadName(r.in, r.nameWidth);
+    // As RouteSegment without messages; 0 also when no segment joins the two nodes.
+    const double length = k > 0 ? r.routeLengths.Between(r.doc.grid, previous, name) : 0.0;
+    previous = name;
+    r.doc.route.push_back({std::move(name), TMojaTr{length}});
+  }
+  r.in.NextLine();
+}
+
+// A pump's unit line: the unit, one character, the name to the end of the line.
+void ReadPumpUnitLine(LineReader& in, TPompa& pump) {
+  const std::int32_t unit = NeedInt(in);
+  // Units index the flow-unit table; anything else would break every later use.
+  if (unit < 1 || unit > kFlowUnitCount) throw StageFailure{};
+  pump.FlowUnit = unit;
+  in.ReadChars(1);
+  pump.Name = NeedRest(in);
+}
+
+void ReadPumpPoints(LineReader& in, TPompa& pump, std::int32_t points) {
+  for (std::int32_t i = 0; i < points; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    pump.Q[at] = NeedReal(in);
+    pump.H[at] = NeedReal(in);
+    in.NextLine();
+  }
+}
+
+// The pumps after the count line P; empty for P = 0.
+TPompaList ReadPumps(Reading& r, std::int32_t p) {
+  TPompaList list;
+  if (p == 0) return list;
+  int variants = 1;
+  std::int32_t firstPoints = p;
+  if (p > kPumpThreeVariants) {
+    variants = 3;
+    firstPoints = p - kPumpThreeVariants;
+  } else if (p > kPumpTwoVariants) {
+    variants = 2;
+    firstPoints = p - kPumpTwoVariants;
+  }
+  if (firstPoints < 1 || firstPoints > kPumpPointCapacity) throw StageFailure{};
+  for (int v = 0; v < variants; ++v) {
+    TPompa pump;
+    std::int32_t points = firstPoints;
+    if (v > 0) {
+      points = NeedCount(r.in, kPumpPointCapacity);
+      r.in.NextLine();
+      ReadPumpUnitLine(r.in, pump);
+    } else if (r.generation.oldest()) {
+      pump.FlowUnit = r.doc.settings.FlowUnit;
+      pump.Name = "jest";
+    } else {
+      ReadPumpUnitLine(r.in, pump);
+    }
+    ReadPumpPoints(r.in, pump, points);
+    if (v == 0 && r.generation.oldest()) {
+      // The oldest generation's own curve coefficients; the refit replaces them.
+      NeedReal(r.in);
+      NeedReal(r.in);
+      r.in.NextLine();
+    }
+    FitCharacteristic(pump);
+    list.Variants.push_back(std::move(pump));
+  }
+  return list;
+}
+
+// `count` connection entries of `level` (1..4) with their children.
+std::vector<TPrzylacze> ReadConnectionEntries(LineReader& in, std::int32_t count, int level) {
+  std::vector<TPrzylacze> entries;
+  for (std::int32_t i = 0; i < count; ++i) {
+    TPrzylacze entry;
+    NeedInt(in);  // the position, written for readability only
+    in.ReadChars(4);
+    in.ReadChars(4);
+    entry.Flow = NeedReal(in);
+    in.ReadChars(4);
+    entry.Multiplier = NeedReal(in);
+    in.ReadChars(1);
+    entry.Name = NeedRest(in);
+    if (level < kDemandTreeMaxLevels) {
+      const std::int32_t children = NeedCount(in);
+      in.NextLine();
+      entry.Children = ReadConnectionEntries(in, children, level + 1);
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// A "Pro=" or "Prw=" list; nullopt for a list of 0 entries.
+std::optional<TPrzylaczeList> ReadConnectionList(LineReader& in) {
+  in.ReadChars(4);
+  const std::int32_t count = NeedCount(in);
+  in.NextLine();
+  TPrzylaczeList list;
+  list.Items = ReadConnectionEntries(in, count, 1);
+  if (list.Items.empty()) return std::nullopt;
+  return list;
+}
+
+// Pairs of lines until the pieces read reach N: kind code; Param1, Param2, Count.
+TMOporList ReadLocalLosses(Reading& r, std::int32_t pieces) {
+  TMOporList list = NewLocalLossList();
+  long long total = 0;
+  while (total < pieces) {
+    const std::int32_t code = NeedInt(r.in);
+    r.in.NextLine();
+    const double param1 = NeedReal(r.in);
+    const double param2 = NeedReal(r.in);
+    const std::int32_t count = NeedInt(r.in);
+    r.in.NextLine();
+    const int index =
+        code >= 0 && code <= UINT8_MAX ? LocalLossIndexOfKind(static_cast<std::uint8_t>(code)) : -1;
+    if (index >= 0) {
+      TMOpor& item = list.Items[static_cast<std::size_t>(index)];
+      item.Param1 = param1;
+      item.Param2 = param2;
+      item.Count = count;
+      // The oldest generation stored a fully open gate valve as H/d = 0.
+      if (r.generation.oldest() && code == kDosGateValveCode && param1 == 0.0 && count > 0)
+        item.Param1 = 1.0;
+    }
+    total += code == kDeviceLossCode ? 1 : count;
+  }
+  return list;
+}
+
+// One row block after its segment number; the row is appended only when read whole.
+void ReadRowBlock(Reading& r, std::int32_t number) {
+  const Generation& g = r.generation;
+  LineReader& in = r.in;
+  std::string segmentName;
+  std::string start, end, diameter;
+  if (g.segmentNames) {
+    segmentName = TrimSpaces(NeedRest(in));
+    start = ReadName(in, r.nameWidth);
+    in.ReadChars(1);
+    end = ReadName(in, r.nameWidth);
+    in.ReadChars(1);
+    diameter = ReadName(in, r.nameWidth);
+  } else {
+    in.ReadChars(2);
+    start = ReadName(in, kDosNameField);
+    in.ReadChars(2);
+    end = ReadName(in, kDosNameField);
+    in.ReadChars(2);
+    diameter = ReadName(in, kDosNameField);
+  }
+  const double length = NeedReal(in);
+  const std::int32_t pieces = NeedInt(in);
+  const double roughness = NeedReal(in);
+  const double segmentDemand = NeedReal(in);
+  const double nodeDemand = NeedReal(in);
+  const double terrain = NeedReal(in);
+  const std::int32_t x = NeedInt(in);
+  const std::int32_t y = NeedInt(in);
+  const double vmax = VmaxOfRest(NeedRest(in));
+
+  TkierunekOdcinka direction{1, start + "-" + end};
+  TdaneNWP startNode;
+  TdodatkoweDaneNWK endNode{static_cast<double>(x), static_cast<double>(y)};
+  if (g.nodeLines) {
+    direction.Sign = NeedInt(in);
+    std::string key = NeedRest(in);
+    if (!key.empty() && key.front() == ' ') key.erase(0, 1);
+    direction.EnteredKey = std::move(key);
+    startNode.X = NeedInt(in);
+    startNode.Y = NeedInt(in);
+    startNode.XExact = NeedReal(in);
+    startNode.YExact = NeedReal(in);
+    startNode.Terrain = NeedReal(in);
+    startNode.NodeDemand = NeedReal(in);
+    in.NextLine();
+    endNode.XExact = NeedReal(in);
+    endNode.YExact = NeedReal(in);
+    in.NextLine();
+  }
+  const std::int32_t p = NeedInt(in);
+  in.NextLine();
+  TPompaList pumps = ReadPumps(r, p);
+  std::optional<TPrzylaczeList> segmentConnections;
+  std::optional<TPrzylaczeList> nodeConnections;
+  if (g.connections) {
+    segmentConnections = ReadConnectionList(in);
+    nodeConnections = ReadConnectionList(in);
+  }
+  std::optional<TMOporList> losses;
+  if (pieces > 0) losses = ReadLocalLosses(r, pieces);
+
+  Document& doc = r.doc;
+  TextGrid& grid = doc.grid;
+  TextGrid::Row cells(static_cast<std::size_t>(grid.ColCount()));
+  auto set = [&cells](int col, std::string text) {
+    cells[static_cast<std::size_t>(col)].text = std::move(text);
+  };
+  auto attach = [&cells](int col, CellRecord record) {
+    cells[static_cast<std::size_t>(col)].record = std::move(record);
+  };
+  set(Grid::Number, IntText(number));
+  attach(Grid::Number, TWycof{length < 0.0});
+  set(Grid::SegmentName, std::move(segmentName));
+  attach(Grid::SegmentName, std::move(direction));
+  set(Grid::StartNode, std::move(start));
+  attach(Grid::StartNode, startNode);
+  set(Grid::EndNode, std::move(end));
+  attach(Grid::EndNode, endNode);
+  set(Grid::Diameter,
+      DiameterCellText(diameter, vmax, doc.settings.SizingCriterion, kVmaxPaddingFile));
+  set(Grid::Length, FormatGeneral(std::fabs(length), 8));
+  set(Grid::SegmentDemand, FormatGeneral(segmentDemand, 8));
+  if (segmentConnections) attach(Grid::SegmentDemand, std::move(*segmentConnections));
+  set(Grid::NodeDemand, FormatGeneral(nodeDemand, 8));
+  if (nodeConnections) attach(Grid::NodeDemand, std::move(*nodeConnections));
+  set(Grid::Terrain, FormatFixed(terrain, 15, 2));
+  set(Grid::X, IntText(x));
+  set(Grid::Y, IntText(y));
+  set(Grid::Roughness, FormatGeneral(roughness, 8));
+  set(Grid::LocalLosses, IntText(pieces) + " szt");
+  if (losses) attach(Grid::LocalLosses, *losses);
+  if (pumps.Variants.empty()) {
+    set(Grid::Pump, "-");
+  } else {
+    set(Grid::Pump, PumpCellText(pumps));
+    attach(Grid::Pump, std::move(pumps));
+  }
+
+  const int row = NextTableRow(grid, doc.counts.SegmentRowCount);
+  std::string& margin = cells[static_cast<std::size_t>(Grid::Margin)].text;
+  margin = row == 1 ? "*" : "";
+  grid.SetRow(row, std::move(cells));
+  r.routeLengths.RowStored(grid, row);
+  ++doc.counts.SegmentRowCount;
+}
+
+void ReadRows(Reading& r) {
+  while (!r.in.OnlyBlanksLeft()) {
+    const std::int32_t u = NeedInt(r.in);
+    if (u < 0) {
+      ReadRouteLine(r, -static_cast<long long>(u));
+    } else {
+      ReadRowBlock(r, u);
+    }
+  }
+}
+
+// --- Writer -------------------------------------------------------------------------
+
+// Cell conversions of the writer: a cell that does not convert is reported and gives 0.
+struct CellWriter {
+  Dialogs& dialogs;
+  SilentDialogs quiet;
+
+  double Real(const std::string& text) {
+    double value = 0.0;
+    if (!ParseReal(text, value, quiet)) {
+      dialogs.Information(kNetworkCellError);
+      value = 0.0;
+    }
+    return value;
+  }
+  std::int32_t Int(const std::string& text) {
+    std::int32_t value = 0;
+    if (!ParseInt(text, value, quiet)) {
+      dialogs.Information(kNetworkCellError);
+      value = 0;
+    }
+    return value;
+  }
+};
+
+std::string ViscosityField(double viscosity) {
+  return PadLeft(FormatExponent(viscosity, 9, 2), 15);
+}
+
+std::string ExactField(double value) { return PadLeft(ExactCoordinateText(value), kNameField); }
+
+std::string Name16(std::string_view name) {
+  return PadLeft(CellName(name), static_cast<std::size_t>(kNameField));
+}
+
+bool WriteSources(const Document& doc, std::vector<std::string>& lines, Dialogs& dialogs) {
+  const TextGrid& grid = doc.zrodlaGrid;
+  const int count = std::clamp(doc.counts.SourceCount, 0, grid.RowCount() - 1);
+  lines.push_back(IntText(count));
+  SilentDialogs quiet;
+  for (int s = 1; s <= count; ++s) {
+    double level = 0.0;
+    double terrain = 0.0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    const bool converted = ParseReal(grid.Text(s, ZrodlaGrid::Surface), level, quiet) &&
+                           ParseReal(grid.Text(s, ZrodlaGrid::Terrain), terrain, quiet) &&
+                           ParseInt(grid.Text(s, ZrodlaGrid::X), x, quiet) &&
+                           ParseInt(grid.Text(s, ZrodlaGrid::Y), y, quiet);
+    if (!converted) {
+      dialogs.Information(kSourceCellError);
+      return false;
+    }
+    lines.push_back(" " + Name16(grid.Text(s, ZrodlaGrid::Name)) + " " + FormatField(level, 10, 5) +
+                    " " + FormatField(terrain, 8, 2) + " " + IntText(x) + " " + IntText(y));
+  }
+  return true;
+}
+
+// Pieces of line B: the pieces of the kinds written (Count ≥ 1), the device as one.
+long long WrittenPieces(const TMOporList& list) {
+  long long pieces = 0;
+  for (int i = 0; i < kDeviceLossKey; ++i) {
+    const std::int32_t count = list.Items[static_cast<std::size_t>(i)].Count;
+    if (count >= 1) pieces += count;
+  }
+  if (list.Items[kDeviceLossKey].Count >= 1) ++pieces;
+  return pieces;
+}
+
+void WriteConnectionEntries(const std::vector<TPrzylacze>& entries, int level,
+                            std::vector<std::string>& lines) {
+  const int positionWidth = 10 * level + 1;
+  int position = 0;
+  for (const TPrzylacze& entry : entries) {
+    lines.push_back(FormatIntField(++position, positionWidth) +
+                    "  pobor=" + FormatField(entry.Flow, 10, 5) + "  * " +
+                    FormatField(entry.Multiplier, 10, 5) + " " + entry.Name);
+    if (level < kDemandTreeMaxLevels) {
+      lines.push_back(
+          FormatIntField(static_cast<long long>(entry.Children.size()), 10 * (level + 1)));
+      WriteConnectionEntries(entry.Children, level + 1, lines);
+    }
+  }
+}
+
+void WriteConnectionList(const char* tag, const TPrzylaczeList* list,
+                         std::vector<std::string>& lines) {
+  const std::size_t count = list != nullptr ? list->Items.size() : 0;
+  lines.push_back(tag + FormatIntField(static_cast<long long>(count), 3));
+  if (list != nullptr) WriteConnectionEntries(list->Items, 1, lines);
+}
+
+void WritePumps(const TPompaList* list, std::vector<std::string>& lines) {
+  const std::size_t variants =
+      list != nullptr ? std::min<std::size_t>(list->Variants.size(), kVariantCount) : 0;
+  if (variants == 0) {
+    lines.push_back("0");
+    return;
+  }
+  auto pointsOf = [](const TPompa& pump, bool first) {
+    // A first pump without a valid point keeps its first point, so that P stays readable.
+    return std::clamp<std::int32_t>(pump.PointCount, first ? 1 : 0, kPumpPointCapacity);
+  };
+  const std::int32_t firstPoints = pointsOf(list->Variants[0], true);
+  const std::int32_t offset =
+      variants == 1 ? 0 : (variants == 2 ? kPumpTwoVariants : kPumpThreeVariants);
+  lines.push_back(IntText(firstPoints + offset));
+  for (std::size_t v = 0; v < variants; ++v) {
+    const TPompa& pump = list->Variants[v];
+    const std::int32_t points = pointsOf(pump, v == 0);
+    if (v > 0) lines.push_back(IntText(points));
+    lines.push_back(IntText(pump.FlowUnit) + " " + pump.Name);
+    for (std::int32_t i = 0; i < points; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      lines.push_back(FormatField(pump.Q[at], 20, 5) + " " + FormatField(pump.H[at], 20, 5));
+    }
+  }
+}
+
+// The start-node record a row without one is written with, built as BuildNodeObjects
+// builds it without sources: from the first row ending in the start node, else zero.
+class StartNodeFallback {
+public:
+  StartNodeFallback(const TextGrid& grid, int rowCount) : m_grid(grid), m_rowCount(rowCount) {}
+
+  TdaneNWP For(const std::string& start) {
+    if (!m_built) {
+      for (int e = 1; e <= m_rowCount; ++e)
+        m_firstEnd.emplace(CellName(m_grid.Text(e, Grid::EndNode)), e);
+      m_built = true;
+    }
+    TdaneNWP node;
+    const auto found = m_firstEnd.find(start);
+    if (found == m_firstEnd.end()) return node;
+    const int e = found->second;
+    node.NodeDemand = CellReal(m_grid.Text(e, Grid::NodeDemand));
+    node.X = CellInt(m_grid.Text(e, Grid::X));
+    node.Y = CellInt(m_grid.Text(e, Grid::Y));
+    node.Terrain = CellReal(m_grid.Text(e, Grid::Terrain));
+    if (const auto* exact = m_grid.Record<TdodatkoweDaneNWK>(e, Grid::EndNode)) {
+      node.XExact = exact->XExact;
+      node.YExact = exact->YExact;
+    } else {
+      node.XExact = CellReal(m_grid.Text(e, Grid::X));
+      node.YExact = CellReal(m_grid.Text(e, Grid::Y));
+    }
+    return node;
+  }
+
+private:
+  const TextGrid& m_grid;
+  int m_rowCount;
+  bool m_built = false;
+  std::unordered_map<std::string, int> m_firstEnd;
+};
+
+void WriteRow(const Document& doc, int r, CellWriter& cells, StartNodeFallback& fallback,
+              std::vector<std::string>& lines) {
+  const TextGrid& grid = doc.grid;
+  const std::int32_t number = cells.Int(grid.Text(r, Grid::Number));
+  const std::string start = CellName(grid.Text(r, Grid::StartNode));
+  const std::string end = CellName(grid.Text(r, Grid::EndNode));
+  std::string diameter;
+  double vmax = 1.0;
+  if (!ParseDiameter(grid.Text(r, Grid::Diameter), diameter, vmax, cells.quiet))
+    cells.dialogs.Information(kNetworkCellError);
+  double length = cells.Real(grid.Text(r, Grid::Length));
+  const double segmentDemand = cells.Real(grid.Text(r, Grid::SegmentDemand));
+  const double nodeDemand = cells.Real(grid.Text(r, Grid::NodeDemand));
+  const double terrain = cells.Real(grid.Text(r, Grid::Terrain));
+  const std::int32_t x = cells.Int(grid.Text(r, Grid::X));
+  const std::int32_t y = cells.Int(grid.Text(r, Grid::Y));
+  const double roughness = cells.Real(grid.Text(r, Grid::Roughness));
+  const auto* losses = grid.Record<TMOporList>(r, Grid::LocalLosses);
+  const long long pieces = losses != nullptr ? WrittenPieces(*losses) : 0;
+  // The sign of the length is the withdrawn mark, whatever the cell says.
+  length = SegmentIsWithdrawn(grid, r) ? -std::fabs(length) : std::fabs(length);
+
+  lines.push_back(IntText(number) + " " + grid.Text(r, Grid::SegmentName));
+  lines.push_back(Name16(start) + " " + Name16(end) + " " + Name16(diameter) + " " +
+                  FormatField(length, 8, 2) + " " + IntText(pieces) + " " +
+                  FormatField(roughness, 7, 3) + " " + FormatField(segmentDemand, 8, 3) + " " +
+                  FormatField(nodeDemand, 8, 3) + " " + FormatField(terrain, 7, 2) + " " +
+                  IntText(x) + " " + IntText(y) + " " + FormatField(vmax, 5, 1));
+
+  if (const auto* direction = grid.Record<TkierunekOdcinka>(r, Grid::SegmentName)) {
+    lines.push_back(IntText(direction->Sign) + " " + direction->EnteredKey);
+  } else {
+    lines.push_back("1 " + start + "-" + TrimSpaces(grid.Text(r, Grid::EndNode)));
+  }
+  const auto* startRecord = grid.Record<TdaneNWP>(r, Grid::StartNode);
+  const TdaneNWP startNode = startRecord != nullptr ? *startRecord : fallback.For(start);
+  lines.push_back(IntText(startNode.X) + " " + IntText(startNode.Y) + " " +
+                  ExactField(startNode.XExact) + " " + ExactField(startNode.YExact) + " " +
+                  FormatField(startNode.Terrain, 7, 2) + " " +
+                  FormatField(startNode.NodeDemand, 8, 3));
+  const auto* endRecord = grid.Record<TdodatkoweDaneNWK>(r, Grid::EndNode);
+  const TdodatkoweDaneNWK endNode = endRecord != nullptr ? *endRecord : TdodatkoweDaneNWK{};
+  lines.push_back(ExactField(endNode.XExact) + " " + ExactField(endNode.YExact));
+
+  WritePumps(grid.Record<TPompaList>(r, Grid::Pump), lines);
+  WriteConnectionList("Pro=", grid.Record<TPrzylaczeList>(r, Grid::SegmentDemand), lines);
+  WriteConnectionList("Prw=", grid.Record<TPrzylaczeList>(r, Grid::NodeDemand), lines);
+  if (losses != nullptr) {
+    for (int i = 0; i < kLocalLossKindCount; ++i) {
+      const TMOpor& item = losses->Items[static_cast<std::size_t>(i)];
+      if (item.Count < 1) continue;
+      lines.push_back(FormatIntField(kLocalLossKinds[static_cast<std::size_t>(i)], 5));
+      lines.push_back(FormatField(item.Param1, 10, 4) + " " + FormatField(item.Param2, 10, 4) +
+                      FormatIntField(item.Count, 10));
+    }
+  }
+}
+
+}  // namespace
+
+int DetectNameWidth(std::string_view line) {
+  // Positions count characters, so that a Polish letter is one.
+  auto isSpaceAt = [line](std::size_t position) {
+    const std::string_view rest = SkipChars(line, position - 1);
+    return !rest.empty() && rest.front() == ' ';
+  };
+  if (!isSpaceAt(5) && isSpaceAt(6)) return 4;
+  if (isSpaceAt(9)) return 16;
+  if (isSpaceAt(10)) return 8;
+  return 16;
+}
+
+std::string ExactCoordinateText(double value) {
+  std::string text = ShortestText(value);
+  if (text.size() <= static_cast<std::size_t>(kNameField)) return text;
+  for (int digits = 16; digits >= 1; --digits) {
+    double rounded = value;
+    if (!StrToReal(FormatGeneral(value, digits), rounded)) continue;
+    text = ShortestText(rounded);
+    if (text.size() <= static_cast<std::size_t>(kNameField)) return text;
+  }
+  return text;
+}
+
+bool ReadNetworkLines(Document& doc, std::vector<std::string> lines, bool replace,
+                      Dialogs& dialogs) {
+  // Rows read go after the counted ones; counts beyond the tables would point nowhere.
+  doc.counts.SourceCount = std::clamp(doc.counts.SourceCount, 0, doc.zrodlaGrid.RowCount() - 1);
+  doc.counts.SegmentRowCount = std::clamp(doc.counts.SegmentRowCount, 0, doc.grid.RowCount() - 1);
+  Reading r{doc, LineReader(std::move(lines)), dialogs, Generation{}, kNameField, RouteLengths{}};
+  bool failed = false;
+
+  const bool versionRead = ReadHeader(r, failed);
+  const int version = doc.settings.FileVersion;
+  r.generation = GenerationOf(version);
+  if (versionRead && version == 2) dialogs.Information(kHpaNotice);
+  if (versionRead && r.generation.oldest()) dialogs.Information(kDosNotice);
+
+  if (replace) ClearSources(doc);
+  bool skipRest = false;
+  try {
+    ReadSources(r, version);
+  } catch (const StageFailure&) {
+    dialogs.Information(kSourcesError);
+    failed = true;
+    skipRest = true;
+  }
+
+  if (replace) ClearNetwork(doc);
+  if (!skipRest) {
+    try {
+      ReadRows(r);
+    } catch (const StageFailure&) {
+      dialogs.Information(kRowsError);
+      failed = true;
+    }
+  }
+
+  if (version != kNetworkFileVersion)
+    BuildNodeObjects(doc, doc.counts.SourceCount, doc.counts.SegmentRowCount, true);
+  return !failed;
+}
+
+bool ReadNetworkFile(Document& doc, const std::string& path, bool replace, Dialogs& dialogs) {
+  std::vector<std::string> lines;
+  std::string error;
+  if (!ReadTextLines(path, lines, error)) {
+    dialogs.Error(error);
+    return false;
+  }
+  return ReadNetworkLines(doc, std::move(lines), replace, dialogs);
+}
+
+bool NetworkFileLines(Document& doc, std::vector<std::string>& lines, Dialogs& dialogs) {
+  doc.settings.FileVersion = kNetworkFileVersion;
+  RefreshNodeObjects(doc);
+  lines.clear();
+  const NetworkSettings& s = doc.settings;
+  lines.push_back(s.CombinedText);
+  lines.push_back(IntText(kNetworkFileVersion) + FormatIntField(s.FlowUnit, 3) + " " +
+                  FormatField(s.DefaultRoughness, 7, 3) + " " +
+                  FormatField(s.LossLengthPercent, 8, 3) + " " +
+                  FormatField(s.DemandMultiplier, 8, 3) + " " + IntText(static_cast<int>(s.Fluid)) +
+                  " " + FormatField(s.Temperature, 8, 3) + " " + FormatField(s.Density, 10, 4) +
+                  " " + ViscosityField(s.Viscosity));
+  if (!WriteSources(doc, lines, dialogs)) return false;
+
+  const int rows = std::clamp(doc.counts.SegmentRowCount, 0, doc.grid.RowCount() - 1);
+  CellWriter cells{dialogs, {}};
+  StartNodeFallback fallback(doc.grid, rows);
+  for (int r = 1; r <= rows; ++r) WriteRow(doc, r, cells, fallback, lines);
+
+  if (!doc.route.empty()) {
+    std::string line = IntText(-static_cast<long long>(doc.route.size()));
+    for (const RouteItem& item : doc.route) line += " " + Name16(item.node);
+    lines.push_back(std::move(line));
+  }
+  return true;
+}
+
+bool WriteNetworkFile(Document& doc, const std::string& path, Dialogs& dialogs) {
+  std::vector<std::string> lines;
+  if (!NetworkFileLines(doc, lines, dialogs)) return false;
+  std::string error;
+  if (!WriteTextLines(path, lines, error)) {
+    dialogs.Error(error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace telva
