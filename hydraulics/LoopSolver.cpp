@@ -244,10 +244,10 @@ std::vector<std::vector<long double>> LoopSystem::Dense() const {
 void LoopResiduals(const NetworkStructure& net, std::vector<long double>& residuals) {
   residuals.assign(net.loops.size(), 0.0L);
   for (std::size_t i = 0; i < net.loops.size(); ++i) {
-    long double r = net.loops[i].HeadTerm;
+    long double r = static_cast<long double>(net.loops[i].HeadTerm);
     for (const NetLoopElement& e : net.loops[i].Elements) {
       const NetSegment& seg = net.segments[At(e.Segment)];
-      const long double q = seg.Flow;
+      const auto q = static_cast<long double>(seg.Flow);
       r += e.Sign * (q >= 0 ? 1 : -1) * static_cast<long double>(seg.Resistance) * q * q;
     }
     residuals[i] = r;
@@ -280,7 +280,8 @@ bool ShortCircuit(CalcContext& calc) {
   const NetworkStructure& net = calc.net();
   for (const NetLoop& loop : net.loops) {
     long double sum = 0.0L;
-    for (const NetLoopElement& e : loop.Elements) sum += net.segments[At(e.Segment)].Resistance;
+    for (const NetLoopElement& e : loop.Elements)
+      sum += static_cast<long double>(net.segments[At(e.Segment)].Resistance);
     if (std::fabs(sum) < kPivotLimit) {
       std::string text = "Zwarcie w oczku utworzonym przez odcinki o numerach:";
       for (const NetLoopElement& e : loop.Elements) {
@@ -351,7 +352,8 @@ void SolveLoops(CalcContext& calc, LoopSystem& system) {
     for (std::size_t i = 0; i < net.loops.size(); ++i) {
       for (const NetLoopElement& e : net.loops[i].Elements) {
         NetSegment& seg = net.segments[At(e.Segment)];
-        seg.Flow = static_cast<double>(seg.Flow + e.Sign * corrections[i]);
+        seg.Flow =
+            static_cast<double>(static_cast<long double>(seg.Flow) + e.Sign * corrections[i]);
         net.nodes[At(seg.EndNode)].Inflow = seg.Flow;
       }
     }

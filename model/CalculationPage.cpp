@@ -26,7 +26,8 @@ NetworkExtent ComputeNetworkExtent(const Document& doc) {
   for (int r = 1; r <= std::min(doc.counts.SegmentRowCount, grid.RowCount() - 1); ++r) {
     if (SegmentIsWithdrawn(grid, r)) continue;
     widen(CellInt(grid.Text(r, Grid::X)), CellInt(grid.Text(r, Grid::Y)));
-    if (const TdaneNWP* start = grid.Record<TdaneNWP>(r, Grid::StartNode)) widen(start->X, start->Y);
+    if (const TdaneNWP* start = grid.Record<TdaneNWP>(r, Grid::StartNode))
+      widen(start->X, start->Y);
   }
   e.SchematicUnavailable = e.XMax - e.XMin <= 5 && e.YMax - e.YMin <= 5;
   return e;
@@ -61,6 +62,7 @@ void ChangeDemandMultiplier(Document& doc, Dialogs& dialogs) {
   doc.resultsReport.clear();
   doc.calc.Report1.clear();
   doc.calc.Report2.clear();
+  ShowResultColumns(doc, false);
   bool summed = false;
   if (!doc.network.Empty()) {
     ResetFlows(doc.network);

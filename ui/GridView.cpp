@@ -1,5 +1,7 @@
 #include "ui/GridView.h"
 
+#include "model/CellRules.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -110,9 +112,14 @@ CellDelegate::CellDelegate(TableView* view) : QStyledItemDelegate(view), m_view(
 
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                     const QModelIndex& index) const {
-  auto* editor = new CommaLineEdit(parent);
-  editor->setFrame(false);
   GridModel* model = m_view->Model();
+  // A comma typed into a numeric cell becomes a point; names and free texts keep theirs.
+  const std::optional<TableKind> kind = model->Kind();
+  const CellRule rule = kind ? ColumnRule(*kind, index.column()) : CellRule::Real;
+  const bool numeric =
+      rule == CellRule::Real || rule == CellRule::Int || rule == CellRule::Diameter;
+  QLineEdit* editor = numeric ? new CommaLineEdit(parent) : new QLineEdit(parent);
+  editor->setFrame(false);
   const QPersistentModelIndex cell(index);
   // Every keystroke is checked at once by the column's rule.
   connect(editor, &QLineEdit::textEdited, editor, [model, cell](const QString& text) {
