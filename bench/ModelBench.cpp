@@ -13,7 +13,6 @@
 namespace telva {
 namespace {
 
-
 // A grid network of `rows` segments: node "W<i>" fed from "W<i-1>" and from a row above,
 // one source "Z".
 Document GeneratedNetwork(int rows) {

@@ -47,6 +47,7 @@ bool WriteTextLines(const std::string& path, const std::vector<std::string>& lin
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
 
 // Writes UTF-8 lines each ended by LF, atomically (files for other programs, e.g. CSV).
-bool WriteUtf8Lines(const std::string& path, const std::vector<std::string>& lines, std::string& error);
+bool WriteUtf8Lines(const std::string& path, const std::vector<std::string>& lines,
+                    std::string& error);
 
 }  // namespace telva
