@@ -10,6 +10,7 @@
 #include "model/NumberText.h"
 #include "model/Route.h"
 #include "model/RowReversal.h"
+#include "model/TableCommands.h"
 #include "model/Validation.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
@@ -29,6 +30,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -292,8 +294,8 @@ QWidget* TEd::BuildPipePage() {
   auto* remove = Button("Kasuj wskazany wiersz                      ", "BuKasujRur",
                         "Usuwa wiersz z tabeli", page);
   connect(atEnd, &QPushButton::clicked, this, &TEd::InsertRowAtEnd);
-  connect(between, &QPushButton::clicked, this, [this] { NotYetAvailable("Wstaw między"); });
-  connect(remove, &QPushButton::clicked, this, [this] { NotYetAvailable("Kasuj wiersz"); });
+  connect(between, &QPushButton::clicked, this, &TEd::InsertRowBetweenClick);
+  connect(remove, &QPushButton::clicked, this, &TEd::DeleteRowClick);
   auto* note = new QPlainTextEdit(page);
   note->setObjectName("Memo1");
   note->setReadOnly(true);
@@ -449,8 +451,8 @@ QWidget* TEd::BuildDataPage() {
   auto* between = Button("&między", "BuZrodlaM", "Wstaw nowy wiersz między wiersze", sourcesBox);
   auto* remove = Button("Kasuj  ", "BuZrodlaKasuj", "Kasuj wskazany wiersz", sourcesBox);
   connect(atEnd, &QPushButton::clicked, this, &TEd::InsertRowAtEnd);
-  connect(between, &QPushButton::clicked, this, [this] { NotYetAvailable("Wstaw między"); });
-  connect(remove, &QPushButton::clicked, this, [this] { NotYetAvailable("Kasuj wiersz"); });
+  connect(between, &QPushButton::clicked, this, &TEd::InsertRowBetweenClick);
+  connect(remove, &QPushButton::clicked, this, &TEd::DeleteRowClick);
   auto* sourceSide = new QVBoxLayout;
   sourceSide->addWidget(atEnd);
   sourceSide->addWidget(between);
@@ -522,8 +524,8 @@ QWidget* TEd::BuildNetworkPage() {
     if (std::string_view(tool.name) == "SBWstawnaK") {
       connect(button, &QToolButton::clicked, this, &TEd::InsertRowAtEnd);
     } else {
-      const QString hint = Q(tool.hint);
-      connect(button, &QToolButton::clicked, this, [this, hint] { NotYetAvailable(hint); });
+      const std::string name = tool.name;
+      connect(button, &QToolButton::clicked, this, [this, name] { ToolClicked(name); });
     }
   }
   toolbar->installEventFilter(this);
@@ -587,9 +589,8 @@ QWidget* TEd::BuildRoutePage() {
   auto* removeAll = Button("Kasuj całą trasę", "BuKasujTrase", nullptr, page);
   connect(arrow, &QToolButton::clicked, this, &TEd::AddRouteNodeClick);
   connect(m_edTempWez, &QLineEdit::returnPressed, this, &TEd::AddRouteNodeClick);
-  connect(removeLast, &QPushButton::clicked, this,
-          [this] { NotYetAvailable("Kasuj ostatni węzeł"); });
-  connect(removeAll, &QPushButton::clicked, this, [this] { NotYetAvailable("Kasuj całą trasę"); });
+  connect(removeLast, &QPushButton::clicked, this, &TEd::DeleteLastRouteNodeClick);
+  connect(removeAll, &QPushButton::clicked, this, &TEd::DeleteRouteClick);
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(arrow);
@@ -796,11 +797,11 @@ void TEd::BuildMenus() {
   m_menuEdit->setObjectName("Edycja1");
   add(m_menuEdit, "Edytuj grupę odcinków ", [this] { NotYetAvailable("Edytuj grupę odcinków"); });
   add(
-      m_menuEdit, "&Kopiuj wskazany wiersz", [this] { NotYetAvailable("Kopiuj wskazany wiersz"); },
+      m_menuEdit, "&Kopiuj wskazany wiersz", [this] { CopyRowClick(); },
       QKeySequence(Qt::CTRL | Qt::Key_C));
   add(
-      m_menuEdit, "Wyp&ełnij wskazany wiersz",
-      [this] { NotYetAvailable("Wypełnij wskazany wiersz"); }, QKeySequence(Qt::CTRL | Qt::Key_V));
+      m_menuEdit, "Wyp&ełnij wskazany wiersz", [this] { FillRowClick(); },
+      QKeySequence(Qt::CTRL | Qt::Key_V));
 
   m_menuSearch = bar->addMenu(Q("Szukaj"));
   m_menuSearch->setObjectName("Szukaj1");
@@ -843,6 +844,7 @@ void TEd::ConnectTableRules() {
     view->resultsShown = resultsShown;
     connect(view, &TableView::EnterPressed, this, &TEd::InsertRowAtEnd);
   }
+  for (TableView* view : {m_grid, m_sources, m_pipes}) view->viewport()->installEventFilter(this);
   m_grid->SetSelectRule([this](int fromRow, int fromCol, int toRow, int toCol) {
     if (toCol >= Grid::Flow && toCol <= Grid::EndPressure) return false;
     if (fromRow >= m_doc.grid.RowCount() || fromCol >= m_doc.grid.StoredColCount()) return true;
@@ -891,30 +893,116 @@ void TEd::FocusChanged(QWidget* old, QWidget* now) {
   }
 }
 
+TableView* TEd::PageTableView() const {
+  switch (m_page) {
+    case Page::PipeCatalogue: return m_pipes;
+    case Page::DataI: return m_sources;
+    case Page::NetworkTable: return m_grid;
+    default: return nullptr;
+  }
+}
+
+void TEd::ApplyOutcome(TableView* view, const CommandOutcome& outcome, bool select) {
+  if (outcome.tableChanged) view->Model()->Refresh();
+  const int row = outcome.currentRow > 0 ? outcome.currentRow : view->LastRow();
+  const int col = outcome.currentCol > 0 ? outcome.currentCol : view->LastCol();
+  if (outcome.focusTable) view->setFocus();
+  if (select) {
+    // Through the selection machinery: the rules of the cell left run and move the mark.
+    view->RestoreCurrentCell();
+    view->setCurrentIndex(view->Model()->index(row - 1, col));
+  } else {
+    view->SetCurrentCell(row, col);
+  }
+  if (view == m_grid) HideResults();
+  view->viewport()->update();
+}
+
 void TEd::InsertRowAtEnd() {
   // Insert at the end of the table of the page shown; the other pages have none.
-  TableView* view = m_page == Page::PipeCatalogue  ? m_pipes
-                    : m_page == Page::DataI        ? m_sources
-                    : m_page == Page::NetworkTable ? m_grid
-                                                   : nullptr;
+  TableView* view = PageTableView();
   if (view == nullptr) return;
-  TextGrid& grid = view->Model()->Table();
-  const int row = grid.RowCount();
-  grid.InsertRow(row);
-  if (view == m_sources) {
-    FillNewZrodlaRow(grid, row);
-    m_doc.counts.SourceCount = row;
-  } else if (view == m_grid) {
-    FillNewGridRow(grid, row, m_doc.settings);
-    grid.SetText(row, Grid::Roughness, S(m_edChro->text()));
-    m_doc.counts.SegmentRowCount = row;
-  } else {
-    m_doc.counts.PipeCount = row;
+  const CommandOutcome outcome =
+      telva::InsertRowAtEnd(m_doc, *view->Model()->Kind(), S(m_edChro->text()));
+  ApplyOutcome(view, outcome, true);
+}
+
+void TEd::InsertRowBetweenClick() {
+  TableView* view = PageTableView();
+  if (view == nullptr) return;
+  ApplyOutcome(
+      view, InsertRowBetween(m_doc, *view->Model()->Kind(), view->LastRow(), S(m_edChro->text())));
+}
+
+void TEd::DeleteRowClick() {
+  TableView* view = PageTableView();
+  if (view == nullptr) return;
+  ApplyOutcome(view, DeleteRow(m_doc, *view->Model()->Kind(), view->LastRow(), S(m_edChro->text()),
+                               m_dialogs));
+}
+
+void TEd::ToolClicked(const std::string& name) {
+  const int row = m_grid->LastRow();
+  const int col = m_grid->LastCol();
+  if (row < 1 || row >= m_doc.grid.RowCount()) return;
+  if (name == "Button1" || name == "Button2" || name == "Button3" || name == "Button4") {
+    const GridJump jump = name == "Button1"   ? GridJump::LastRow
+                          : name == "Button2" ? GridJump::FirstRow
+                          : name == "Button3" ? GridJump::FirstColumn
+                                              : GridJump::LastColumn;
+    ApplyOutcome(m_grid, NavigateGrid(m_doc, jump, row, col), true);
+  } else if (name == "SBWstawM") {
+    InsertRowBetweenClick();
+  } else if (name == "Button7") {
+    DeleteRowClick();
+  } else if (name == "Button8") {
+    ApplyOutcome(m_grid, ToggleWithdrawn(m_doc, row));
+  } else if (name == "Button9") {
+    ApplyOutcome(m_grid, ReverseCurrentRow(m_doc, row, m_dialogs));
+  } else if (name == "Bu13") {
+    ApplyOutcome(m_grid, ReverseNegativeRows(m_doc, m_dialogs));
+  } else if (name == "BuDn0") {
+    ApplyOutcome(m_grid, ResetDiameters(m_doc, m_dialogs));
+  } else if (name == "Button10") {
+    ApplyOutcome(m_grid, ClearNetworkTable(m_doc, S(m_edChro->text()), m_dialogs));
+  } else if (name == "Button12") {
+    // The preview window comes with the local-loss editor.
+    if (LocalLossPreviewAvailable(m_doc, row, m_dialogs))
+      NotYetAvailable("Podgląd oporów miejscowych");
+  } else if (name == "Button11") {
+    if (PumpChartAvailable(m_doc, row, m_dialogs)) NotYetAvailable("Charakterystyka pompy");
   }
-  view->Model()->Refresh();
-  view->RestoreCurrentCell();
-  view->setFocus();
-  view->setCurrentIndex(view->Model()->index(row - 1, 1));
+}
+
+void TEd::CopyRowClick() {
+  const int row = m_grid->LastRow();
+  if (row >= 1 && row < m_doc.grid.RowCount()) CopyGridRow(m_doc, row, m_clipboard);
+}
+
+void TEd::FillRowClick() {
+  const int row = m_grid->LastRow();
+  if (row < 1 || row >= m_doc.grid.RowCount()) return;
+  ApplyOutcome(m_grid, FillGridRow(m_doc, row, m_clipboard, m_dialogs));
+}
+
+bool TEd::MarginDrag(TableView* view, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = view->indexAt(mouse->position().toPoint());
+    m_dragView = nullptr;
+    if (mouse->button() == Qt::LeftButton && index.isValid() && index.column() == 0) {
+      m_dragView = view;
+      m_dragRow = index.row() + 1;
+    }
+  } else if (event->type() == QEvent::MouseButtonRelease && m_dragView == view) {
+    m_dragView = nullptr;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = view->indexAt(mouse->position().toPoint());
+    if (!index.isValid() || index.row() + 1 == m_dragRow) return false;
+    ApplyOutcome(view, MoveTableRow(m_doc, *view->Model()->Kind(), m_dragRow, index.row() + 1));
+    return true;
+  }
+  return false;
 }
 
 void TEd::EllipsisClicked(int, int col) {
@@ -1249,6 +1337,17 @@ void TEd::CalculateClick(int variant) {
 void TEd::AddRouteNodeClick() {
   if (AddRouteNode(m_doc, S(m_edTempWez->text()), m_dialogs)) m_edTempWez->clear();
   RefreshRoute();
+  m_edTempWez->setFocus();
+}
+
+void TEd::DeleteLastRouteNodeClick() {
+  if (DeleteLastRouteNode(m_doc)) RefreshRoute();
+  m_edTempWez->setFocus();
+}
+
+void TEd::DeleteRouteClick() {
+  if (DeleteRoute(m_doc)) RefreshRoute();
+  m_edTempWez->setFocus();
 }
 
 // --- Files -------------------------------------------------------------------------------
@@ -1396,6 +1495,13 @@ void TEd::ApplyGradexOutcome(const GradexImportOutcome& outcome) {
 }
 
 bool TEd::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+    auto* view = qobject_cast<TableView*>(watched->parent());
+    if (view != nullptr && (view == m_grid || view == m_sources || view == m_pipes) &&
+        watched == view->viewport() && MarginDrag(view, event)) {
+      return true;
+    }
+  }
   if (watched == m_toolbar &&
       (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)) {
     m_staHint->clearMessage();

@@ -8,6 +8,7 @@
 #include "model/Document.h"
 #include "model/PreliminaryAnalysis.h"
 #include "model/Settings.h"
+#include "model/TableCommands.h"
 #include "ui/FileDialogs.h"
 
 #include <QMainWindow>
@@ -154,6 +155,20 @@ private:
 
   void EllipsisClicked(int row, int col);
   void InsertRowAtEnd();
+  void InsertRowBetweenClick();
+  void DeleteRowClick();
+  void ToolClicked(const std::string& name);
+  void CopyRowClick();
+  void FillRowClick();
+  // The table of the page shown, or null on a page without one.
+  TableView* PageTableView() const;
+  // Shows what a table command left: rows, current cell (through the selection rules when
+  // `select`), focus.
+  void ApplyOutcome(TableView* view, const CommandOutcome& outcome, bool select = false);
+  // A row dragged by its margin; true when the event was used.
+  bool MarginDrag(TableView* view, QEvent* event);
+  void DeleteLastRouteNodeClick();
+  void DeleteRouteClick();
   void AddRouteNodeClick();
   void NotYetAvailable(const QString& command);
   void GuideToggled(bool down);
@@ -168,6 +183,10 @@ private:
   bool m_commandShowsPage = false;
   bool m_guideMode = false;
   NetworkExtent m_extent;
+  RowClipboard m_clipboard;
+  // The table and row whose margin was pressed, while a row is dragged.
+  TableView* m_dragView = nullptr;
+  int m_dragRow = 0;
   // Last file names offered by the dialogs, one per kind of file.
   std::string m_lastDataFile;
   std::string m_lastPipeFile;

@@ -1,0 +1,115 @@
+// The table editing commands and "Moja trasa" driven through the real window.
+#include "tests/ui/UiTestSupport.h"
+
+#include "model/Tables.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace telva::test {
+namespace {
+
+using TableCommandsUiTest = WindowTest;
+
+std::vector<std::string> Numbers(const Document& doc) {
+  std::vector<std::string> numbers;
+  for (int r = 1; r < doc.grid.RowCount(); ++r) numbers.push_back(doc.grid.Text(r, Grid::Number));
+  return numbers;
+}
+
+TEST_F(TableCommandsUiTest, RowDraggedByItsMarginMovesWithItsRecords) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  const std::vector<std::string> before = Numbers(doc());
+  const TextGrid::Row third = doc().grid.RowAt(3);
+  doc().flags.DataModified = false;
+
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellCentre(grid, 3, Grid::Margin));
+  QTest::mouseMove(grid->viewport(), CellCentre(grid, 1, Grid::Margin));
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      CellCentre(grid, 1, Grid::Margin));
+
+  std::vector<std::string> expected = before;
+  expected.erase(expected.begin() + 2);
+  expected.insert(expected.begin(), before[2]);
+  EXPECT_EQ(Numbers(doc()), expected);
+  for (int c = 1; c < doc().grid.StoredColCount(); ++c)
+    EXPECT_EQ(doc().grid.CellAt(1, c), third[static_cast<std::size_t>(c)]) << c;
+  EXPECT_TRUE(doc().flags.DataModified);
+  EXPECT_EQ(grid->model()->data(grid->model()->index(0, Grid::Number)).toString().toStdString(),
+            before[2]);
+}
+
+TEST_F(TableCommandsUiTest, WithdrawStrikesTheRowThroughAndRestoreClearsIt) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  ClickCell(grid, 2, Grid::Length);
+  auto* withdraw = Control<QToolButton>("Button8");
+  auto middleIsRed = [grid] {
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(grid->model()->index(1, Grid::EndNode));
+    return image.pixelColor(cell.center().x(), cell.top() + cell.height() / 2) == QColor(Qt::red);
+  };
+  withdraw->click();
+  EXPECT_TRUE(SegmentIsWithdrawn(doc().grid, 2));
+  EXPECT_TRUE(middleIsRed());
+  EXPECT_TRUE(doc().flags.DataModified);
+  withdraw->click();
+  EXPECT_FALSE(SegmentIsWithdrawn(doc().grid, 2));
+  EXPECT_FALSE(middleIsRed());
+}
+
+TEST_F(TableCommandsUiTest, InsertBetweenAndDeleteOnTheNetworkPage) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  const std::vector<std::string> before = Numbers(doc());
+  ClickCell(grid, 2, Grid::Length);
+  Control<QToolButton>("SBWstawM")->click();
+  EXPECT_EQ(grid->model()->rowCount(), static_cast<int>(before.size()) + 1);
+  EXPECT_EQ(doc().grid.Text(2, Grid::Number), "");
+  EXPECT_EQ(doc().grid.Text(3, Grid::Number), before[1]);
+  EXPECT_EQ(grid->LastRow(), 2);
+  EXPECT_EQ(grid->LastCol(), Grid::Number);
+
+  dialogs.Prepare(Answer::Yes);
+  Control<QToolButton>("Button7")->click();
+  EXPECT_EQ(Numbers(doc()), before);
+  EXPECT_EQ(dialogs.Texts().back(), "Czy skasować wskazany wiersz?");
+}
+
+TEST_F(TableCommandsUiTest, RouteIsBuiltAndDeletedOnItsPage) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::Route);
+  auto* edit = Control<QLineEdit>("EdTempWez");
+  auto* list = Control<QListWidget>("LBMojaTrasa");
+  Control<QPushButton>("BuKasujTrase")->click();  // the example's own route
+  ASSERT_EQ(list->count(), 0);
+  const std::string start = doc().grid.Text(1, Grid::StartNode);
+  const std::string end = doc().grid.Text(1, Grid::EndNode);
+  edit->setText(QString::fromStdString(start));
+  QTest::keyClick(edit, Qt::Key_Return);
+  edit->setText(QString::fromStdString(end));
+  Control<QToolButton>("MojaTrasaArrow")->click();
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(1)->text().toStdString(), end);
+  EXPECT_TRUE(edit->text().isEmpty());
+
+  Control<QPushButton>("BuKasujOstatni")->click();
+  EXPECT_EQ(list->count(), 1);
+  EXPECT_EQ(doc().RouteNodeCount(), 1);
+  Control<QPushButton>("BuKasujTrase")->click();
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_EQ(doc().RouteNodeCount(), 0);
+}
+
+}  // namespace
+}  // namespace telva::test
