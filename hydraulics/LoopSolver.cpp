@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <unordered_set>
 
 namespace telva {
 
@@ -37,32 +38,24 @@ LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 32U) |
            static_cast<std::uint32_t>(row);
   };
-  std::vector<std::uint64_t> entries;
-  for (std::size_t s = 0; s < loopsOf.size(); ++s) {
-    const std::vector<Membership>& loops = loopsOf[s];
-    if (loops.empty()) continue;
-    m_segments.push_back(static_cast<int>(s));
-    m_pairStart.push_back(static_cast<int>(entries.size()));
+  std::unordered_set<std::uint64_t> distinct;
+  for (int i = 0; i < m_size; ++i) distinct.insert(key(i, i));
+  std::size_t pairCount = 0;
+  for (const std::vector<Membership>& loops : loopsOf) {
     for (std::size_t a = 0; a < loops.size(); ++a) {
       for (std::size_t b = a; b < loops.size(); ++b) {
-        entries.push_back(
+        distinct.insert(
             key(std::max(loops[a].loop, loops[b].loop), std::min(loops[a].loop, loops[b].loop)));
-        m_pairSign.push_back(static_cast<signed char>(loops[a].sign * loops[b].sign));
       }
     }
+    pairCount += loops.size() * (loops.size() + 1) / 2;
   }
-  m_pairStart.push_back(static_cast<int>(entries.size()));
-  std::vector<std::uint64_t> pattern = entries;
-  for (int i = 0; i < m_size; ++i) pattern.push_back(key(i, i));
-  std::sort(pattern.begin(), pattern.end());
-  pattern.erase(std::unique(pattern.begin(), pattern.end()), pattern.end());
   std::vector<Eigen::Triplet<long double, int>> triplets;
-  triplets.reserve(pattern.size());
-  for (std::uint64_t k : pattern) {
+  triplets.reserve(distinct.size());
+  for (std::uint64_t k : distinct) {
     triplets.emplace_back(static_cast<int>(k & 0xFFFFFFFFU), static_cast<int>(k >> 32U), 1.0L);
   }
-  pattern = {};
-
+  distinct = {};
   m_matrix.resize(m_size, m_size);
   m_matrix.setFromTriplets(triplets.begin(), triplets.end());
   m_matrix.makeCompressed();
@@ -72,11 +65,23 @@ LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
     const int* end = m_matrix.innerIndexPtr() + m_matrix.outerIndexPtr()[col + 1];
     return static_cast<int>(std::lower_bound(begin, end, row) - m_matrix.innerIndexPtr());
   };
-  m_pairPosition.reserve(entries.size());
-  for (std::uint64_t k : entries) {
-    m_pairPosition.push_back(
-        position(static_cast<int>(k & 0xFFFFFFFFU), static_cast<int>(k >> 32U)));
+  // Where each pair of a segment's loops adds its term, and with which sign.
+  m_pairPosition.reserve(pairCount);
+  m_pairSign.reserve(pairCount);
+  for (std::size_t s = 0; s < loopsOf.size(); ++s) {
+    const std::vector<Membership>& loops = loopsOf[s];
+    if (loops.empty()) continue;
+    m_segments.push_back(static_cast<int>(s));
+    m_pairStart.push_back(static_cast<int>(m_pairPosition.size()));
+    for (std::size_t a = 0; a < loops.size(); ++a) {
+      for (std::size_t b = a; b < loops.size(); ++b) {
+        m_pairPosition.push_back(position(std::max(loops[a].loop, loops[b].loop),
+                                          std::min(loops[a].loop, loops[b].loop)));
+        m_pairSign.push_back(static_cast<signed char>(loops[a].sign * loops[b].sign));
+      }
+    }
   }
+  m_pairStart.push_back(static_cast<int>(m_pairPosition.size()));
   m_diagonal.reserve(At(m_size));
   for (int i = 0; i < m_size; ++i) m_diagonal.push_back(position(i, i));
 
