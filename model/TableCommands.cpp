@@ -73,8 +73,19 @@ int RemoveCurrentRow(Document& doc, TableKind table, int row) {
   return current;
 }
 
-// A fresh list of 21 kinds holding the pieces and parameters of every kind in use in `from`.
-TMOporList CopyLocalLosses(const TMOporList& from) {
+std::string SegmentText(const Document& doc, int row) {
+  const TextGrid& grid = doc.grid;
+  return grid.Text(row, Grid::Number) + " (" + grid.Text(row, Grid::StartNode) + " - " +
+         grid.Text(row, Grid::EndNode) + ")";
+}
+
+bool BeginsWithI(const std::string& name) {
+  return !name.empty() && (name.front() == 'I' || name.front() == 'i');
+}
+
+}  // namespace
+
+TMOporList CopyLocalLossPieces(const TMOporList& from) {
   TMOporList list = NewLocalLossList();
   for (const TMOpor& item : from.Items) {
     if (item.Count <= 0) continue;
@@ -87,18 +98,6 @@ TMOporList CopyLocalLosses(const TMOporList& from) {
   }
   return list;
 }
-
-std::string SegmentText(const Document& doc, int row) {
-  const TextGrid& grid = doc.grid;
-  return grid.Text(row, Grid::Number) + " (" + grid.Text(row, Grid::StartNode) + " - " +
-         grid.Text(row, Grid::EndNode) + ")";
-}
-
-bool BeginsWithI(const std::string& name) {
-  return !name.empty() && (name.front() == 'I' || name.front() == 'i');
-}
-
-}  // namespace
 
 std::optional<TableKind> PageTableKind(Page page) {
   switch (page) {
@@ -213,7 +212,7 @@ CommandOutcome FillGridRow(Document& doc, int row, const RowClipboard& clipboard
   TextGrid::Row cells = *clipboard.cells;
   for (Cell& cell : cells) {
     if (const auto* losses = std::get_if<TMOporList>(&cell.record)) {
-      cell.record = CopyLocalLosses(*losses);
+      cell.record = CopyLocalLossPieces(*losses);
     }
   }
   grid.SetRow(row, std::move(cells));

@@ -58,6 +58,10 @@ void CopyGridRow(const Document& doc, int row, RowClipboard& clipboard);
 // number; a number repeated afterwards is reported.
 CommandOutcome FillGridRow(Document& doc, int row, const RowClipboard& clipboard, Dialogs& dialogs);
 
+// A fresh list of 21 kinds holding Param1, Param2 and Count of every kind with pieces in
+// `from` (coefficients are computed again by the calculation).
+TMOporList CopyLocalLossPieces(const TMOporList& from);
+
 // Toggles the withdrawn mark of `row` of the network table; the row is redrawn.
 CommandOutcome ToggleWithdrawn(Document& doc, int row);
 // Reverses `row` of the network table (ReverseRow) and marks the table changed.
