@@ -15,38 +15,6 @@ std::size_t At(int index) { return static_cast<std::size_t>(index); }
 // Fixed with the given decimals, at most 8 significant digits.
 std::string Fixed(double value, int decimals) { return FormatFixed(value, 8, decimals); }
 
-// Calls visit(segment, startNode) for every segment below the source nodes, depth first:
-// a segment before the segments below it.
-template <typename Visit>
-void ForEachSegmentDownwards(const NetworkStructure& net, int rootNode, Visit visit) {
-  struct Resume {
-    int segment;
-    int node;
-  };
-  std::vector<Resume> pending;
-  const NetNode& top = net.nodes[At(rootNode)];
-  int cur = top.IsLeaf ? kNone : top.FirstChild;
-  int node = rootNode;
-  while (cur != kNone || !pending.empty()) {
-    if (cur == kNone) {
-      cur = pending.back().segment;
-      node = pending.back().node;
-      pending.pop_back();
-      continue;
-    }
-    const NetSegment& seg = net.segments[At(cur)];
-    const int sibling = seg.IsLast ? kNone : seg.Next;
-    visit(cur, node);
-    if (!net.nodes[At(seg.EndNode)].IsLeaf) {
-      pending.push_back({sibling, node});
-      node = seg.EndNode;
-      cur = net.nodes[At(seg.EndNode)].FirstChild;
-      continue;
-    }
-    cur = sibling;
-  }
-}
-
 }  // namespace
 
 std::string FlowResultText(double flow) {
@@ -68,7 +36,7 @@ void ComputeHeads(CalcContext& calc) {
   for (int root : net.roots) {
     NetNode& source = net.nodes[At(net.segments[At(root)].EndNode)];
     source.HeadVariant.fill(source.SourceLevel);
-    ForEachSegmentDownwards(net, net.segments[At(root)].EndNode, [&](int s, int start) {
+    net.ForEachSegmentBelow(net.segments[At(root)].EndNode, [&](int s, int start) {
       const NetSegment& seg = net.segments[At(s)];
       const double q = seg.Flow;
       const double sign = q > 0 ? 1.0 : q < 0 ? -1.0 : 0.0;
@@ -92,7 +60,7 @@ void WriteResults(CalcContext& calc) {
   const NetworkSettings& settings = calc.settings();
   const double rho = settings.Density / 1000.0;
   for (int root : net.roots) {
-    ForEachSegmentDownwards(net, net.segments[At(root)].EndNode, [&](int s, int startNode) {
+    net.ForEachSegmentBelow(net.segments[At(root)].EndNode, [&](int s, int startNode) {
       NetSegment& seg = net.segments[At(s)];
       const int row = seg.Row;
       const NetNode& start = net.nodes[At(startNode)];

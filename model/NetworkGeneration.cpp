@@ -370,38 +370,6 @@ void Generator::Run() {
   }
 }
 
-// Calls visit(segment, parentNode) for every segment below the node, depth first in sibling
-// order; a visit returning false ends the walk.
-template <typename Visit>
-void WalkBelow(const NetworkStructure& net, int node, Visit visit) {
-  struct Resume {
-    int segment;
-    int parent;
-  };
-  std::vector<Resume> pending;
-  const NetNode& top = net.nodes[At(node)];
-  int cur = top.IsLeaf ? kNone : top.FirstChild;
-  int parent = node;
-  while (cur != kNone || !pending.empty()) {
-    if (cur == kNone) {
-      cur = pending.back().segment;
-      parent = pending.back().parent;
-      pending.pop_back();
-      continue;
-    }
-    const NetSegment& seg = net.segments[At(cur)];
-    const int sibling = seg.IsLast ? kNone : seg.Next;
-    if (!visit(cur, parent)) return;
-    if (seg.EndNode != kNone && !net.nodes[At(seg.EndNode)].IsLeaf) {
-      pending.push_back({sibling, parent});
-      parent = seg.EndNode;
-      cur = net.nodes[At(seg.EndNode)].FirstChild;
-      continue;
-    }
-    cur = sibling;
-  }
-}
-
 }  // namespace
 
 void GenerateNetwork(Document& doc, Dialogs& dialogs) {
@@ -414,7 +382,7 @@ void AssignTreeIndices(NetworkStructure& net) {
     const std::int32_t index = static_cast<std::int32_t>(i) + 1;
     const int rootNode = net.segments[At(net.roots[i])].EndNode;
     net.nodes[At(rootNode)].TreeIndex = index;
-    WalkBelow(net, rootNode, [&net, index](int s, int) {
+    net.ForEachSegmentBelow(rootNode, [&net, index](int s, int) {
       net.nodes[At(net.segments[At(s)].EndNode)].TreeIndex = index;
       return true;
     });
@@ -429,7 +397,7 @@ void CheckProvisionalTrees(Document& doc, Dialogs& dialogs) {
     if (net.segments[At(root)].Number != kProvisionalRootNumber) continue;
     const int rootNode = net.segments[At(root)].EndNode;
     int joined = kNone;
-    WalkBelow(net, rootNode, [&net, &joined](int s, int) {
+    net.ForEachSegmentBelow(rootNode, [&net, &joined](int s, int) {
       const int d = net.segments[At(s)].EndNode;
       if (net.nodes[At(d)].CopyCount <= 1) return true;
       for (int r = net.nodes[At(d)].NextCopy; r != d; r = net.nodes[At(r)].NextCopy) {
@@ -472,7 +440,7 @@ void ComputeDistances(Document& doc) {
   for (int root : net.roots) {
     const int rootNode = net.segments[At(root)].EndNode;
     widen(net.nodes[At(rootNode)]);
-    WalkBelow(net, rootNode, [&net, &widen](int s, int parentNode) {
+    net.ForEachSegmentBelow(rootNode, [&net, &widen](int s, int parentNode) {
       const NetSegment& seg = net.segments[At(s)];
       const NetNode& parent = net.nodes[At(parentNode)];
       NetNode& child = net.nodes[At(seg.EndNode)];

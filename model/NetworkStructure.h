@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace telva {
@@ -111,6 +112,10 @@ struct NetworkStructure {
   int IncomingSegment(int node) const;
   // Inserts a new record into the ring of `node` and raises CopyCount in every record.
   void AddCopy(int node, int copy);
+  // Calls visit(segment, startNode) for every segment below the node, depth first in sibling
+  // order: a segment before the segments below it. A visit returning false ends the walk.
+  template <typename Visit>
+  void ForEachSegmentBelow(int node, Visit visit) const;
 };
 
 template <typename Visit>
@@ -122,6 +127,40 @@ void NetworkStructure::ForEachChild(int node, Visit visit) const {
     visit(s);
     if (seg.IsLast) break;
     s = seg.Next;
+  }
+}
+
+template <typename Visit>
+void NetworkStructure::ForEachSegmentBelow(int node, Visit visit) const {
+  struct Resume {
+    int segment;
+    int parent;
+  };
+  std::vector<Resume> pending;
+  const NetNode& top = nodes[static_cast<std::size_t>(node)];
+  int cur = top.IsLeaf ? kNone : top.FirstChild;
+  int parent = node;
+  while (cur != kNone || !pending.empty()) {
+    if (cur == kNone) {
+      cur = pending.back().segment;
+      parent = pending.back().parent;
+      pending.pop_back();
+      continue;
+    }
+    const NetSegment& seg = segments[static_cast<std::size_t>(cur)];
+    const int sibling = seg.IsLast ? kNone : seg.Next;
+    if constexpr (std::is_void_v<decltype(visit(cur, parent))>) {
+      visit(cur, parent);
+    } else {
+      if (!visit(cur, parent)) return;
+    }
+    if (seg.EndNode != kNone && !nodes[static_cast<std::size_t>(seg.EndNode)].IsLeaf) {
+      pending.push_back({sibling, parent});
+      parent = seg.EndNode;
+      cur = nodes[static_cast<std::size_t>(seg.EndNode)].FirstChild;
+      continue;
+    }
+    cur = sibling;
   }
 }
 
