@@ -12,9 +12,14 @@
 #include "model/RowReversal.h"
 #include "model/TableCommands.h"
 #include "model/Validation.h"
+#include "ui/Autor.h"
+#include "ui/EdycjaGrupowa.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
+#include "ui/Mikrorejon.h"
 #include "ui/Pomoc.h"
+#include "ui/SzukajWezel.h"
+#include "ui/UstawTrybL.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -167,6 +172,13 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_pages->addTab(BuildCalculationPage(), Q("Obliczenia"));
   setCentralWidget(m_pages);
   m_help = new HelpWindow(this);
+  m_ustawTrybL = new TUstawTrybLiczL(this);
+  m_mikrorejon = new TFMikrorejon(m_doc, m_dialogs, this);
+  m_edycjaGrupy = new TEdycjaGrupy(m_doc, m_dialogs, this);
+  m_edycjaGrupy->applied = [this](const GroupEditOutcome& outcome) { GroupEditApplied(outcome); };
+  m_edycjaGrupy->roughnessText = [this] { return S(m_edChro->text()); };
+  m_szukajWezel = new TFSzukajwezel(m_dialogs, this);
+  m_autor = new TFAutor(this);
   for (int i = 0; i < m_pages->count(); ++i) {
     m_pages->widget(i)->setWhatsThis(HelpPopupText(kPageHelpContexts[static_cast<std::size_t>(i)]));
   }
@@ -795,7 +807,7 @@ void TEd::BuildMenus() {
 
   m_menuEdit = bar->addMenu(Q("&Edycja"));
   m_menuEdit->setObjectName("Edycja1");
-  add(m_menuEdit, "Edytuj grupę odcinków ", [this] { NotYetAvailable("Edytuj grupę odcinków"); });
+  add(m_menuEdit, "Edytuj grupę odcinków ", [this] { GroupEditClick(); });
   add(
       m_menuEdit, "&Kopiuj wskazany wiersz", [this] { CopyRowClick(); },
       QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -807,22 +819,21 @@ void TEd::BuildMenus() {
   m_menuSearch->setObjectName("Szukaj1");
   add(
       m_menuSearch, "Szukaj węzła w kolumnie węzłów końcowych...",
-      [this] { NotYetAvailable("Szukaj węzła"); }, QKeySequence(Qt::CTRL | Qt::Key_W));
+      [this] { SearchNodeClick(NodeColumn::End); }, QKeySequence(Qt::CTRL | Qt::Key_W));
   add(
       m_menuSearch, "Szukaj węzła w kolumnie węzłów początkowych...",
-      [this] { NotYetAvailable("Szukaj węzła"); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+      [this] { SearchNodeClick(NodeColumn::Start); },
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
 
   m_menuTools = bar->addMenu(Q("&Narzędzia"));
   m_menuTools->setObjectName("Narzedzia1");
-  add(m_menuTools, "&Obliczanie długości odcinka...",
-      [this] { NotYetAvailable("Obliczanie długości odcinka"); });
-  add(m_menuTools, "Obliczanie rozbiorów mikrorejonu...",
-      [this] { NotYetAvailable("Obliczanie rozbiorów mikrorejonu"); });
+  add(m_menuTools, "&Obliczanie długości odcinka...", [this] { LengthModeClick(); });
+  add(m_menuTools, "Obliczanie rozbiorów mikrorejonu...", [this] { MicroRegionClick(); });
 
   QMenu* help = bar->addMenu(Q("Pomoc"));
   help->setObjectName("Pomoc1");
   add(help, "Spis treści", [this] { OpenHelp(kHelpContents); });
-  add(help, "Kontakt z autorem programu", [this] { NotYetAvailable("Kontakt z autorem"); });
+  add(help, "Kontakt z autorem programu", [this] { m_autor->exec(); });
 }
 
 void TEd::SetTableMenusVisible(bool edit, bool toolsAndSearch) {
@@ -845,6 +856,7 @@ void TEd::ConnectTableRules() {
     connect(view, &TableView::EnterPressed, this, &TEd::InsertRowAtEnd);
   }
   for (TableView* view : {m_grid, m_sources, m_pipes}) view->viewport()->installEventFilter(this);
+  connect(m_grid, &TableView::CurrentCellChanged, this, &TEd::GridCellEntered);
   m_grid->SetSelectRule([this](int fromRow, int fromCol, int toRow, int toCol) {
     if (toCol >= Grid::Flow && toCol <= Grid::EndPressure) return false;
     if (fromRow >= m_doc.grid.RowCount() || fromCol >= m_doc.grid.StoredColCount()) return true;
@@ -985,6 +997,56 @@ void TEd::FillRowClick() {
   ApplyOutcome(m_grid, FillGridRow(m_doc, row, m_clipboard, m_dialogs));
 }
 
+void TEd::LengthModeClick() {
+  m_ustawTrybL->exec();
+  m_lengthFromCoordinates = m_ustawTrybL->LengthFromCoordinates();
+  m_dialogs.Information(LengthModeMessage(m_lengthFromCoordinates));
+}
+
+void TEd::GridCellEntered(int row, int col) {
+  if (!m_lengthFromCoordinates || col != Grid::Length || row < 1 || row >= m_doc.grid.RowCount()) {
+    return;
+  }
+  ComputeSegmentLength(m_doc, row, m_dialogs);
+  m_gridModel->RefreshTexts();
+  HideResults();
+}
+
+void TEd::MicroRegionClick() {
+  m_mikrorejon->exec();
+  m_gridModel->RefreshTexts();
+  HideResults();
+}
+
+void TEd::GroupEditClick() {
+  m_edycjaGrupy->ClearChangeList();
+  m_edycjaGrupy->show();
+  m_edycjaGrupy->raise();
+}
+
+void TEd::GroupEditApplied(const GroupEditOutcome& outcome) {
+  if (!outcome.applied) return;
+  CommandOutcome shown{.tableChanged = true};
+  if (outcome.tableEmptied) {
+    shown.currentRow = 1;
+    shown.currentCol = 1;
+    shown.focusTable = true;
+  }
+  ApplyOutcome(m_grid, shown);
+}
+
+void TEd::SearchNodeClick(NodeColumn column) {
+  if (m_page != Page::NetworkTable) return;
+  m_szukajWezel->Edit()->setText(Q(m_szukajWezel->SearchName()));
+  if (m_szukajWezel->exec() != QDialog::Accepted) return;
+  const int row =
+      FindNodeBelow(m_doc, column, m_szukajWezel->SearchName(), m_grid->LastRow(), m_dialogs);
+  if (row > 0) {
+    ApplyOutcome(m_grid, {.currentRow = row, .currentCol = m_grid->LastCol(), .focusTable = true},
+                 true);
+  }
+}
+
 bool TEd::MarginDrag(TableView* view, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -1038,6 +1100,7 @@ void TEd::PageChanged(int index) {
   m_page = static_cast<Page>(index);
   if (m_commandShowsPage) return;
   SetTableMenusVisible(m_page == Page::NetworkTable, m_page == Page::NetworkTable);
+  if (old == Page::NetworkTable && m_page != Page::NetworkTable) m_edycjaGrupy->hide();
   if (old == Page::Calculation) {
     m_doc.analysisReport.clear();
     m_listBoxAnalizaDanych->clear();

@@ -6,6 +6,7 @@
 #include "model/CalculationPage.h"
 #include "model/Dialogs.h"
 #include "model/Document.h"
+#include "model/EditingTools.h"
 #include "model/PreliminaryAnalysis.h"
 #include "model/Settings.h"
 #include "model/TableCommands.h"
@@ -41,6 +42,11 @@ struct GradexImportOutcome;
 struct RunControls;
 class GridModel;
 class HelpWindow;
+class TEdycjaGrupy;
+class TFAutor;
+class TFMikrorejon;
+class TFSzukajwezel;
+class TUstawTrybLiczL;
 class TableView;
 
 // Help context numbers of the pages, in page order, and of the menus.
@@ -168,6 +174,12 @@ private:
   // A row dragged by its margin; true when the event was used.
   bool MarginDrag(TableView* view, QEvent* event);
   void DeleteLastRouteNodeClick();
+  void LengthModeClick();
+  void MicroRegionClick();
+  void GroupEditClick();
+  void GroupEditApplied(const GroupEditOutcome& outcome);
+  void SearchNodeClick(NodeColumn column);
+  void GridCellEntered(int row, int col);
   void DeleteRouteClick();
   void AddRouteNodeClick();
   void NotYetAvailable(const QString& command);
@@ -177,6 +189,12 @@ private:
 
   Document m_doc;
   HelpWindow* m_help = nullptr;
+  TUstawTrybLiczL* m_ustawTrybL = nullptr;
+  TFMikrorejon* m_mikrorejon = nullptr;
+  TEdycjaGrupy* m_edycjaGrupy = nullptr;
+  TFSzukajwezel* m_szukajWezel = nullptr;
+  TFAutor* m_autor = nullptr;
+  bool m_lengthFromCoordinates = false;
   Dialogs& m_dialogs;
   FileChooser& m_files;
   Page m_page = Page::Title;

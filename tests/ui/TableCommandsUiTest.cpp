@@ -3,9 +3,14 @@
 
 #include "model/Tables.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -109,6 +114,50 @@ TEST_F(TableCommandsUiTest, RouteIsBuiltAndDeletedOnItsPage) {
   Control<QPushButton>("BuKasujTrase")->click();
   EXPECT_EQ(list->count(), 0);
   EXPECT_EQ(doc().RouteNodeCount(), 0);
+}
+
+QAction* MenuItem(TEd& window, const char* menuTitle, const char* itemText) {
+  for (QAction* menu : window.menuBar()->actions()) {
+    if (menu->text() != QString::fromUtf8(menuTitle)) continue;
+    for (QAction* item : menu->menu()->actions()) {
+      if (item->text() == QString::fromUtf8(itemText)) return item;
+    }
+  }
+  ADD_FAILURE() << itemText;
+  return nullptr;
+}
+
+TEST_F(TableCommandsUiTest, GroupEditWindowAppliesAChangeBesideTheMainWindow) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::NetworkTable);
+  MenuItem(window(), "&Edycja", "Edytuj grupę odcinków ")->trigger();
+  auto* group = Control<QWidget>("EdycjaGrupy");
+  ASSERT_TRUE(group->isVisible());
+  EXPECT_TRUE(window().isEnabled());  // modeless
+  const std::string first = doc().grid.Text(1, Grid::Number);
+  const std::string second = doc().grid.Text(2, Grid::Number);
+  Control<QLineEdit>("EdZakres")->setText(QString::fromStdString(first + ", " + second));
+  Control<QCheckBox>("CBChro")->setChecked(true);
+  Control<QLineEdit>("EdChroGr")->setText("0.75");
+  Control<QPushButton>("BuWprowadz")->click();
+  EXPECT_EQ(doc().grid.Text(1, Grid::Roughness), "0.75");
+  EXPECT_EQ(doc().grid.Text(2, Grid::Roughness), "0.75");
+  EXPECT_NE(doc().grid.Text(3, Grid::Roughness), "0.75");
+  EXPECT_EQ(window()
+                .GridView()
+                ->model()
+                ->data(window().GridView()->model()->index(0, Grid::Roughness))
+                .toString(),
+            "0.75");
+  auto* changes = Control<QTableWidget>("ListaZmian");
+  ASSERT_NE(changes->item(0, 1), nullptr);
+  EXPECT_EQ(changes->item(0, 1)->text().toStdString(), second);
+
+  Control<QLineEdit>("EdZakres")->setText("1-2.5");
+  Control<QPushButton>("BuWprowadz")->click();
+  EXPECT_NE(dialogs.Texts().back().find("liczbami całkowitymi"), std::string::npos);
+  window().TurnToPage(Page::Route);
+  EXPECT_FALSE(group->isVisible());
 }
 
 }  // namespace
