@@ -38,10 +38,16 @@ RequireData() {
   fi
 }
 
+# The example network's diameters come from the example catalogues.
+files=()
+if [[ $data == examples/siec-przykladowa.tlv ]]; then
+  files=(examples/rury-pe.rur examples/pompy.pmp)
+fi
+
 if [[ -x $telva ]] && HasDisplay; then
   RequireData
   echo "== Uruchamianie programu telva: $data =="
-  exec "$telva" "$data"
+  exec "$telva" "${files[@]}" "$data"
 fi
 
 if [[ -x $telvaCalc ]]; then
@@ -50,11 +56,6 @@ if [[ -x $telvaCalc ]]; then
     echo "Brak ekranu (DISPLAY/WAYLAND_DISPLAY): zamiast programu okienkowego obliczenie wsadowe."
   fi
   echo "== Obliczenie wsadowe telva-calc: $data =="
-  files=()
-  # The example network's diameters come from the example catalogues.
-  if [[ $data == examples/siec-przykladowa.tlv ]]; then
-    files=(examples/rury-pe.rur examples/pompy.pmp)
-  fi
   report=$build/raport-$(basename "${data%.*}").txt
   status=0
   "$telvaCalc" "${files[@]}" "$data" --report "$report" --names --legend --losses --pumps \

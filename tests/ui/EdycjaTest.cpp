@@ -89,6 +89,8 @@ TEST_F(EdycjaTest, CalculationPageAnalysesTheNetworkAndOffersTheCalculation) {
 }
 
 TEST_F(EdycjaTest, CalculationShowsTwentyTwoColumnsUntilAnEdit) {
+  // The example's diameters are selected from its catalogue.
+  window().OpenCommandLine({TELVA_EXAMPLES "/rury-pe.rur", TELVA_EXAMPLES "/pompy.pmp"});
   OpenData(ExampleNetwork());
   window().TurnToPage(Page::Calculation);
   Control<QPushButton>("BuOblicz")->click();
@@ -114,6 +116,8 @@ TEST_F(EdycjaTest, CalculationShowsTwentyTwoColumnsUntilAnEdit) {
 }
 
 TEST_F(EdycjaTest, ResultCellsCannotBeSelected) {
+  // The example's diameters are selected from its catalogue.
+  window().OpenCommandLine({TELVA_EXAMPLES "/rury-pe.rur", TELVA_EXAMPLES "/pompy.pmp"});
   OpenData(ExampleNetwork());
   window().TurnToPage(Page::Calculation);
   Control<QPushButton>("BuOblicz")->click();
@@ -267,7 +271,7 @@ TEST_F(EdycjaTest, SourceNameTakesItsNodeDataFromTheNetworkTable) {
   OpenData(ExampleNetwork());
   window().TurnToPage(Page::DataI);
   TableView* sources = window().SourceView();
-  // "Łąkowa" ends segment 13 and starts segment 15 in the example network.
+  // "Rynek" ends a row of the example network.
   const int row = doc().zrodlaGrid.RowCount() - 1;
   TypeIntoCell(sources, row, ZrodlaGrid::Name, "Rynek");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
