@@ -4,6 +4,7 @@
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestCases.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +24,9 @@ using Kind = ScriptedDialogs::Kind;
 
 const std::string kData = TELVA_TEST_DATA;
 
-// Test names from the cases' labels.
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-  return param.param.label;
-}
+using test::CaseName;
 
-// Cases print as their labels.
-template <typename Case>
-requires requires(const Case& c) { c.label; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::FileBytes;
 
 void PutBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

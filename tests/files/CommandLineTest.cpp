@@ -4,6 +4,7 @@
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestCases.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,7 @@ using Kind = ScriptedDialogs::Kind;
 
 const std::string kData = TELVA_TEST_DATA;
 
-// Test names from the cases' labels.
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-  return param.param.label;
-}
-
-// Cases print as their labels.
-template <typename Case>
-requires requires(const Case& c) { c.label; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+using test::CaseName;
 const char* const kBadPipes = "Podany plik nie zawiera poprawnego katalogu rur";
 const char* const kBadPumps = "Podany plik nie zawiera poprawnego katalogu pomp";
 
