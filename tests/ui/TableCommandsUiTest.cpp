@@ -7,8 +7,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -114,17 +112,6 @@ TEST_F(TableCommandsUiTest, RouteIsBuiltAndDeletedOnItsPage) {
   Control<QPushButton>("BuKasujTrase")->click();
   EXPECT_EQ(list->count(), 0);
   EXPECT_EQ(doc().RouteNodeCount(), 0);
-}
-
-QAction* MenuItem(TEd& window, const char* menuTitle, const char* itemText) {
-  for (QAction* menu : window.menuBar()->actions()) {
-    if (menu->text() != QString::fromUtf8(menuTitle)) continue;
-    for (QAction* item : menu->menu()->actions()) {
-      if (item->text() == QString::fromUtf8(itemText)) return item;
-    }
-  }
-  ADD_FAILURE() << itemText;
-  return nullptr;
 }
 
 TEST_F(TableCommandsUiTest, GroupEditWindowAppliesAChangeBesideTheMainWindow) {

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 namespace telva::test {
@@ -63,6 +65,17 @@ void WindowTest::TypeIntoCell(TableView* view, int row, int col, const QString& 
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
   QTest::keyClicks(editor, text);
+}
+
+QAction* MenuItem(TEd& window, const char* menuTitle, const char* itemText) {
+  for (QAction* menu : window.menuBar()->actions()) {
+    if (menu->text() != QString::fromUtf8(menuTitle)) continue;
+    for (QAction* item : menu->menu()->actions()) {
+      if (item->text() == QString::fromUtf8(itemText)) return item;
+    }
+  }
+  ADD_FAILURE() << menuTitle << " / " << itemText;
+  return nullptr;
 }
 
 std::string ExampleNetwork() { return std::string(TELVA_EXAMPLES) + "/siec-przykladowa.tlv"; }

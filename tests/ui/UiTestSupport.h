@@ -7,6 +7,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/GridView.h"
 
+#include <QAction>
 #include <QModelIndex>
 #include <QPoint>
 
@@ -73,6 +74,9 @@ protected:
 private:
   std::unique_ptr<TEd> m_window;
 };
+
+// An item of a menu of the window's menu bar, both by their texts (with the "&").
+QAction* MenuItem(TEd& window, const char* menuTitle, const char* itemText);
 
 // The bundled example network.
 std::string ExampleNetwork();
