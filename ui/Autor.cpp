@@ -41,6 +41,7 @@ TFAutor::TFAutor(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
   auto* panel = new QFrame(this);
   panel->setFrameShape(QFrame::Panel);
   panel->setFrameShadow(QFrame::Raised);
+  panel->setLineWidth(2);  // the only edge of a borderless window
   auto* inner = new QVBoxLayout(panel);
   inner->addWidget(new QLabel(
       QString::fromUtf8("Program:  \"TELVA - Dobór średnic i symulacja sieci wodociągowych\""),

@@ -81,6 +81,11 @@ TEdycjaGrupy::TEdycjaGrupy(Document& doc, Dialogs& dialogs, QWidget* parent)
   m_changes->verticalHeader()->hide();
   m_changes->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_changes->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  // A list of numbers in five columns, not a table: no grid, rows one line high.
+  m_changes->setShowGrid(false);
+  m_changes->setSelectionMode(QAbstractItemView::NoSelection);
+  m_changes->setFocusPolicy(Qt::NoFocus);
+  m_changes->verticalHeader()->setDefaultSectionSize(m_changes->fontMetrics().height() + 4);
   auto* exit = new QPushButton(Q("Wyjście"), this);
   exit->setObjectName("BuWyjscie");
   connect(exit, &QPushButton::clicked, this, &QWidget::hide);

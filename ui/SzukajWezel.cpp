@@ -16,6 +16,7 @@ TFSzukajwezel::TFSzukajwezel(Dialogs& dialogs, QWidget* parent)
   auto* bevel = new QFrame(this);
   bevel->setFrameShape(QFrame::Panel);
   bevel->setFrameShadow(QFrame::Raised);
+  bevel->setLineWidth(2);  // the only edge of a borderless window
   m_edit = new QLineEdit(bevel);
   m_edit->setObjectName("EdSzukaj");
   auto* find = new QPushButton("Szukaj", bevel);

@@ -1,18 +1,25 @@
 // telva_screenshots FOLDER [DATA.tlv]: the main window on the example network and catalogues
-// (opened as from the command line), every page
-// grabbed into FOLDER as PNG, before and after the first calculation. Not a test: it makes
-// the pictures of the README and of the review of the window.
+// (opened as from the command line), every page grabbed into FOLDER as PNG, before and after
+// the first calculation, then the dialogs of the editing tools. Not a test: it makes the
+// pictures of the README and of the review of the window.
 #include "ui/Edycja.h"
 #include "ui/FileDialogs.h"
 #include "ui/GridView.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFont>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -31,6 +38,39 @@ void Grab(telva::TEd& window, const QString& folder, const QString& name) {
   QApplication::processEvents();
   QTest::qWait(50);
   window.grab().save(folder + "/" + name + ".png");
+}
+
+QAction* MenuItem(telva::TEd& window, const char* menuTitle, const char* itemText) {
+  for (QAction* menu : window.menuBar()->actions()) {
+    if (menu->text() != QString::fromUtf8(menuTitle)) continue;
+    for (QAction* item : menu->menu()->actions()) {
+      if (item->text() == QString::fromUtf8(itemText)) return item;
+    }
+  }
+  std::fprintf(stderr, "Brak polecenia %s\n", itemText);
+  return nullptr;
+}
+
+// The modal dialog opened by a menu item, grabbed as it is shown and then closed. `prepare`
+// may fill it in first.
+void GrabModal(telva::TEd& window, const char* menuTitle, const char* itemText,
+               const QString& folder, const QString& name,
+               const std::function<void(QWidget&)>& prepare = {}) {
+  QAction* item = MenuItem(window, menuTitle, itemText);
+  if (item == nullptr) return;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    if (prepare) prepare(*dialog);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    dialog->grab().save(folder + "/" + name + ".png");
+    dialog->close();
+  });
+  timer.start(100);
+  item->trigger();
 }
 
 }  // namespace
@@ -67,6 +107,31 @@ int main(int argc, char** argv) {
   window.GridView()->scrollTo(window.GridView()->currentIndex());
   emit window.GridView()->HintChanged(telva::GridColumnHints()[telva::Grid::LocalLosses]);
   Grab(window, folder, "4-tabela-opisu-sieci-wielokropek");
+
+  // The editing tools, opened from the network table page as the user does.
+  window.GridView()->SetCurrentCell(1, telva::Grid::Length);
+  GrabModal(window, "&Narzędzia", "&Obliczanie długości odcinka...", folder,
+            "narzedzia-tryb-dlugosci");
+  GrabModal(window, "&Narzędzia", "Obliczanie rozbiorów mikrorejonu...", folder,
+            "narzedzia-mikrorejon");
+  GrabModal(window, "Szukaj", "Szukaj węzła w kolumnie węzłów końcowych...", folder, "szukaj-wezla",
+            [](QWidget& popup) {
+              if (auto* edit = popup.findChild<QLineEdit*>("EdSzukaj")) edit->setText("Szpital");
+            });
+  GrabModal(window, "Pomoc", "Kontakt z autorem programu", folder, "kontakt-z-autorem");
+  if (QAction* group = MenuItem(window, "&Edycja", "Edytuj grupę odcinków ")) {
+    group->trigger();
+    if (auto* edit = window.findChild<QWidget*>("EdycjaGrupy")) {
+      edit->findChild<QLineEdit*>("EdZakres")->setText("1, 3, 5-8");
+      edit->findChild<QCheckBox*>("CBChro")->setChecked(true);
+      edit->findChild<QLineEdit*>("EdChroGr")->setText("0.5");
+      edit->findChild<QPushButton*>("BuWprowadz")->click();
+      QApplication::processEvents();
+      QTest::qWait(50);
+      edit->grab().save(folder + "/edycja-grupy-odcinkow.png");
+      edit->hide();
+    }
+  }
   window.Doc().flags = telva::StateFlags{};
   return 0;
 }
