@@ -6,6 +6,7 @@
 #include "files/NetworkFile.h"
 #include "files/TextFile.h"
 #include "hydraulics/CalculationRun.h"
+#include "hydraulics/Heads.h"
 #include "hydraulics/RunState.h"
 #include "model/CalculationPage.h"
 #include "model/CellText.h"
@@ -166,42 +167,31 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
 
 std::vector<std::string> SegmentResultsCsv(const Document& doc) {
   std::vector<std::string> lines = {
-      "segment,start,end,dn,inside_diameter_mm,length_m,flow,velocity_m_s,unit_loss_per_1000m,head_"
-      "loss_m,"
-      "head_start_m,head_end_m,pressure_start_m,pressure_end_m,pump_head_m"};
+      "segment,start,end,dn,inside_diameter_mm,length_m,flow,velocity_m_s,unit_loss_per_1000m,"
+      "head_loss_m,head_start_m,head_end_m,pressure_start_m,pressure_end_m,pump_head_m"};
   const NetworkStructure& net = doc.network;
   // Row -> segment and segment -> the node it starts from.
   std::vector<int> segmentOfRow(static_cast<std::size_t>(doc.grid.RowCount()), kNone);
   std::vector<int> startOf(net.segments.size(), kNone);
-  for (std::size_t n = 0; n < net.nodes.size(); ++n) {
-    net.ForEachChild(static_cast<int>(n),
-                     [&](int s) { startOf[static_cast<std::size_t>(s)] = static_cast<int>(n); });
+  for (int root : net.roots) {
+    net.ForEachSegmentBelow(net.segments[static_cast<std::size_t>(root)].EndNode,
+                            [&](int s, int start) {
+                              startOf[static_cast<std::size_t>(s)] = start;
+                              const int row = net.segments[static_cast<std::size_t>(s)].Row;
+                              if (row > 0 && row < doc.grid.RowCount())
+                                segmentOfRow[static_cast<std::size_t>(row)] = s;
+                            });
   }
-  for (std::size_t s = 0; s < net.segments.size(); ++s) {
-    const NetSegment& seg = net.segments[s];
-    if (seg.Row > 0 && seg.Row < doc.grid.RowCount() && seg.EndNode != kNone) {
-      segmentOfRow[static_cast<std::size_t>(seg.Row)] = static_cast<int>(s);
-    }
-  }
-  const double rho = doc.settings.Density / 1000.0;
   for (int r = 1; r < doc.grid.RowCount(); ++r) {
     const int s = segmentOfRow[static_cast<std::size_t>(r)];
-    if (s == kNone || startOf[static_cast<std::size_t>(s)] == kNone) continue;
+    if (s == kNone) continue;
     const NetSegment& seg = net.segments[static_cast<std::size_t>(s)];
     const NetNode& start =
         net.nodes[static_cast<std::size_t>(startOf[static_cast<std::size_t>(s)])];
     const NetNode& end = net.nodes[static_cast<std::size_t>(seg.EndNode)];
-    double b = 0.0;
-    double k = 0.0;
-    std::string pumpHead;
-    if (seg.Pump != kNone) {
-      const TPompa& pump = net.pumps[static_cast<std::size_t>(seg.Pump)];
-      const double pumpFactor = PumpFlowFactor(pump, doc.settings.Density);
-      k = pumpFactor > 0.0 ? doc.settings.FlowFactor / pumpFactor : 0.0;
-      b = pump.CoefB;
-      pumpHead = ShortestText((pump.CoefA - k * k * b * seg.Flow * seg.Flow) * rho);
-    }
-    const double headLoss = seg.Flow * seg.Flow * (seg.Resistance - rho * k * k * b);
+    const SegmentHeadTerms terms = HeadTermsOf(net, seg, doc.settings);
+    const std::string pumpHead = terms.hasPump ? ShortestText(terms.pumpHead) : std::string();
+    const double headLoss = terms.delta;
     const std::string fields[] = {IntText(seg.Number),
                                   CsvName(CellName(doc.grid.Text(r, Grid::StartNode))),
                                   CsvName(CellName(doc.grid.Text(r, Grid::EndNode))),

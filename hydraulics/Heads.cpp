@@ -17,6 +17,25 @@ std::string Fixed(double value, int decimals) { return FormatFixed(value, 8, dec
 
 }  // namespace
 
+SegmentHeadTerms HeadTermsOf(const NetworkStructure& net, const NetSegment& seg,
+                             const NetworkSettings& settings) {
+  SegmentHeadTerms terms;
+  const double rho = settings.Density / 1000.0;
+  const double q = seg.Flow;
+  double pumpQuadratic = 0.0;  // k²·b
+  if (seg.Pump != kNone) {
+    const TPompa& pump = net.pumps[At(seg.Pump)];
+    const double pumpFactor = PumpFlowFactor(pump, settings.Density);
+    const double k = pumpFactor > 0.0 ? settings.FlowFactor / pumpFactor : 0.0;
+    pumpQuadratic = k * k * pump.CoefB;
+    terms.hasPump = true;
+    terms.pumpFlow = q * k;
+    terms.pumpHead = (pump.CoefA - pumpQuadratic * q * q) * rho;
+  }
+  terms.delta = q * q * (seg.Resistance - rho * pumpQuadratic);
+  return terms;
+}
+
 std::string FlowResultText(double flow) {
   const double magnitude = std::fabs(flow);
   return Fixed(flow, magnitude >= 10000.0 ? 0 : magnitude >= 1000.0 ? 1 : 2);
@@ -58,7 +77,6 @@ void WriteResults(CalcContext& calc) {
   NetworkStructure& net = calc.net();
   TextGrid& grid = doc.grid;
   const NetworkSettings& settings = calc.settings();
-  const double rho = settings.Density / 1000.0;
   for (int root : net.roots) {
     net.ForEachSegmentBelow(net.segments[At(root)].EndNode, [&](int s, int startNode) {
       NetSegment& seg = net.segments[At(s)];
@@ -81,9 +99,9 @@ void WriteResults(CalcContext& calc) {
 
       if (seg.Pump != kNone) {
         const TPompa& pump = net.pumps[At(seg.Pump)];
-        const double pumpFactor = PumpFlowFactor(pump, settings.Density);
-        const double q = pumpFactor > 0.0 ? seg.Flow * settings.FlowFactor / pumpFactor : 0.0;
-        grid.SetText(row, Grid::Pump, PumpResultText((pump.CoefA - pump.CoefB * q * q) * rho));
+        const SegmentHeadTerms terms = HeadTermsOf(net, seg, settings);
+        const double q = terms.pumpFlow;
+        grid.SetText(row, Grid::Pump, PumpResultText(terms.pumpHead));
         if (pump.PointCount > 1) {
           double qMin = pump.Q[0];
           double qMax = pump.Q[0];

@@ -20,41 +20,6 @@ std::size_t At(int index) {
   return static_cast<std::size_t>(index);
 }
 
-int FirstOutgoing(const NetworkStructure& net, int node) {
-  const NetNode& n = net.nodes[At(node)];
-  return n.IsLeaf ? kNone : n.FirstChild;
-}
-
-int NextSibling(const NetworkStructure& net, int segment) {
-  const NetSegment& s = net.segments[At(segment)];
-  return s.IsLast ? kNone : s.Next;
-}
-
-// Visits every segment below `node` depth first: a segment, then everything below its end
-// node, then its next sibling. visit(startNode, segment) returns false to end the walk.
-// An explicit stack, so a chain of thousands of segments needs no deep recursion.
-template <typename Visit>
-void WalkDown(const NetworkStructure& net, int node, Visit visit) {
-  struct Level {
-    int node;
-    int next;  // the next outgoing segment of the node still to visit
-  };
-  std::vector<Level> stack{{node, FirstOutgoing(net, node)}};
-  while (!stack.empty()) {
-    Level& level = stack.back();
-    if (level.next == kNone) {
-      stack.pop_back();
-      continue;
-    }
-    const int segment = level.next;
-    const int start = level.node;
-    level.next = NextSibling(net, segment);
-    if (!visit(start, segment)) return;
-    const int end = net.segments[At(segment)].EndNode;
-    stack.push_back({end, FirstOutgoing(net, end)});
-  }
-}
-
 std::string FoldAsciiCase(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -119,7 +84,7 @@ void WarnMissingDiameters(CalcContext& calc) {
   std::set<std::string> seen;
   std::vector<std::string> missing;
   for (int root : net.roots) {
-    WalkDown(net, net.segments[At(root)].EndNode, [&](int, int segment) {
+    net.ForEachSegmentBelow(net.segments[At(root)].EndNode, [&](int segment, int) {
       const std::string& name = net.segments[At(segment)].DnName;
       if (name != "0" && !catalogue.Contains(name) && seen.insert(name).second)
         missing.push_back(name);
@@ -137,8 +102,10 @@ void WarnMissingDiameters(CalcContext& calc) {
 void ComputeResistances(CalcContext& calc, int node) {
   if (calc.run.StopFlag) return;
   const PipeCatalogue catalogue = ReadPipeCatalogue(calc.doc);
-  WalkDown(calc.net(), node,
-           [&](int start, int segment) { return ComputeSegment(calc, catalogue, start, segment); });
+  // Each segment before the segments below it; the walk ends at the first stop.
+  calc.net().ForEachSegmentBelow(node, [&](int segment, int start) {
+    return ComputeSegment(calc, catalogue, start, segment);
+  });
 }
 
 bool CurrentPumpTerm(CalcContext& calc, int segment, const std::string& label, double& term) {

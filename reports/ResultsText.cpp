@@ -1,6 +1,7 @@
 #include "reports/ResultsText.h"
 
 #include "files/TextFile.h"
+#include "hydraulics/Heads.h"
 #include "hydraulics/LocalLosses.h"
 #include "hydraulics/RunState.h"
 #include "model/CellText.h"
@@ -43,29 +44,16 @@ struct SegmentPlace {
 // first one met wins. Built once, so that finding the segment of a row costs nothing.
 std::vector<SegmentPlace> SegmentsByNumber(const NetworkStructure& net) {
   std::vector<SegmentPlace> byNumber(At(kMaxSegmentNumber) + 1);
-  std::vector<SegmentPlace> stack;  // segments still to visit, the next one on top
-  std::vector<int> children;
-  std::size_t visits = 0;  // a malformed structure cannot keep the walk going forever
-  const auto pushChildren = [&](int node) {
-    children.clear();
-    net.ForEachChild(node, [&children](int s) { children.push_back(s); });
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({*it, node});
-  };
   for (int root : net.roots) {
     const int sourceNode = net.segments[At(root)].EndNode;
     if (sourceNode == kNone) continue;
-    pushChildren(sourceNode);
-    while (!stack.empty() && visits++ < net.segments.size()) {
-      const SegmentPlace place = stack.back();
-      stack.pop_back();
-      const NetSegment& seg = net.segments[At(place.segment)];
+    net.ForEachSegmentBelow(sourceNode, [&](int s, int startNode) {
+      const NetSegment& seg = net.segments[At(s)];
       if (seg.Number >= 1 && seg.Number <= kMaxSegmentNumber &&
           byNumber[At(seg.Number)].segment == kNone) {
-        byNumber[At(seg.Number)] = place;
+        byNumber[At(seg.Number)] = {s, startNode};
       }
-      if (seg.EndNode != kNone) pushChildren(seg.EndNode);
-    }
-    stack.clear();
+    });
   }
   return byNumber;
 }
@@ -347,18 +335,9 @@ void ReportBuilder::SegmentRow(int row, const SegmentPlace& place) {
   const double multiplier = m_settings.DemandMultiplier;
   const double q = seg.Flow;
 
-  // Delta = Q²·(r − ρ/1000·k²·b): the loss of the pipe itself, the pump's quadratic term
-  // taken out of r; Hpmp = (a − k²·b·Q²)·ρ/1000, k the network's over the pump's flow factor.
-  const TPompa* pump = seg.Pump == kNone ? nullptr : &m_net.pumps[At(seg.Pump)];
-  double pumpQuadratic = 0.0;
-  double pumpHead = 0.0;
-  if (pump != nullptr) {
-    const double pumpFactor = PumpFlowFactor(*pump, m_settings.Density);
-    const double k = pumpFactor > 0.0 ? m_settings.FlowFactor / pumpFactor : 0.0;
-    pumpQuadratic = k * k * pump->CoefB;
-    pumpHead = (pump->CoefA - pumpQuadratic * q * q) * m_rho;
-  }
-  const double delta = q * q * (seg.Resistance - m_rho * pumpQuadratic);
+  const SegmentHeadTerms terms = HeadTermsOf(m_net, seg, m_settings);
+  const double delta = terms.delta;
+  const double pumpHead = terms.pumpHead;
 
   std::string line;
   line.reserve(192);
@@ -398,7 +377,7 @@ void ReportBuilder::SegmentRow(int row, const SegmentPlace& place) {
   field(delta, 6, 2);
   field(end.SourceLevel, 7, 1);
   field(end.SourceLevel - end.Terrain, 7, 1);
-  if (pump != nullptr) field(pumpHead, 7, 1);
+  if (terms.hasPump) field(pumpHead, 7, 1);
   m_lines.push_back(std::move(line));
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestCases.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ using test::NetRow;
 using test::ScriptedDialogs;
 using test::SetRows;
 
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-  return param.param.name;
-}
+using test::CaseName;
 
 // W1 ends row 1 at X 0, Y 0, T 100; row 2 runs from W1 to W2.
 Document LengthNetwork(const std::string& x, const std::string& y, const std::string& t) {

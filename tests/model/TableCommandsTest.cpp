@@ -2,6 +2,7 @@
 
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestCases.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ using test::NetRow;
 using test::ScriptedDialogs;
 using test::SetRows;
 
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-  return param.param.name;
-}
+using test::CaseName;
 
 // Five segments 1..5 in a chain; row r carries a demand tree with flow r in column 7 and,
 // on row 3, a pump and a local-loss list.

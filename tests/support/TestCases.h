@@ -10,10 +10,14 @@
 
 namespace telva::test {
 
-// Test names from the cases' labels.
+// Test names from the cases' labels (or names).
 template <typename Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-  return param.param.label;
+  if constexpr (requires { param.param.label; }) {
+    return param.param.label;
+  } else {
+    return param.param.name;
+  }
 }
 
 // The whole content of a file, byte for byte ("" when it cannot be read).
