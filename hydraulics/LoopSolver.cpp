@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_set>
 
 namespace telva {
 
@@ -15,130 +14,324 @@ namespace {
 constexpr long double kConverged = 1e-10L;   // [m H2O]
 constexpr long double kDiverged = 1e30L;     // [m H2O]
 constexpr long double kPivotLimit = 1e-30L;  // a smaller pivot is a singular matrix
+// Refinement steps a new factor needs, and the cost of a factorisation in such steps.
+constexpr int kFreshSteps = 2;
+constexpr int kUnknownParent = -2;
+constexpr int kFactorisationInSteps = 20;
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace
 
 LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
-  // Segment -> the loops it lies in, with its sign in each.
-  struct Membership {
-    int loop;
-    signed char sign;
-  };
-  std::vector<std::vector<Membership>> loopsOf(net.segments.size());
-  for (int i = 0; i < m_size; ++i) {
-    for (const NetLoopElement& e : net.loops[At(i)].Elements) {
-      loopsOf[At(e.Segment)].push_back({i, static_cast<signed char>(e.Sign)});
-    }
+  // Compact indices of the loop segments, in segment order.
+  std::vector<int> compact(net.segments.size(), -1);
+  for (const NetLoop& loop : net.loops) {
+    for (const NetLoopElement& e : loop.Elements) compact[At(e.Segment)] = 0;
   }
-  // Every pair of loops sharing a segment gives an entry of the lower triangle; the pattern
-  // is the distinct entries plus the diagonal.
-  auto key = [](int row, int col) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 32U) |
-           static_cast<std::uint32_t>(row);
-  };
-  std::unordered_set<std::uint64_t> distinct;
-  for (int i = 0; i < m_size; ++i) distinct.insert(key(i, i));
-  std::size_t pairCount = 0;
-  for (const std::vector<Membership>& loops : loopsOf) {
-    for (std::size_t a = 0; a < loops.size(); ++a) {
-      for (std::size_t b = a; b < loops.size(); ++b) {
-        distinct.insert(
-            key(std::max(loops[a].loop, loops[b].loop), std::min(loops[a].loop, loops[b].loop)));
-      }
-    }
-    pairCount += loops.size() * (loops.size() + 1) / 2;
+  for (std::size_t s = 0; s < compact.size(); ++s) {
+    if (compact[s] < 0) continue;
+    compact[s] = static_cast<int>(m_members.size());
+    m_members.push_back(static_cast<int>(s));
   }
-  std::vector<Eigen::Triplet<long double, int>> triplets;
-  triplets.reserve(distinct.size());
-  for (std::uint64_t k : distinct) {
-    triplets.emplace_back(static_cast<int>(k & 0xFFFFFFFFU), static_cast<int>(k >> 32U), 1.0L);
-  }
-  distinct = {};
-  m_matrix.resize(m_size, m_size);
-  m_matrix.setFromTriplets(triplets.begin(), triplets.end());
-  m_matrix.makeCompressed();
-  triplets = {};
-  auto position = [this](int row, int col) {
-    const int* begin = m_matrix.innerIndexPtr() + m_matrix.outerIndexPtr()[col];
-    const int* end = m_matrix.innerIndexPtr() + m_matrix.outerIndexPtr()[col + 1];
-    return static_cast<int>(std::lower_bound(begin, end, row) - m_matrix.innerIndexPtr());
-  };
-  // Where each pair of a segment's loops adds its term, and with which sign.
-  m_pairPosition.reserve(pairCount);
-  m_pairSign.reserve(pairCount);
-  for (std::size_t s = 0; s < loopsOf.size(); ++s) {
-    const std::vector<Membership>& loops = loopsOf[s];
-    if (loops.empty()) continue;
-    m_segments.push_back(static_cast<int>(s));
-    m_pairStart.push_back(static_cast<int>(m_pairPosition.size()));
-    for (std::size_t a = 0; a < loops.size(); ++a) {
-      for (std::size_t b = a; b < loops.size(); ++b) {
-        m_pairPosition.push_back(position(std::max(loops[a].loop, loops[b].loop),
-                                          std::min(loops[a].loop, loops[b].loop)));
-        m_pairSign.push_back(static_cast<signed char>(loops[a].sign * loops[b].sign));
-      }
-    }
-  }
-  m_pairStart.push_back(static_cast<int>(m_pairPosition.size()));
-  m_diagonal.reserve(At(m_size));
-  for (int i = 0; i < m_size; ++i) m_diagonal.push_back(position(i, i));
+  const std::size_t members = m_members.size();
 
+  m_loopStart.reserve(At(m_size) + 1);
   m_loopStart.push_back(0);
+  std::vector<int> loopCount(members, 0);
   for (const NetLoop& loop : net.loops) {
     for (const NetLoopElement& e : loop.Elements) {
-      m_elementSegment.push_back(e.Segment);
+      const int c = compact[At(e.Segment)];
+      m_elementMember.push_back(c);
       m_elementSign.push_back(static_cast<signed char>(e.Sign));
+      ++loopCount[At(c)];
     }
-    m_loopStart.push_back(static_cast<int>(m_elementSegment.size()));
+    m_loopStart.push_back(static_cast<int>(m_elementMember.size()));
   }
-  m_memberSegments = m_segments;
-  m_segmentSum.assign(net.segments.size(), 0.0L);
+  // The transposed incidence, loops in ascending order for every segment.
+  m_memberStart.assign(members + 1, 0);
+  for (std::size_t c = 0; c < members; ++c) m_memberStart[c + 1] = m_memberStart[c] + loopCount[c];
+  m_memberLoop.resize(m_elementMember.size());
+  m_memberSign.resize(m_elementMember.size());
+  m_elementSlot.resize(m_elementMember.size());
+  std::vector<int> fill(m_memberStart.begin(), m_memberStart.end() - 1);
+  for (int i = 0; i < m_size; ++i) {
+    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
+      const std::size_t slot = At(fill[At(m_elementMember[At(k)])]++);
+      m_elementSlot[At(k)] = static_cast<int>(slot);
+      m_memberLoop[slot] = i;
+      m_memberSign[slot] = m_elementSign[At(k)];
+    }
+  }
+
+  // Column j of the lower triangle holds the loops i >= j that share a segment with loop j:
+  // for each element of loop j, the loops of its segment from j on.
+  std::vector<int> mark(At(m_size), -1);
+  std::vector<int> rows;
+  std::vector<int> outer(At(m_size) + 1, 0);
+  std::vector<int> inner;
+  for (int j = 0; j < m_size; ++j) {
+    rows.clear();
+    for (int k = m_loopStart[At(j)]; k < m_loopStart[At(j + 1)]; ++k) {
+      const int end = m_memberStart[At(m_elementMember[At(k)]) + 1];
+      for (int p = m_elementSlot[At(k)]; p < end; ++p) {
+        const int i = m_memberLoop[At(p)];
+        if (mark[At(i)] == j) continue;
+        mark[At(i)] = j;
+        rows.push_back(i);
+      }
+    }
+    if (mark[At(j)] != j) rows.push_back(j);  // a loop without elements still has a pivot
+    std::sort(rows.begin(), rows.end());
+    inner.insert(inner.end(), rows.begin(), rows.end());
+    outer[At(j) + 1] = static_cast<int>(inner.size());
+  }
+  m_matrix.resize(m_size, m_size);
+  m_matrix.resizeNonZeros(static_cast<Eigen::Index>(inner.size()));
+  std::copy(outer.begin(), outer.end(), m_matrix.outerIndexPtr());
+  std::copy(inner.begin(), inner.end(), m_matrix.innerIndexPtr());
+  std::fill(m_matrix.valuePtr(), m_matrix.valuePtr() + inner.size(), 0.0L);
+  m_diagonal.reserve(At(m_size));
+  for (int j = 0; j < m_size; ++j) m_diagonal.push_back(outer[At(j)]);  // rows ascend from j
+  m_where.assign(At(m_size), 0);
+
+  m_flow.assign(members, 0.0);
+  m_resistance.assign(members, 0.0);
+  m_weight.assign(members, 0.0L);
+  m_segmentSum.setZero(static_cast<Eigen::Index>(members));
+  BuildTreePaths(net, compact);
   if (m_size > 0) {
-    m_ldlt.analyzePattern(m_matrix);
     m_matrixD = m_matrix.cast<double>();
     m_ldltD.analyzePattern(m_matrixD);
   }
 }
 
-long double LoopSystem::MeanDiagonal(const NetworkStructure& net) const {
+void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<int>& compact) {
+  // Each loop of the generated network is the path from its closing segment up the tree,
+  // less the path from the opposite segment up (both up to where they meet, or to their
+  // roots when the loop links two sources: then the opposite path stops below its root).
+  // Checked loop by loop against the elements; any other loop keeps the element sums.
+  const std::size_t segmentCount = net.segments.size();
+  std::vector<int> parent(segmentCount, kUnknownParent);
+  auto parentOf = [&](int s) {
+    if (parent[At(s)] == kUnknownParent) parent[At(s)] = net.FindParent(s);
+    return parent[At(s)];
+  };
+  std::vector<int> value(segmentCount, 0);
+  std::vector<int> touched;
+  std::vector<int> rootOther(At(m_size), kNone);
+  for (int i = 0; i < m_size; ++i) {
+    const NetLoop& loop = net.loops[At(i)];
+    if (loop.Closing == kNone || loop.Opposite == kNone) return;
+    touched.clear();
+    int top[2] = {kNone, kNone};
+    for (int side = 0; side < 2; ++side) {
+      int steps = 0;
+      for (int s = side == 0 ? loop.Closing : loop.Opposite; s != kNone; s = parentOf(s)) {
+        if (++steps > static_cast<int>(segmentCount)) return;
+        value[At(s)] += side == 0 ? 1 : -1;
+        touched.push_back(s);
+        top[side] = s;
+      }
+    }
+    if (top[0] != top[1]) {
+      rootOther[At(i)] = top[1];
+      ++value[At(top[1])];
+    }
+    bool matches = true;
+    std::size_t count = 0;
+    for (const NetLoopElement& e : loop.Elements) {
+      matches = matches && value[At(e.Segment)] == e.Sign;
+      value[At(e.Segment)] = 2;  // a repeated element no longer matches
+      ++count;
+    }
+    for (int s : touched) {
+      if (value[At(s)] == 1 || value[At(s)] == -1) matches = false;  // a member left out
+      value[At(s)] = 0;
+    }
+    if (!matches || count != loop.Elements.size()) return;
+  }
+
+  // The tree of all segments on those paths: loop segments keep their compact index, the
+  // others (above the meeting points) follow.
+  std::vector<int> index(compact);
+  std::vector<int> tree(m_members);
+  auto add = [&](int s) {
+    if (index[At(s)] < 0) {
+      index[At(s)] = static_cast<int>(tree.size());
+      tree.push_back(s);
+    }
+    return index[At(s)];
+  };
+  m_treeClosing.resize(At(m_size));
+  m_treeOpposite.resize(At(m_size));
+  m_treeRoot.assign(At(m_size), -1);
+  for (int i = 0; i < m_size; ++i) {
+    const NetLoop& loop = net.loops[At(i)];
+    m_treeClosing[At(i)] = add(loop.Closing);
+    m_treeOpposite[At(i)] = add(loop.Opposite);
+    if (rootOther[At(i)] != kNone) m_treeRoot[At(i)] = add(rootOther[At(i)]);
+  }
+  for (std::size_t t = 0; t < tree.size(); ++t) {
+    const int p = parentOf(tree[t]);
+    if (p != kNone) add(p);
+  }
+  std::vector<int> treeParent(tree.size(), -1);
+  for (std::size_t t = 0; t < tree.size(); ++t) {
+    const int p = parent[At(tree[t])];
+    if (p != kNone) treeParent[t] = index[At(p)];
+  }
+  // Parents before children, by depth.
+  std::vector<int> depth(tree.size(), -1);
+  for (std::size_t t = 0; t < tree.size(); ++t) {
+    std::vector<int> chain;
+    int u = static_cast<int>(t);
+    while (u >= 0 && depth[At(u)] < 0) {
+      chain.push_back(u);
+      u = treeParent[At(u)];
+    }
+    int d = u >= 0 ? depth[At(u)] : -1;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) depth[At(*it)] = ++d;
+  }
+  m_treeOrder.resize(tree.size());
+  for (std::size_t t = 0; t < tree.size(); ++t) m_treeOrder[t] = static_cast<int>(t);
+  std::stable_sort(m_treeOrder.begin(), m_treeOrder.end(),
+                   [&](int x, int y) { return depth[At(x)] < depth[At(y)]; });
+  m_treeParent = std::move(treeParent);
+  m_treeSum.setZero(static_cast<Eigen::Index>(tree.size()));
+  m_treePaths = true;
+}
+
+void LoopSystem::PathSums(VectorL& perSegment, std::vector<long double>& out) const {
+  // Σ from each tree segment up to its root; a loop is its closing path less its opposite
+  // path, which stops below the other source's root (a root keeps its own term).
+  for (int t : m_treeOrder) {
+    const int p = m_treeParent[At(t)];
+    if (p >= 0) perSegment[t] += perSegment[p];
+  }
+  for (int i = 0; i < m_size; ++i) {
+    long double sum = perSegment[m_treeClosing[At(i)]] - perSegment[m_treeOpposite[At(i)]];
+    if (m_treeRoot[At(i)] >= 0) sum += perSegment[m_treeRoot[At(i)]];
+    out[At(i)] = sum;
+  }
+}
+
+void LoopSystem::Load(const NetworkStructure& net) {
+  for (std::size_t c = 0; c < m_members.size(); ++c) {
+    const NetSegment& seg = net.segments[At(m_members[c])];
+    m_flow[c] = seg.Flow;
+    m_resistance[c] = seg.Resistance;
+  }
+}
+
+void LoopSystem::Residuals(const NetworkStructure& net, std::vector<long double>& residuals) const {
+  // sgn(Q)·r·Q² once per segment; a sign of ±1 changes no rounding.
+  VectorL& head = m_treePaths ? m_treeSum : m_segmentSum;
+  head.setZero();
+  for (std::size_t c = 0; c < m_members.size(); ++c) {
+    const auto q = static_cast<long double>(m_flow[c]);
+    head[static_cast<Eigen::Index>(c)] =
+        (q >= 0 ? 1 : -1) * static_cast<long double>(m_resistance[c]) * q * q;
+  }
+  residuals.resize(At(m_size));
+  if (m_treePaths) {
+    PathSums(head, residuals);
+    for (int i = 0; i < m_size; ++i)
+      residuals[At(i)] += static_cast<long double>(net.loops[At(i)].HeadTerm);
+    return;
+  }
+  for (int i = 0; i < m_size; ++i) {
+    long double r = static_cast<long double>(net.loops[At(i)].HeadTerm);
+    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k)
+      r += m_elementSign[At(k)] * head[m_elementMember[At(k)]];
+    residuals[At(i)] = r;
+  }
+}
+
+long double LoopSystem::MeanDiagonal() const {
   if (m_size == 0) return 0.0L;
   long double trace = 0.0L;
-  for (int s : m_elementSegment) {
-    const NetSegment& seg = net.segments[At(s)];
-    trace += 2.0L * static_cast<long double>(seg.Resistance) *
-             std::fabs(static_cast<long double>(seg.Flow));
+  for (std::size_t c = 0; c < m_members.size(); ++c) {
+    trace += (m_memberStart[c + 1] - m_memberStart[c]) * 2.0L *
+             static_cast<long double>(m_resistance[c]) *
+             std::fabs(static_cast<long double>(m_flow[c]));
   }
   return trace / m_size;
 }
 
-void LoopSystem::Multiply(const std::vector<long double>& weights, const VectorL& x,
-                          VectorL& y) const {
-  for (int s : m_memberSegments) m_segmentSum[At(s)] = 0.0L;
+void LoopSystem::Correct(const std::vector<long double>& x, NetworkStructure& net) {
   for (int i = 0; i < m_size; ++i) {
     for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
-      m_segmentSum[At(m_elementSegment[At(k)])] += m_elementSign[At(k)] * x[i];
+      double& q = m_flow[At(m_elementMember[At(k)])];
+      q = static_cast<double>(static_cast<long double>(q) + m_elementSign[At(k)] * x[At(i)]);
     }
+  }
+  for (std::size_t c = 0; c < m_members.size(); ++c) {
+    NetSegment& seg = net.segments[At(m_members[c])];
+    seg.Flow = m_flow[c];
+    net.nodes[At(seg.EndNode)].Inflow = seg.Flow;
+  }
+}
+
+void LoopSystem::Multiply(const VectorL& x, VectorL& y) const {
+  if (m_treePaths) {
+    // C·x: each loop's flow enters at its closing segment and leaves at its opposite one,
+    // summed up the tree; then Cᵀ of the weighted sums along the paths.
+    VectorL& sum = m_treeSum;
+    sum.setZero();
+    for (int i = 0; i < m_size; ++i) {
+      sum[m_treeClosing[At(i)]] += x[i];
+      sum[m_treeOpposite[At(i)]] -= x[i];
+      if (m_treeRoot[At(i)] >= 0) sum[m_treeRoot[At(i)]] += x[i];
+    }
+    for (auto it = m_treeOrder.rbegin(); it != m_treeOrder.rend(); ++it) {
+      const int p = m_treeParent[At(*it)];
+      if (p >= 0) sum[p] += sum[*it];
+    }
+    const auto members = static_cast<Eigen::Index>(m_members.size());
+    for (Eigen::Index t = 0; t < sum.size(); ++t)
+      sum[t] = t < members ? m_weight[static_cast<std::size_t>(t)] * sum[t] : 0.0L;
+    std::vector<long double>& out = m_product;
+    out.resize(At(m_size));
+    PathSums(sum, out);
+    for (int i = 0; i < m_size; ++i) y[i] = out[At(i)];
+    return;
+  }
+  for (std::size_t c = 0; c < m_members.size(); ++c) {
+    long double sum = 0.0L;
+    for (int k = m_memberStart[c]; k < m_memberStart[c + 1]; ++k)
+      sum += m_memberSign[At(k)] * x[m_memberLoop[At(k)]];
+    m_segmentSum[static_cast<Eigen::Index>(c)] = m_weight[c] * sum;
   }
   for (int i = 0; i < m_size; ++i) {
     long double sum = 0.0L;
-    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
-      const int s = m_elementSegment[At(k)];
-      sum += m_elementSign[At(k)] * weights[At(s)] * m_segmentSum[At(s)];
-    }
+    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k)
+      sum += m_elementSign[At(k)] * m_segmentSum[m_elementMember[At(k)]];
     y[i] = sum;
   }
 }
 
-bool LoopSystem::Factorise(const std::vector<long double>& weights) {
-  double* values = m_matrixD.valuePtr();
-  std::fill(values, values + m_matrixD.nonZeros(), 0.0);
-  for (std::size_t k = 0; k < m_segments.size(); ++k) {
-    const double w = static_cast<double>(weights[At(m_segments[k])]);
-    for (int p = m_pairStart[k]; p < m_pairStart[k + 1]; ++p)
-      values[m_pairPosition[At(p)]] += m_pairSign[At(p)] * w;
+template <typename Scalar, typename Weight>
+void LoopSystem::Fill(Scalar* values, const Weight& weight) const {
+  const int* outer = m_matrix.outerIndexPtr();
+  const int* inner = m_matrix.innerIndexPtr();
+  std::fill(values, values + outer[m_size], Scalar(0));
+  std::vector<Scalar> w(m_members.size());
+  for (std::size_t c = 0; c < m_members.size(); ++c) w[c] = weight(c);
+  for (int j = 0; j < m_size; ++j) {
+    for (int p = outer[j]; p < outer[j + 1]; ++p) m_where[At(inner[p])] = p;
+    for (int k = m_loopStart[At(j)]; k < m_loopStart[At(j + 1)]; ++k) {
+      const int c = m_elementMember[At(k)];
+      const Scalar term = m_elementSign[At(k)] * w[At(c)];
+      const int end = m_memberStart[At(c) + 1];
+      for (int p = m_elementSlot[At(k)]; p < end; ++p)
+        values[m_where[At(m_memberLoop[At(p)])]] += m_memberSign[At(p)] * term;
+    }
   }
+}
+
+bool LoopSystem::Factorise() {
+  Fill(m_matrixD.valuePtr(), [this](std::size_t c) { return static_cast<double>(m_weight[c]); });
   m_ldltD.factorize(m_matrixD);
   ++m_factorisations;
   m_haveFactor = false;
@@ -151,50 +344,90 @@ bool LoopSystem::Factorise(const std::vector<long double>& weights) {
   return true;
 }
 
-bool LoopSystem::Refine(const std::vector<long double>& weights, const VectorL& b, VectorL& x,
-                        int maxSteps) const {
-  VectorL r(m_size);
-  VectorL jx(m_size);
-  x = m_ldltD.solve(b.cast<double>()).cast<long double>();
-  long double previous = std::numeric_limits<long double>::infinity();
-  for (int step = 0; step < maxSteps; ++step) {
-    Multiply(weights, x, jx);
-    r = b - jx;
-    const VectorL delta = m_ldltD.solve(r.cast<double>()).cast<long double>();
-    const long double change = delta.cwiseAbs().maxCoeff();
+bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool freshFactor, int& steps) const {
+  // Conjugate gradients on (J/d)·x = b with the exact product, preconditioned by the double
+  // factor: with a new factor this is iterative refinement to extended precision; with an
+  // older one it also absorbs the few segments whose weights changed much.
+  auto precondition = [this](const VectorL& v) -> VectorL {
+    return m_ldltD.solve(v.cast<double>()).cast<long double>();
+  };
+  x = precondition(b);
+  VectorL product(m_size);
+  Multiply(x, product);
+  VectorL residual = b - product;
+  VectorL z = precondition(residual);
+  VectorL direction = z;
+  long double rz = residual.dot(z);
+  // Corrections far below the last bit of the flows they are added to change nothing.
+  const long double flowFloor = 1e-19L * m_flowScale;
+  const int maxSteps = freshFactor ? 12 : 25;
+  const long double first = z.cwiseAbs().maxCoeff();
+  long double best = std::numeric_limits<long double>::infinity();
+  int stalled = 0;
+  for (int step = 0;; ++step) {
+    steps = step;
+    // z estimates the error of x.
+    const long double error = z.cwiseAbs().maxCoeff();
     const long double size = x.cwiseAbs().maxCoeff();
-    if (!std::isfinite(change) || !std::isfinite(size)) return false;
-    x += delta;
-    // Converged to extended precision, or as far as the matrix's condition lets it.
-    if (change <= 1e-16L * size) return true;
-    if (change > 0.5L * previous) return change <= 1e-12L * size;
-    previous = change;
+    if (!std::isfinite(error) || !std::isfinite(size)) return false;
+    const long double enough = std::max(1e-16L * size, flowFloor);
+    if (error <= enough) return true;
+    // Stalled: as far as the matrix's condition lets a new factor go.
+    const bool conditionLimit = freshFactor && error <= 1e-12L * size;
+    if (error < 0.5L * best) {
+      best = error;
+      stalled = 0;
+    } else if (++stalled == 3) {
+      return conditionLimit;
+    }
+    if (step == maxSteps) return conditionLimit;
+    // An older factor is given up when a new one would be cheaper than the steps it still
+    // needs at its rate of convergence.
+    if (!freshFactor && step >= 2) {
+      const long double rate = std::pow(error / first, 1.0L / step);
+      if (!(rate < 1.0L) || std::log(enough / error) / std::log(rate) > 15.0L) return false;
+    }
+    Multiply(direction, product);
+    const long double curvature = direction.dot(product);
+    if (!(curvature > 0.0L)) return conditionLimit;
+    const long double alpha = rz / curvature;
+    x += alpha * direction;
+    residual -= alpha * product;
+    z = precondition(residual);
+    const long double rzNext = residual.dot(z);
+    direction = z + (rzNext / rz) * direction;
+    rz = rzNext;
   }
-  return false;
 }
 
-bool LoopSystem::SolveStep(const NetworkStructure& net, long double d,
-                           const std::vector<long double>& b, std::vector<long double>& x) {
+bool LoopSystem::SolveStep(long double d, const std::vector<long double>& b,
+                           std::vector<long double>& x) {
   if (m_size == 0) return false;
-  std::vector<long double> weights(net.segments.size(), 0.0L);
-  for (int s : m_memberSegments) {
-    const NetSegment& seg = net.segments[At(s)];
-    weights[At(s)] = 2.0L * static_cast<long double>(seg.Resistance) *
-                     std::fabs(static_cast<long double>(seg.Flow)) / d;
+  m_flowScale = 0.0;
+  for (std::size_t c = 0; c < m_members.size(); ++c) {
+    m_weight[c] = 2.0L * static_cast<long double>(m_resistance[c]) *
+                  std::fabs(static_cast<long double>(m_flow[c])) / d;
+    m_flowScale = std::max(m_flowScale, std::fabs(m_flow[c]));
   }
   const Eigen::Map<const VectorL> rhs(b.data(), m_size);
   VectorL solution(m_size);
   // An earlier factor first; a new one when it no longer serves.
-  bool solved = m_haveFactor && Refine(weights, rhs, solution, 6);
-  if (!solved) {
-    if (!Factorise(weights)) return false;
-    solved = Refine(weights, rhs, solution, 12);
+  int steps = 0;
+  bool solved = m_haveFactor && Refine(rhs, solution, false, steps);
+  if (solved) {
+    // Steps beyond what a new factor would need add up; once they have cost about as much
+    // as a factorisation, the next step factorises anew.
+    m_excessSteps += std::max(0, steps - kFreshSteps);
+    if (m_excessSteps > kFactorisationInSteps) m_haveFactor = false;
+  } else {
+    if (!Factorise()) return false;
+    m_excessSteps = 0;
+    solved = Refine(rhs, solution, true, steps);
   }
   if (!solved) {
     // The double factor is too coarse for this matrix: the extended one.
     m_haveFactor = false;
-    Assemble(net);
-    Scale(d);
+    Fill(m_matrix.valuePtr(), [this](std::size_t c) { return m_weight[c]; });
     return Solve(b, x);
   }
   x.assign(solution.data(), solution.data() + m_size);
@@ -202,17 +435,13 @@ bool LoopSystem::SolveStep(const NetworkStructure& net, long double d,
 }
 
 long double LoopSystem::Assemble(const NetworkStructure& net) {
-  long double* values = m_matrix.valuePtr();
-  std::fill(values, values + m_matrix.nonZeros(), 0.0L);
-  for (std::size_t k = 0; k < m_segments.size(); ++k) {
-    const NetSegment& seg = net.segments[At(m_segments[k])];
-    const long double w = 2.0L * static_cast<long double>(seg.Resistance) *
-                          std::fabs(static_cast<long double>(seg.Flow));
-    for (int p = m_pairStart[k]; p < m_pairStart[k + 1]; ++p)
-      values[m_pairPosition[At(p)]] += m_pairSign[At(p)] * w;
-  }
+  Fill(m_matrix.valuePtr(), [&](std::size_t c) {
+    const NetSegment& seg = net.segments[At(m_members[c])];
+    return 2.0L * static_cast<long double>(seg.Resistance) *
+           std::fabs(static_cast<long double>(seg.Flow));
+  });
   long double trace = 0.0L;
-  for (int position : m_diagonal) trace += values[position];
+  for (int position : m_diagonal) trace += m_matrix.valuePtr()[position];
   return m_size > 0 ? trace / m_size : 0.0L;
 }
 
@@ -222,14 +451,18 @@ void LoopSystem::Scale(long double d) {
 }
 
 bool LoopSystem::Solve(const std::vector<long double>& b, std::vector<long double>& x) {
+  if (!m_ldltAnalysed) {
+    m_ldlt.analyzePattern(m_matrix);
+    m_ldltAnalysed = true;
+  }
   m_ldlt.factorize(m_matrix);
   if (m_ldlt.info() != Eigen::Success) return false;
   const auto& pivots = m_ldlt.vectorD();
   for (Eigen::Index k = 0; k < pivots.size(); ++k) {
     if (!(std::fabs(pivots[k]) >= kPivotLimit)) return false;
   }
-  const Eigen::Map<const Eigen::Matrix<long double, Eigen::Dynamic, 1>> rhs(b.data(), m_size);
-  const Eigen::Matrix<long double, Eigen::Dynamic, 1> solution = m_ldlt.solve(rhs);
+  const Eigen::Map<const VectorL> rhs(b.data(), m_size);
+  const VectorL solution = m_ldlt.solve(rhs);
   x.assign(solution.data(), solution.data() + m_size);
   return true;
 }
@@ -307,12 +540,13 @@ void SolveLoops(CalcContext& calc, LoopSystem& system) {
   RunState& run = calc.run;
   std::vector<long double> residuals;
   std::vector<long double> corrections;
+  system.Load(net);
   for (int step = 0;; ++step) {
     if (run.FirstCall) {
       if (ShortCircuit(calc)) return;
       run.FirstCall = false;
     }
-    LoopResiduals(net, residuals);
+    system.Residuals(net, residuals);
     long double largest = 0.0L;
     bool finite = true;
     for (long double r : residuals) {
@@ -336,7 +570,7 @@ void SolveLoops(CalcContext& calc, LoopSystem& system) {
     run.Changed = true;
     ++run.NewtonSteps;
 
-    const long double d = system.MeanDiagonal(net);
+    const long double d = system.MeanDiagonal();
     if (!(d != 0.0L) || !std::isfinite(d)) {
       Stop(run, "Brak rozwiązania(2).");
       return;
@@ -348,20 +582,13 @@ void SolveLoops(CalcContext& calc, LoopSystem& system) {
       system.Scale(d);
       solved = run.referenceSolve(system.Dense(), residuals, corrections) == 0;
     } else {
-      solved = system.SolveStep(net, d, residuals, corrections);
+      solved = system.SolveStep(d, residuals, corrections);
     }
     if (!solved) {
       Stop(run, "Brak rozwiązania(2).");
       return;
     }
-    for (std::size_t i = 0; i < net.loops.size(); ++i) {
-      for (const NetLoopElement& e : net.loops[i].Elements) {
-        NetSegment& seg = net.segments[At(e.Segment)];
-        seg.Flow =
-            static_cast<double>(static_cast<long double>(seg.Flow) + e.Sign * corrections[i]);
-        net.nodes[At(seg.EndNode)].Inflow = seg.Flow;
-      }
-    }
+    system.Correct(corrections, net);
   }
 }
 

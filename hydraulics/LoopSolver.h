@@ -15,24 +15,38 @@ inline constexpr int kMaxNewtonSteps = 500;
 
 // The linear system of one Newton step, J·ΔQ = −R, with
 // J[i][j] = 2·Σ over the segments m in loops i and j of s_i(m)·s_j(m)·r_m·|Q_m|.
-// The loop incidence and the sparsity pattern are built once per run; each step refills
-// the values and refactorises.
+// The loop incidence and the sparsity pattern are built once per run. The solver works on
+// compact copies of the flows and resistances of the segments that lie in loops (Load),
+// and writes the corrected flows back (Correct).
 class LoopSystem {
 public:
   explicit LoopSystem(const NetworkStructure& net);
 
   int Size() const { return m_size; }
-  // The mean diagonal of J for the current resistances and flows.
-  long double MeanDiagonal(const NetworkStructure& net) const;
-  // Solves (J/d)·x = b for the current resistances and flows to extended precision. A
-  // factorisation (in double) of an earlier J serves while iterative refinement with the
-  // exact J converges fast; otherwise J is factorised anew. False when a pivot of a new
-  // factor is below 1e-30 (a singular matrix).
-  bool SolveStep(const NetworkStructure& net, long double d, const std::vector<long double>& b,
-                 std::vector<long double>& x);
+  // Takes the flows and resistances of the loop segments from the network.
+  void Load(const NetworkStructure& net);
+  // R[i] = HeadTerm + Σ over the elements s·sgn(Q)·r·Q² (sgn(0) = +1) [m H2O], for the loaded
+  // flows and resistances, summed in element order.
+  void Residuals(const NetworkStructure& net, std::vector<long double>& residuals) const;
+  // Σ over the loops' elements of 2·r·|Q|, divided by the number of loops (the mean diagonal
+  // of J).
+  long double MeanDiagonal() const;
+  // Solves (J/d)·x = b for the loaded resistances and flows to extended precision (or to far
+  // below the precision of the flows it corrects). A factorisation (in double) of an earlier
+  // J serves while iterative refinement with the exact J converges fast; otherwise J is
+  // factorised anew. False when a pivot of a new factor is below 1e-30 (a singular matrix).
+  bool SolveStep(long double d, const std::vector<long double>& b, std::vector<long double>& x);
+  // Flow = Flow + Sign·x[i] for each element of each loop in order, each sum rounded to the
+  // flow's double; the loop segments' flows and their end nodes' inflows are written back.
+  void Correct(const std::vector<long double>& x, NetworkStructure& net);
+  // The next step factorises J anew.
+  void ForgetFactor() { m_haveFactor = false; }
   int Factorisations() const { return m_factorisations; }
+  // Whether every loop was recognised as two tree paths (sums along paths instead of over
+  // the elements).
+  bool UsesTreePaths() const { return m_treePaths; }
 
-  // Fills J for the current resistances and flows; returns the mean diagonal.
+  // Fills J for the network's current resistances and flows; returns the mean diagonal.
   long double Assemble(const NetworkStructure& net);
   // Divides J by d.
   void Scale(long double d);
@@ -48,35 +62,67 @@ private:
   using Matrix = Eigen::SparseMatrix<long double, Eigen::ColMajor, int>;
   using MatrixD = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
   using VectorL = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
+  using VectorD = Eigen::Matrix<double, Eigen::Dynamic, 1>;
 
-  // y = (J/d)·x from the loop elements, without the matrix.
-  void Multiply(const std::vector<long double>& weights, const VectorL& x, VectorL& y) const;
-  // Fills and factorises the double matrix from the segments' weights 2·r·|Q|/d.
-  bool Factorise(const std::vector<long double>& weights);
-  // Refinement with the current double factor; true when it reached extended precision.
-  bool Refine(const std::vector<long double>& weights, const VectorL& b, VectorL& x,
-              int maxSteps) const;
+  // y = (J/d)·x from the loop incidence and the weights 2·r·|Q|/d, without the matrix.
+  void Multiply(const VectorL& x, VectorL& y) const;
+  // Fills J/d in double from the weights and factorises it.
+  bool Factorise();
+  // Refinement with the current double factor; true when x is as exact as needed.
+  // `steps` tells how many conjugate-gradient steps it took.
+  bool Refine(const VectorL& b, VectorL& x, bool freshFactor, int& steps) const;
+  // Recognises loops that are two tree paths; sums along paths then replace sums over the
+  // elements.
+  void BuildTreePaths(const NetworkStructure& net, const std::vector<int>& compact);
+  // perSegment summed up the tree, and per loop: closing path − opposite path.
+  void PathSums(VectorL& perSegment, std::vector<long double>& out) const;
+  // Fills a matrix with the pattern's values for the given weight of each loop segment.
+  template <typename Scalar, typename Weight>
+  void Fill(Scalar* values, const Weight& weight) const;
 
   int m_size = 0;
-  Matrix m_matrix;  // lower triangle
+  // Loop segments: their segment indices (the compact index is the position here).
+  std::vector<int> m_members;
+  // Loop elements by loop (CSR over m_loopStart): compact segment index and sign.
+  std::vector<int> m_loopStart;
+  std::vector<int> m_elementMember;
+  std::vector<signed char> m_elementSign;
+  // The loops of each loop segment (CSR over m_memberStart) with the segment's sign there.
+  std::vector<int> m_memberStart;
+  std::vector<int> m_memberLoop;
+  std::vector<signed char> m_memberSign;
+  // For each element, where its loop stands in its segment's list of loops.
+  std::vector<int> m_elementSlot;
+  std::vector<int> m_diagonal;       // value position of J[i][i]
+  mutable std::vector<int> m_where;  // workspace of Fill: value position by row
+
+  // Loaded values of the loop segments, and the step's weights 2·r·|Q|/d.
+  std::vector<double> m_flow;
+  std::vector<double> m_resistance;
+  std::vector<long double> m_weight;
+  double m_flowScale = 0.0;  // the largest |Q| of a loop segment
+  mutable VectorL m_segmentSum;
+
+  // Loops as tree paths: tree segments (loop segments first, by compact index), their
+  // parents (-1 at a root), an order with parents first, and per loop the closing and
+  // opposite tree segments and the root the opposite path stops below (-1: none).
+  bool m_treePaths = false;
+  std::vector<int> m_treeParent;
+  std::vector<int> m_treeOrder;
+  std::vector<int> m_treeClosing;
+  std::vector<int> m_treeOpposite;
+  std::vector<int> m_treeRoot;
+  mutable VectorL m_treeSum;
+  mutable std::vector<long double> m_product;
+
+  Matrix m_matrix;  // lower triangle, extended precision (reference and last resort)
   Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>> m_ldlt;
+  bool m_ldltAnalysed = false;
   MatrixD m_matrixD;  // the same pattern in double
   Eigen::SimplicialLDLT<MatrixD, Eigen::Lower, Eigen::AMDOrdering<int>> m_ldltD;
   bool m_haveFactor = false;
+  int m_excessSteps = 0;  // refinement steps the current factor cost beyond a new one's
   int m_factorisations = 0;
-  // Loop elements by loop (CSR): segment and sign.
-  std::vector<int> m_loopStart;
-  std::vector<int> m_elementSegment;
-  std::vector<signed char> m_elementSign;
-  std::vector<int> m_memberSegments;              // segments in at least one loop
-  mutable std::vector<long double> m_segmentSum;  // workspace of Multiply, by segment
-  // For every segment in a loop: its index and where its pairs of loops start in m_pairs.
-  std::vector<int> m_segments;
-  std::vector<int> m_pairStart;
-  // Value position in m_matrix and the product of the two signs, per pair of loops.
-  std::vector<int> m_pairPosition;
-  std::vector<signed char> m_pairSign;
-  std::vector<int> m_diagonal;  // value position of J[i][i]
 };
 
 // R[i] = HeadTerm + Σ over the elements s·sgn(Q)·r·Q² (sgn(0) = +1) [m H2O].

@@ -146,6 +146,65 @@ TEST(LoopSystem, AgreesWithDenseElimination) {
   }
 }
 
+// Residuals and Newton steps along tree paths agree with the sums over the loop elements,
+// on loops of the generated network and on loops the system does not recognise as paths.
+TEST(LoopSystem, PathSumsAgreeWithElementSums) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> resistance(0.5, 50.0);
+  std::uniform_real_distribution<double> flow(-5.0, 5.0);
+  struct Case {
+    test::MeshOptions mesh;
+    bool asPaths;
+  };
+  const Case cases[] = {
+      {{5, 4, 2, 0.0, false, seed, true}, true},
+      {{9, 7, 1, 0.1, true, seed, true}, true},
+      {{9, 7, 1, 0.1, true, seed, true}, false},
+      {{6, 6, 0, 0.0, false, seed}, false},
+  };
+  for (const Case& c : cases) {
+    Document doc = test::MeshNetwork(c.mesh);
+    Analyse(doc);
+    NetworkStructure& net = doc.network;
+    for (NetSegment& seg : net.segments) {
+      seg.Resistance = resistance(random);
+      seg.Flow = flow(random);
+    }
+    for (NetLoop& loop : net.loops) loop.HeadTerm = flow(random);
+    // A loop given only by its elements.
+    if (!c.asPaths) net.loops.back().Closing = kNone;
+    LoopSystem system(net);
+    EXPECT_EQ(system.UsesTreePaths(), c.asPaths);
+    system.Load(net);
+    std::vector<long double> paths;
+    std::vector<long double> elements;
+    system.Residuals(net, paths);
+    LoopResiduals(net, elements);
+    ASSERT_EQ(paths.size(), elements.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+      EXPECT_NEAR(static_cast<double>(paths[i]), static_cast<double>(elements[i]), 1e-12);
+
+    const long double d = system.MeanDiagonal();
+    EXPECT_NEAR(static_cast<double>(d), static_cast<double>(system.Assemble(net)),
+                1e-15 * static_cast<double>(d));
+    system.Scale(d);
+    for (long double& r : elements) r = -r / d;
+    std::vector<long double> step;
+    std::vector<long double> exact;
+    // The second step reuses the factor: refinement with the exact product converges.
+    ASSERT_TRUE(system.SolveStep(d, elements, step));
+    ASSERT_TRUE(system.SolveStep(d, elements, step));
+    EXPECT_EQ(system.Factorisations(), 1);
+    ASSERT_TRUE(system.Solve(elements, exact));
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+      EXPECT_NEAR(static_cast<double>(step[i]), static_cast<double>(exact[i]),
+                  1e-12 * std::max(1.0, std::fabs(static_cast<double>(exact[i]))));
+    }
+  }
+}
+
 TEST(SolveDense, SingularAndTrivialSystems) {
   std::vector<long double> x;
   EXPECT_EQ(test::SolveDense({}, {}, x), 1);
