@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace telva {
 
@@ -17,7 +18,10 @@ constexpr long double kPivotLimit = 1e-30L;  // a smaller pivot is a singular ma
 // Refinement steps a new factor needs, and the cost of a factorisation in such steps.
 constexpr int kFreshSteps = 2;
 constexpr int kUnknownParent = -2;
+// Relative accuracy of a Newton step per metre of the largest residual.
+constexpr long double kStepAccuracyPerMetre = 1e-3L;
 constexpr int kFactorisationInSteps = 20;
+constexpr int kNodeFactorisationInSteps = 3;
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
@@ -100,6 +104,7 @@ LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
   m_weight.assign(members, 0.0L);
   m_segmentSum.setZero(static_cast<Eigen::Index>(members));
   BuildTreePaths(net, compact);
+  BuildNodes(net, compact);
   if (m_size > 0) {
     m_matrixD = m_matrix.cast<double>();
     m_ldltD.analyzePattern(m_matrixD);
@@ -200,6 +205,76 @@ void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<i
   m_treeParent = std::move(treeParent);
   m_treeSum.setZero(static_cast<Eigen::Index>(tree.size()));
   m_treePaths = true;
+}
+
+void LoopSystem::BuildNodes(const NetworkStructure& net, const std::vector<int>& compact) {
+  // Records of one node are one node of the network: the smallest record of the ring.
+  std::vector<int> physical(net.nodes.size(), -1);
+  auto physicalOf = [&](int record) {
+    if (physical[At(record)] < 0) {
+      int smallest = record;
+      int r = record;
+      for (int k = 0; k < net.nodes[At(record)].CopyCount; ++k) {
+        smallest = std::min(smallest, r);
+        r = net.nodes[At(r)].NextCopy;
+        if (r == kNone) return -1;
+      }
+      r = record;
+      for (int k = 0; k < net.nodes[At(record)].CopyCount; ++k) {
+        physical[At(r)] = smallest;
+        r = net.nodes[At(r)].NextCopy;
+      }
+    }
+    return physical[At(record)];
+  };
+  // The sources' nodes are one node with the common start of the root segments: a loop
+  // between two sources is closed by their levels. Root segments have no resistance: they
+  // stay out of the node system.
+  std::vector<bool> source(net.nodes.size(), false);
+  for (int root : net.roots) {
+    const int end = net.segments[At(root)].EndNode;
+    if (end == kNone || physicalOf(end) < 0) return;
+    source[At(physicalOf(end))] = true;
+  }
+  auto nodeOf = [&](int record) {
+    const int p = physicalOf(record);
+    return p >= 0 && source[At(p)] ? NodePreconditioner::kCommon : p;
+  };
+  std::vector<NodePreconditioner::Edge> edges(m_members.size());
+  for (std::size_t c = 0; c < m_members.size(); ++c) {
+    const NetSegment& seg = net.segments[At(m_members[c])];
+    if (seg.EndNode == kNone) return;
+    const int parent = net.FindParent(m_members[c]);
+    if (parent == kNone) {
+      edges[c] = {NodePreconditioner::kOutside, NodePreconditioner::kOutside};
+      continue;
+    }
+    edges[c] = {nodeOf(net.segments[At(parent)].EndNode), nodeOf(seg.EndNode)};
+    if (physicalOf(seg.EndNode) < 0 || physicalOf(net.segments[At(parent)].EndNode) < 0) return;
+  }
+  // Each loop is read off a segment of its own: its closing segment, or another segment in
+  // no other loop.
+  std::vector<int> closing(At(m_size), -1);
+  std::vector<signed char> sign(At(m_size), 1);
+  auto own = [&](int c) {
+    return m_memberStart[At(c) + 1] - m_memberStart[At(c)] == 1 &&
+           edges[At(c)].from != NodePreconditioner::kOutside;
+  };
+  for (int i = 0; i < m_size; ++i) {
+    const int s = net.loops[At(i)].Closing;
+    const int preferred = s == kNone ? -1 : compact[At(s)];
+    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
+      const int c = m_elementMember[At(k)];
+      if (!own(c) || (closing[At(i)] >= 0 && c != preferred)) continue;
+      closing[At(i)] = c;
+      sign[At(i)] = m_elementSign[At(k)];
+    }
+    if (closing[At(i)] < 0) return;
+  }
+  auto nodes = std::make_unique<NodePreconditioner>(
+      std::move(edges), std::move(closing), std::move(sign), static_cast<int>(net.nodes.size()),
+      m_loopStart, m_elementMember, m_elementSign);
+  if (nodes->Usable()) m_nodes = std::move(nodes);
 }
 
 void LoopSystem::PathSums(VectorL& perSegment, std::vector<long double>& out) const {
@@ -334,46 +409,89 @@ bool LoopSystem::Factorise() {
   Fill(m_matrixD.valuePtr(), [this](std::size_t c) { return static_cast<double>(m_weight[c]); });
   m_ldltD.factorize(m_matrixD);
   ++m_factorisations;
-  m_haveFactor = false;
+  m_loopUse.have = false;
   if (m_ldltD.info() != Eigen::Success) return false;
   const auto& pivots = m_ldltD.vectorD();
   for (Eigen::Index k = 0; k < pivots.size(); ++k) {
     if (!(std::fabs(pivots[k]) >= static_cast<double>(kPivotLimit))) return false;
   }
-  m_haveFactor = true;
+  m_loopUse.have = true;
   return true;
 }
 
-bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool freshFactor, int& steps) const {
+void LoopSystem::FactorSolve(const VectorL& b, VectorL& x) const {
+  // P·J·Pᵀ = L·D·Lᵀ with L unit lower triangular, its strict lower part stored by columns.
+  const auto& l = m_ldltD.matrixL().nestedExpression();
+  const int* start = l.outerIndexPtr();
+  const int* row = l.innerIndexPtr();
+  const double* value = l.valuePtr();
+  const auto& pivots = m_ldltD.vectorD();
+  const auto& order = m_ldltD.permutationP().indices();
+  std::vector<double>& y = m_factorWork;
+  y.resize(At(m_size));
+  for (int i = 0; i < m_size; ++i) y[At(order[i])] = static_cast<double>(b[i]);
+  for (int j = 0; j < m_size; ++j) {
+    const double yj = y[At(j)];
+    if (yj == 0.0) continue;
+    for (int p = start[j]; p < start[j + 1]; ++p) y[At(row[p])] -= value[p] * yj;
+  }
+  for (int j = 0; j < m_size; ++j) y[At(j)] /= pivots[j];
+  for (int j = m_size - 1; j >= 0; --j) {
+    // Four partial sums: the column's products do not wait for each other.
+    double sum[4] = {0.0, 0.0, 0.0, 0.0};
+    int p = start[j];
+    for (; p + 4 <= start[j + 1]; p += 4) {
+      for (int k = 0; k < 4; ++k) sum[k] += value[p + k] * y[At(row[p + k])];
+    }
+    for (; p < start[j + 1]; ++p) sum[0] += value[p] * y[At(row[p])];
+    y[At(j)] -= (sum[0] + sum[1]) + (sum[2] + sum[3]);
+  }
+  for (int i = 0; i < m_size; ++i) x[i] = y[At(order[i])];
+}
+
+bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFactor,
+                        int& steps) const {
+  auto precondition = [&](const VectorL& v, VectorL& out) {
+    if (byNodes) {
+      m_nodes->Solve(v, out);
+    } else {
+      FactorSolve(v, out);
+    }
+  };
   // Conjugate gradients on (J/d)·x = b with the exact product, preconditioned by the double
   // factor: with a new factor this is iterative refinement to extended precision; with an
   // older one it also absorbs the few segments whose weights changed much.
-  auto precondition = [this](const VectorL& v) -> VectorL {
-    return m_ldltD.solve(v.cast<double>()).cast<long double>();
-  };
-  x = precondition(b);
-  VectorL product(m_size);
-  Multiply(x, product);
-  VectorL residual = b - product;
-  VectorL z = precondition(residual);
+  x.setZero(m_size);
+  VectorL residual = b;
+  VectorL z(m_size);
+  precondition(residual, z);
   VectorL direction = z;
+  VectorL product(m_size);
   long double rz = residual.dot(z);
   // Corrections far below the last bit of the flows they are added to change nothing.
   const long double flowFloor = 1e-19L * m_flowScale;
   const int maxSteps = freshFactor ? 12 : 25;
-  const long double first = z.cwiseAbs().maxCoeff();
+  long double first = 0.0L;
   long double best = std::numeric_limits<long double>::infinity();
   int stalled = 0;
   for (int step = 0;; ++step) {
     steps = step;
+    Multiply(direction, product);
+    const long double curvature = direction.dot(product);
+    if (!(curvature > 0.0L) || !std::isfinite(curvature)) return false;
+    const long double alpha = rz / curvature;
+    x += alpha * direction;
+    residual -= alpha * product;
+    precondition(residual, z);
     // z estimates the error of x.
     const long double error = z.cwiseAbs().maxCoeff();
     const long double size = x.cwiseAbs().maxCoeff();
     if (!std::isfinite(error) || !std::isfinite(size)) return false;
-    const long double enough = std::max(1e-16L * size, flowFloor);
+    const long double enough = std::max(m_accuracy * size, flowFloor);
     if (error <= enough) return true;
     // Stalled: as far as the matrix's condition lets a new factor go.
     const bool conditionLimit = freshFactor && error <= 1e-12L * size;
+    if (step == 0) first = error;
     if (error < 0.5L * best) {
       best = error;
       stalled = 0;
@@ -383,17 +501,10 @@ bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool freshFactor, int& ste
     if (step == maxSteps) return conditionLimit;
     // An older factor is given up when a new one would be cheaper than the steps it still
     // needs at its rate of convergence.
-    if (!freshFactor && step >= 2) {
+    if (!freshFactor && step >= 1) {
       const long double rate = std::pow(error / first, 1.0L / step);
       if (!(rate < 1.0L) || std::log(enough / error) / std::log(rate) > 15.0L) return false;
     }
-    Multiply(direction, product);
-    const long double curvature = direction.dot(product);
-    if (!(curvature > 0.0L)) return conditionLimit;
-    const long double alpha = rz / curvature;
-    x += alpha * direction;
-    residual -= alpha * product;
-    z = precondition(residual);
     const long double rzNext = residual.dot(z);
     direction = z + (rzNext / rz) * direction;
     rz = rzNext;
@@ -401,8 +512,9 @@ bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool freshFactor, int& ste
 }
 
 bool LoopSystem::SolveStep(long double d, const std::vector<long double>& b,
-                           std::vector<long double>& x) {
+                           std::vector<long double>& x, long double accuracy) {
   if (m_size == 0) return false;
+  m_accuracy = std::max(accuracy, 1e-16L);
   m_flowScale = 0.0;
   for (std::size_t c = 0; c < m_members.size(); ++c) {
     m_weight[c] = 2.0L * static_cast<long double>(m_resistance[c]) *
@@ -411,22 +523,34 @@ bool LoopSystem::SolveStep(long double d, const std::vector<long double>& b,
   }
   const Eigen::Map<const VectorL> rhs(b.data(), m_size);
   VectorL solution(m_size);
-  // An earlier factor first; a new one when it no longer serves.
   int steps = 0;
-  bool solved = m_haveFactor && Refine(rhs, solution, false, steps);
-  if (solved) {
-    // Steps beyond what a new factor would need add up; once they have cost about as much
-    // as a factorisation, the next step factorises anew.
-    m_excessSteps += std::max(0, steps - kFreshSteps);
-    if (m_excessSteps > kFactorisationInSteps) m_haveFactor = false;
-  } else {
+  // An earlier factor first; a new one when it no longer serves. Steps beyond what a new
+  // factor would need add up; once they have cost about as much as a factorisation, the
+  // next step factorises anew.
+  auto reuse = [&](FactorUse& use, bool byNodes, int cost) {
+    if (!use.have || !Refine(rhs, solution, byNodes, false, steps)) return false;
+    use.excessSteps += std::max(0, steps - kFreshSteps);
+    if (use.excessSteps > cost) use.have = false;
+    return true;
+  };
+  bool solved = false;
+  if (m_nodes) {
+    solved = reuse(m_nodeUse, true, kNodeFactorisationInSteps);
+    if (!solved) {
+      ++m_nodeFactorisations;
+      m_nodeUse = {m_nodes->Factorise(m_weight), 0};
+      solved = m_nodeUse.have && Refine(rhs, solution, true, true, steps);
+    }
+  }
+  if (!solved) solved = reuse(m_loopUse, false, kFactorisationInSteps);
+  if (!solved) {
     if (!Factorise()) return false;
-    m_excessSteps = 0;
-    solved = Refine(rhs, solution, true, steps);
+    m_loopUse.excessSteps = 0;
+    solved = Refine(rhs, solution, false, true, steps);
   }
   if (!solved) {
     // The double factor is too coarse for this matrix: the extended one.
-    m_haveFactor = false;
+    m_loopUse.have = false;
     Fill(m_matrix.valuePtr(), [this](std::size_t c) { return m_weight[c]; });
     return Solve(b, x);
   }
@@ -582,7 +706,9 @@ void SolveLoops(CalcContext& calc, LoopSystem& system) {
       system.Scale(d);
       solved = run.referenceSolve(system.Dense(), residuals, corrections) == 0;
     } else {
-      solved = system.SolveStep(d, residuals, corrections);
+      // Far from the solution a step only as exact as the linear model it solves.
+      solved = system.SolveStep(d, residuals, corrections,
+                                std::clamp(kStepAccuracyPerMetre * largest, 1e-16L, 1e-2L));
     }
     if (!solved) {
       Stop(run, "Brak rozwiązania(2).");

@@ -1,11 +1,13 @@
 // The loop equations and their Newton solution over the loop-flow corrections.
 #pragma once
 
+#include "hydraulics/NodePreconditioner.h"
 #include "hydraulics/RunState.h"
 
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 
+#include <memory>
 #include <vector>
 
 namespace telva {
@@ -31,17 +33,23 @@ public:
   // Σ over the loops' elements of 2·r·|Q|, divided by the number of loops (the mean diagonal
   // of J).
   long double MeanDiagonal() const;
-  // Solves (J/d)·x = b for the loaded resistances and flows to extended precision (or to far
-  // below the precision of the flows it corrects). A factorisation (in double) of an earlier
-  // J serves while iterative refinement with the exact J converges fast; otherwise J is
-  // factorised anew. False when a pivot of a new factor is below 1e-30 (a singular matrix).
-  bool SolveStep(long double d, const std::vector<long double>& b, std::vector<long double>& x);
+  // Solves (J/d)·x = b for the loaded resistances and flows to the relative accuracy asked
+  // (at best extended precision, or far below the precision of the flows it corrects). A
+  // factorisation (in double) of an earlier J serves while refinement with the exact J
+  // converges fast; otherwise J is factorised anew. False when a pivot of a new factor is
+  // below 1e-30 (a singular matrix).
+  bool SolveStep(long double d, const std::vector<long double>& b, std::vector<long double>& x,
+                 long double accuracy = 1e-16L);
   // Flow = Flow + Sign·x[i] for each element of each loop in order, each sum rounded to the
   // flow's double; the loop segments' flows and their end nodes' inflows are written back.
   void Correct(const std::vector<long double>& x, NetworkStructure& net);
   // The next step factorises J anew.
-  void ForgetFactor() { m_haveFactor = false; }
+  void ForgetFactor() { m_loopUse.have = m_nodeUse.have = false; }
+  // Factorisations of the loop matrix, and of the node system.
   int Factorisations() const { return m_factorisations; }
+  int NodeFactorisations() const { return m_nodeFactorisations; }
+  // Whether the node system serves as the preconditioner.
+  bool UsesNodes() const { return m_nodes != nullptr; }
   // Whether every loop was recognised as two tree paths (sums along paths instead of over
   // the elements).
   bool UsesTreePaths() const { return m_treePaths; }
@@ -68,12 +76,16 @@ private:
   void Multiply(const VectorL& x, VectorL& y) const;
   // Fills J/d in double from the weights and factorises it.
   bool Factorise();
+  // x = J⁻¹·b through the current double factor.
+  void FactorSolve(const VectorL& b, VectorL& x) const;
   // Refinement with the current double factor; true when x is as exact as needed.
   // `steps` tells how many conjugate-gradient steps it took.
-  bool Refine(const VectorL& b, VectorL& x, bool freshFactor, int& steps) const;
+  bool Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFactor, int& steps) const;
   // Recognises loops that are two tree paths; sums along paths then replace sums over the
   // elements.
   void BuildTreePaths(const NetworkStructure& net, const std::vector<int>& compact);
+  // The node system of the loop segments, when the loops allow it.
+  void BuildNodes(const NetworkStructure& net, const std::vector<int>& compact);
   // perSegment summed up the tree, and per loop: closing path − opposite path.
   void PathSums(VectorL& perSegment, std::vector<long double>& out) const;
   // Fills a matrix with the pattern's values for the given weight of each loop segment.
@@ -100,7 +112,8 @@ private:
   std::vector<double> m_flow;
   std::vector<double> m_resistance;
   std::vector<long double> m_weight;
-  double m_flowScale = 0.0;  // the largest |Q| of a loop segment
+  double m_flowScale = 0.0;         // the largest |Q| of a loop segment
+  long double m_accuracy = 1e-16L;  // relative accuracy asked of the step
   mutable VectorL m_segmentSum;
 
   // Loops as tree paths: tree segments (loop segments first, by compact index), their
@@ -120,9 +133,17 @@ private:
   bool m_ldltAnalysed = false;
   MatrixD m_matrixD;  // the same pattern in double
   Eigen::SimplicialLDLT<MatrixD, Eigen::Lower, Eigen::AMDOrdering<int>> m_ldltD;
-  bool m_haveFactor = false;
-  int m_excessSteps = 0;  // refinement steps the current factor cost beyond a new one's
+  mutable std::vector<double> m_factorWork;
+  std::unique_ptr<NodePreconditioner> m_nodes;  // when the loops allow it
+  // Whether a factor is at hand, and the refinement steps it cost beyond a new one's.
+  struct FactorUse {
+    bool have = false;
+    int excessSteps = 0;
+  };
+  FactorUse m_loopUse;
+  FactorUse m_nodeUse;
   int m_factorisations = 0;
+  int m_nodeFactorisations = 0;
 };
 
 // R[i] = HeadTerm + Σ over the elements s·sgn(Q)·r·Q² (sgn(0) = +1) [m H2O].

@@ -146,25 +146,30 @@ TEST(LoopSystem, AgreesWithDenseElimination) {
   }
 }
 
-// Residuals and Newton steps along tree paths agree with the sums over the loop elements,
-// on loops of the generated network and on loops the system does not recognise as paths.
+// Residuals and Newton steps along tree paths, preconditioned through the nodes, agree with
+// the sums over the loop elements and the factorised loop matrix, on loops of the generated
+// network and on loops the system does not recognise as paths.
 TEST(LoopSystem, PathSumsAgreeWithElementSums) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> resistance(0.5, 50.0);
   std::uniform_real_distribution<double> flow(-5.0, 5.0);
+  // Networks in rows outwards from the sources have loops with segments of their own: the
+  // node system serves there.
   struct Case {
     test::MeshOptions mesh;
     bool asPaths;
+    bool byNodes;
   };
   const Case cases[] = {
-      {{5, 4, 2, 0.0, false, seed, true}, true},
-      {{9, 7, 1, 0.1, true, seed, true}, true},
-      {{9, 7, 1, 0.1, true, seed, true}, false},
-      {{6, 6, 0, 0.0, false, seed}, false},
+      {{5, 4, 2, 0.0, false, 3, true}, true, true}, {{9, 7, 1, 0.0, false, 5, true}, false, true},
+      {{9, 7, 1, 0.1, true, 5, true}, true, false}, {{9, 7, 1, 0.1, true, 5, true}, false, false},
+      {{6, 6, 0, 0.0, false, 1}, false, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mesh.width) + "x" + std::to_string(c.mesh.height) +
+                 (c.mesh.shuffleRows ? " shuffled" : "") + (c.asPaths ? " paths" : " elements"));
     Document doc = test::MeshNetwork(c.mesh);
     Analyse(doc);
     NetworkStructure& net = doc.network;
@@ -193,10 +198,13 @@ TEST(LoopSystem, PathSumsAgreeWithElementSums) {
     for (long double& r : elements) r = -r / d;
     std::vector<long double> step;
     std::vector<long double> exact;
-    // The second step reuses the factor: refinement with the exact product converges.
+    // The second step reuses the factor: refinement with the exact product converges. The
+    // node system serves wherever the loops are paths of the generated trees.
     ASSERT_TRUE(system.SolveStep(d, elements, step));
     ASSERT_TRUE(system.SolveStep(d, elements, step));
-    EXPECT_EQ(system.Factorisations(), 1);
+    EXPECT_EQ(system.UsesNodes(), c.byNodes);
+    EXPECT_EQ(system.NodeFactorisations(), c.byNodes ? 1 : 0);
+    EXPECT_EQ(system.Factorisations(), c.byNodes ? 0 : 1);
     ASSERT_TRUE(system.Solve(elements, exact));
     for (std::size_t i = 0; i < exact.size(); ++i) {
       EXPECT_NEAR(static_cast<double>(step[i]), static_cast<double>(exact[i]),

@@ -1,0 +1,60 @@
+// An inverse of the loop matrix J = Cᵀ·W·C through the nodes of the network: when every loop
+// has a segment of its own (in no other loop), J·x = b is solved by the node equations
+// (A·W⁻¹·Aᵀ)·p = −A·W⁻¹·g, with A the node-segment incidence and g the right-hand side put on
+// those segments; x is read off them. The node system is as sparse as the network itself, far
+// sparser than J; it serves as the preconditioner of the loop solver.
+#pragma once
+
+#include <Eigen/SparseCholesky>
+#include <Eigen/SparseCore>
+
+#include <vector>
+
+namespace telva {
+
+class NodePreconditioner {
+public:
+  // The node that stands for the sources, and the mark of a segment outside the system.
+  static constexpr int kCommon = -1;
+  static constexpr int kOutside = -2;
+  // One loop segment: its start and end node (network nodes, kCommon for the sources), or
+  // kOutside twice for a segment that is left out (a root segment).
+  struct Edge {
+    int from = kCommon;
+    int to = kCommon;
+  };
+  // Edges of the loop segments (by compact index), and per loop the compact index and sign
+  // of a segment of its own. Usable() tells whether they make a node system (each such
+  // segment in one loop only, every loop closed over the nodes).
+  NodePreconditioner(std::vector<Edge> edges, std::vector<int> closing,
+                     std::vector<signed char> closingSign, int nodeCount,
+                     const std::vector<int>& loopStart, const std::vector<int>& elementMember,
+                     const std::vector<signed char>& elementSign);
+
+  bool Usable() const { return m_usable; }
+  // Factorises the node system for the segment weights (2·r·|Q|/d); false when it fails.
+  bool Factorise(const std::vector<long double>& weight);
+  // x ≈ J⁻¹·b for the weights of the last factorisation.
+  void Solve(const Eigen::Matrix<long double, Eigen::Dynamic, 1>& b,
+             Eigen::Matrix<long double, Eigen::Dynamic, 1>& x) const;
+
+private:
+  using Matrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
+
+  bool m_usable = false;
+  std::vector<Edge> m_edges;   // ends as rows of the node system, -1 when grounded
+  std::vector<int> m_closing;  // per loop
+  std::vector<signed char> m_closingSign;
+  int m_size = 0;  // rows of the node system
+  // Value positions of each edge's terms: (from, from), (to, to), and the pair.
+  std::vector<int> m_positionFrom;
+  std::vector<int> m_positionTo;
+  std::vector<int> m_positionPair;
+  std::vector<double> m_conductance;  // 1/w per edge, of the last factorisation
+  Matrix m_matrix;                    // lower triangle
+  Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>> m_ldlt;
+  mutable std::vector<double> m_edgeWork;
+  mutable Eigen::VectorXd m_nodeWork;
+};
+
+}  // namespace telva
