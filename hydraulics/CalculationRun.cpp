@@ -65,7 +65,7 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
       return summary;
     }
     if (net.LoopCount() > 0) {
-      SetLoopConstants(calc);
+      SetLoopConstants(calc, system);
       SolveLoops(calc, system);
     }
   } while (run.Changed && !run.StopFlag && run.PassNumber != kMaxPasses);

@@ -68,6 +68,24 @@ LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
     }
   }
 
+  m_flow.assign(members, 0.0);
+  m_resistance.assign(members, 0.0);
+  m_weight.assign(members, 0.0L);
+  m_segmentSum.setZero(static_cast<Eigen::Index>(members));
+  BuildTreePaths(net, compact);
+  BuildNodes(net, compact);
+  for (int i = 0; i < m_size; ++i) {
+    for (const NetLoopElement& e : net.loops[At(i)].Elements) {
+      const auto& pumps = net.segments[At(e.Segment)].PumpVariant;
+      if (std::any_of(pumps.begin(), pumps.end(), [](int p) { return p != kNone; }))
+        m_pumpElements.push_back({i, e.Segment, e.Sign});
+    }
+  }
+}
+
+void LoopSystem::BuildPattern() {
+  if (m_patternBuilt) return;
+  m_patternBuilt = true;
   // Column j of the lower triangle holds the loops i >= j that share a segment with loop j:
   // for each element of loop j, the loops of its segment from j on.
   std::vector<int> mark(At(m_size), -1);
@@ -99,12 +117,6 @@ LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
   for (int j = 0; j < m_size; ++j) m_diagonal.push_back(outer[At(j)]);  // rows ascend from j
   m_where.assign(At(m_size), 0);
 
-  m_flow.assign(members, 0.0);
-  m_resistance.assign(members, 0.0);
-  m_weight.assign(members, 0.0L);
-  m_segmentSum.setZero(static_cast<Eigen::Index>(members));
-  BuildTreePaths(net, compact);
-  BuildNodes(net, compact);
   if (m_size > 0) {
     m_matrixD = m_matrix.cast<double>();
     m_ldltD.analyzePattern(m_matrixD);
@@ -406,6 +418,7 @@ void LoopSystem::Fill(Scalar* values, const Weight& weight) const {
 }
 
 bool LoopSystem::Factorise() {
+  BuildPattern();
   Fill(m_matrixD.valuePtr(), [this](std::size_t c) { return static_cast<double>(m_weight[c]); });
   m_ldltD.factorize(m_matrixD);
   ++m_factorisations;
@@ -550,6 +563,7 @@ bool LoopSystem::SolveStep(long double d, const std::vector<long double>& b,
   }
   if (!solved) {
     // The double factor is too coarse for this matrix: the extended one.
+    BuildPattern();
     m_loopUse.have = false;
     Fill(m_matrix.valuePtr(), [this](std::size_t c) { return m_weight[c]; });
     return Solve(b, x);
@@ -559,6 +573,7 @@ bool LoopSystem::SolveStep(long double d, const std::vector<long double>& b,
 }
 
 long double LoopSystem::Assemble(const NetworkStructure& net) {
+  BuildPattern();
   Fill(m_matrix.valuePtr(), [&](std::size_t c) {
     const NetSegment& seg = net.segments[At(m_members[c])];
     return 2.0L * static_cast<long double>(seg.Resistance) *
@@ -575,6 +590,7 @@ void LoopSystem::Scale(long double d) {
 }
 
 bool LoopSystem::Solve(const std::vector<long double>& b, std::vector<long double>& x) {
+  BuildPattern();
   if (!m_ldltAnalysed) {
     m_ldlt.analyzePattern(m_matrix);
     m_ldltAnalysed = true;
@@ -591,7 +607,8 @@ bool LoopSystem::Solve(const std::vector<long double>& b, std::vector<long doubl
   return true;
 }
 
-std::vector<std::vector<long double>> LoopSystem::Dense() const {
+std::vector<std::vector<long double>> LoopSystem::Dense() {
+  BuildPattern();
   std::vector<std::vector<long double>> dense(At(m_size),
                                               std::vector<long double>(At(m_size), 0.0L));
   for (int col = 0; col < m_size; ++col) {
@@ -627,6 +644,22 @@ void SetLoopConstants(CalcContext& calc) {
       seg.Pump = seg.PumpVariant[v];
       if (seg.Pump != kNone) loop.HeadTerm -= e.Sign * net.pumps[At(seg.Pump)].CoefA * rho;
     }
+  }
+}
+
+void SetLoopConstants(CalcContext& calc, const LoopSystem& system) {
+  NetworkStructure& net = calc.net();
+  const double rho = calc.settings().Density / 1000.0;
+  const std::size_t v = At(calc.run.Variant - 1);
+  for (int s : system.Members()) {
+    NetSegment& seg = net.segments[At(s)];
+    seg.Pump = seg.PumpVariant[v];
+  }
+  for (NetLoop& loop : net.loops) loop.HeadTerm = loop.LevelDifference;
+  for (const LoopSystem::PumpElement& e : system.PumpElements()) {
+    const NetSegment& seg = net.segments[At(e.segment)];
+    if (seg.Pump != kNone)
+      net.loops[At(e.loop)].HeadTerm -= e.sign * net.pumps[At(seg.Pump)].CoefA * rho;
   }
 }
 

@@ -50,6 +50,14 @@ public:
   int NodeFactorisations() const { return m_nodeFactorisations; }
   // Whether the node system serves as the preconditioner.
   bool UsesNodes() const { return m_nodes != nullptr; }
+  // The segments in loops, and the loop elements whose segment has a pump in a variant.
+  struct PumpElement {
+    int loop;
+    int segment;
+    int sign;
+  };
+  const std::vector<int>& Members() const { return m_members; }
+  const std::vector<PumpElement>& PumpElements() const { return m_pumpElements; }
   // Whether every loop was recognised as two tree paths (sums along paths instead of over
   // the elements).
   bool UsesTreePaths() const { return m_treePaths; }
@@ -62,9 +70,12 @@ public:
   // of the factor is below 1e-30.
   bool Solve(const std::vector<long double>& b, std::vector<long double>& x);
   // J as a dense matrix (the tests' and benchmarks' reference solve).
-  std::vector<std::vector<long double>> Dense() const;
+  std::vector<std::vector<long double>> Dense();
   // Non-zero entries of the lower triangle.
-  Eigen::Index NonZeros() const { return m_matrix.nonZeros(); }
+  Eigen::Index NonZeros() {
+    BuildPattern();
+    return m_matrix.nonZeros();
+  }
 
 private:
   using Matrix = Eigen::SparseMatrix<long double, Eigen::ColMajor, int>;
@@ -81,6 +92,9 @@ private:
   // Refinement with the current double factor; true when x is as exact as needed.
   // `steps` tells how many conjugate-gradient steps it took.
   bool Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFactor, int& steps) const;
+  // The sparsity pattern of J, built when first needed: the node system mostly serves
+  // instead.
+  void BuildPattern();
   // Recognises loops that are two tree paths; sums along paths then replace sums over the
   // elements.
   void BuildTreePaths(const NetworkStructure& net, const std::vector<int>& compact);
@@ -95,6 +109,7 @@ private:
   int m_size = 0;
   // Loop segments: their segment indices (the compact index is the position here).
   std::vector<int> m_members;
+  std::vector<PumpElement> m_pumpElements;
   // Loop elements by loop (CSR over m_loopStart): compact segment index and sign.
   std::vector<int> m_loopStart;
   std::vector<int> m_elementMember;
@@ -128,6 +143,7 @@ private:
   mutable VectorL m_treeSum;
   mutable std::vector<long double> m_product;
 
+  bool m_patternBuilt = false;
   Matrix m_matrix;  // lower triangle, extended precision (reference and last resort)
   Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>> m_ldlt;
   bool m_ldltAnalysed = false;
@@ -149,8 +165,10 @@ private:
 // R[i] = HeadTerm + Σ over the elements s·sgn(Q)·r·Q² (sgn(0) = +1) [m H2O].
 void LoopResiduals(const NetworkStructure& net, std::vector<long double>& residuals);
 
-// HeadTerm of every loop from its level difference and the pumps of the variant.
+// HeadTerm of every loop from its level difference and the pumps of the variant; sets each
+// loop segment's pump of the variant. The second form visits only the elements with pumps.
 void SetLoopConstants(CalcContext& calc);
+void SetLoopConstants(CalcContext& calc, const LoopSystem& system);
 
 // Newton's method over the loop flows for the current resistances, until every residual is
 // at most 1e-10 m H2O, or the run stops (short circuit, divergence, singular matrix, step

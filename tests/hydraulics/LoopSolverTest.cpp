@@ -213,6 +213,27 @@ TEST(LoopSystem, PathSumsAgreeWithElementSums) {
   }
 }
 
+// The loop constants from the pump elements alone equal those from every element.
+TEST(SetLoopConstants, FromThePumpElementsAlone) {
+  Document doc = test::MeshNetwork({6, 5, 1, 0.0, false, 2, true, false, 3});
+  Analyse(doc);
+  LoopSystem system(doc.network);
+  ASSERT_FALSE(system.PumpElements().empty());
+  for (int variant = 1; variant <= kVariantCount; ++variant) {
+    RunState run;
+    run.Variant = variant;
+    ScriptedDialogs dialogs;
+    CalcContext calc{doc, run, dialogs};
+    SetLoopConstants(calc);
+    std::vector<double> all;
+    for (const NetLoop& loop : doc.network.loops) all.push_back(loop.HeadTerm);
+    for (NetLoop& loop : doc.network.loops) loop.HeadTerm = 0.0;
+    SetLoopConstants(calc, system);
+    for (std::size_t i = 0; i < all.size(); ++i)
+      EXPECT_EQ(doc.network.loops[i].HeadTerm, all[i]) << "variant " << variant << " loop " << i;
+  }
+}
+
 TEST(SolveDense, SingularAndTrivialSystems) {
   std::vector<long double> x;
   EXPECT_EQ(test::SolveDense({}, {}, x), 1);
