@@ -1,5 +1,6 @@
 #include "hydraulics/LoopSolver.h"
 
+#include "hydraulics/FactorSolve.h"
 #include "model/NumberText.h"
 
 #include <algorithm>
@@ -433,32 +434,11 @@ bool LoopSystem::Factorise() {
 }
 
 void LoopSystem::FactorSolve(const VectorL& b, VectorL& x) const {
-  // P·J·Pᵀ = L·D·Lᵀ with L unit lower triangular, its strict lower part stored by columns.
-  const auto& l = m_ldltD.matrixL().nestedExpression();
-  const int* start = l.outerIndexPtr();
-  const int* row = l.innerIndexPtr();
-  const double* value = l.valuePtr();
-  const auto& pivots = m_ldltD.vectorD();
   const auto& order = m_ldltD.permutationP().indices();
   std::vector<double>& y = m_factorWork;
   y.resize(At(m_size));
   for (int i = 0; i < m_size; ++i) y[At(order[i])] = static_cast<double>(b[i]);
-  for (int j = 0; j < m_size; ++j) {
-    const double yj = y[At(j)];
-    if (yj == 0.0) continue;
-    for (int p = start[j]; p < start[j + 1]; ++p) y[At(row[p])] -= value[p] * yj;
-  }
-  for (int j = 0; j < m_size; ++j) y[At(j)] /= pivots[j];
-  for (int j = m_size - 1; j >= 0; --j) {
-    // Four partial sums: the column's products do not wait for each other.
-    double sum[4] = {0.0, 0.0, 0.0, 0.0};
-    int p = start[j];
-    for (; p + 4 <= start[j + 1]; p += 4) {
-      for (int k = 0; k < 4; ++k) sum[k] += value[p + k] * y[At(row[p + k])];
-    }
-    for (; p < start[j + 1]; ++p) sum[0] += value[p] * y[At(row[p])];
-    y[At(j)] -= (sum[0] + sum[1]) + (sum[2] + sum[3]);
-  }
+  SolveFactoredInPlace(m_ldltD, y);
   for (int i = 0; i < m_size; ++i) x[i] = y[At(order[i])];
 }
 

@@ -1,5 +1,7 @@
 #include "hydraulics/NodePreconditioner.h"
 
+#include "hydraulics/FactorSolve.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -125,9 +127,16 @@ NodePreconditioner::NodePreconditioner(std::vector<Edge> edges, std::vector<int>
     if (e.from == kOutside) m_positionFrom.back() = m_positionTo.back() = -1;
   }
   m_conductance.assign(m_edges.size(), 0.0);
-  m_edgeWork.assign(m_edges.size(), 0.0);
-  m_nodeWork.setZero(m_size);
+  m_nodeWork.assign(At(m_size), 0.0);
   if (m_size > 0) m_ldlt.analyzePattern(m_matrix);
+  // The ends of the loops' own segments as rows in the factor's order.
+  const int* factorRow = m_size > 0 ? m_ldlt.permutationP().indices().data() : nullptr;
+  for (int c : m_closing) {
+    const Edge& e = m_edges[At(c)];
+    m_closingTo.push_back(e.to >= 0 ? factorRow[e.to] : -1);
+    m_closingFrom.push_back(e.from >= 0 ? factorRow[e.from] : -1);
+  }
+  m_edgeWork.assign(m_closing.size(), 0.0);
   m_usable = true;
 }
 
@@ -153,27 +162,23 @@ bool NodePreconditioner::Factorise(const std::vector<long double>& weight) {
 
 void NodePreconditioner::Solve(const Eigen::Matrix<long double, Eigen::Dynamic, 1>& b,
                                Eigen::Matrix<long double, Eigen::Dynamic, 1>& x) const {
-  // g: the right-hand side on the closing segments; node sums −A·W⁻¹·g.
-  std::fill(m_edgeWork.begin(), m_edgeWork.end(), 0.0);
-  for (std::size_t i = 0; i < m_closing.size(); ++i)
-    m_edgeWork[At(m_closing[i])] =
-        m_closingSign[i] * static_cast<double>(b[static_cast<Eigen::Index>(i)]);
-  m_nodeWork.setZero();
-  for (std::size_t c = 0; c < m_edges.size(); ++c) {
-    const double t = m_conductance[c] * m_edgeWork[c];
-    if (t == 0.0) continue;  // also the outside edges: no conductance
-    if (m_edges[c].to >= 0) m_nodeWork[m_edges[c].to] -= t;
-    if (m_edges[c].from >= 0) m_nodeWork[m_edges[c].from] += t;
-  }
-  if (m_size > 0) m_nodeWork = m_ldlt.solve(m_nodeWork);
-  // δ = W⁻¹·(g + Aᵀ·p), read on the closing segments.
+  // g: the right-hand side on the loops' own segments; node sums −A·W⁻¹·g, straight into
+  // the factor's order of rows (-1: a node held at 0).
+  std::fill(m_nodeWork.begin(), m_nodeWork.end(), 0.0);
   for (std::size_t i = 0; i < m_closing.size(); ++i) {
-    const auto c = At(m_closing[i]);
-    const Edge& e = m_edges[c];
-    const double pTo = e.to >= 0 ? m_nodeWork[e.to] : 0.0;
-    const double pFrom = e.from >= 0 ? m_nodeWork[e.from] : 0.0;
+    const double g = m_closingSign[i] * static_cast<double>(b[static_cast<Eigen::Index>(i)]);
+    m_edgeWork[i] = g;
+    const double t = m_conductance[At(m_closing[i])] * g;
+    if (m_closingTo[i] >= 0) m_nodeWork[At(m_closingTo[i])] -= t;
+    if (m_closingFrom[i] >= 0) m_nodeWork[At(m_closingFrom[i])] += t;
+  }
+  if (m_size > 0) SolveFactoredInPlace(m_ldlt, m_nodeWork);
+  // δ = W⁻¹·(g + Aᵀ·p), read on the same segments.
+  for (std::size_t i = 0; i < m_closing.size(); ++i) {
+    const double pTo = m_closingTo[i] >= 0 ? m_nodeWork[At(m_closingTo[i])] : 0.0;
+    const double pFrom = m_closingFrom[i] >= 0 ? m_nodeWork[At(m_closingFrom[i])] : 0.0;
     x[static_cast<Eigen::Index>(i)] =
-        m_closingSign[i] * m_conductance[c] * (m_edgeWork[c] + pTo - pFrom);
+        m_closingSign[i] * m_conductance[At(m_closing[i])] * (m_edgeWork[i] + pTo - pFrom);
   }
 }
 

@@ -51,10 +51,13 @@ private:
   std::vector<int> m_positionTo;
   std::vector<int> m_positionPair;
   std::vector<double> m_conductance;  // 1/w per edge, of the last factorisation
-  Matrix m_matrix;                    // lower triangle
+  // Per loop: the ends of its own segment as rows in the factor's order (-1: held at 0).
+  std::vector<int> m_closingTo;
+  std::vector<int> m_closingFrom;
+  Matrix m_matrix;  // lower triangle
   Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>> m_ldlt;
-  mutable std::vector<double> m_edgeWork;
-  mutable Eigen::VectorXd m_nodeWork;
+  mutable std::vector<double> m_edgeWork;  // g per loop
+  mutable std::vector<double> m_nodeWork;  // in the factor's order of rows
 };
 
 }  // namespace telva
