@@ -47,6 +47,7 @@ void BM_CalculationRun(benchmark::State& state) {
   state.counters["passes"] = summary.state.PassNumber;
   state.counters["newton_steps"] = summary.state.NewtonSteps;
   state.counters["factorisations"] = summary.state.Factorisations;
+  state.counters["node_factorisations"] = summary.nodeFactorisations;
   state.counters["finished"] = summary.finished ? 1 : 0;
   state.counters["peak_MB"] = PeakMegabytes();
 }
@@ -57,32 +58,56 @@ BENCHMARK(BM_CalculationRun)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// One Newton step's linear solve: the sparse factorisation, and the dense elimination.
-void NewtonStep(benchmark::State& state, bool dense) {
+// One Newton step's linear solve as the run does it (node preconditioner or double loop
+// factor, refined with the exact product; a new factor each time or the one of the step
+// before), the extended-precision loop factor kept as the last resort, and the dense
+// elimination.
+enum class StepSolve { kNewFactor, kSameFactor, kExtended, kDense };
+
+void NewtonStep(benchmark::State& state, StepSolve how) {
   Document doc = AnalysedMesh(static_cast<int>(state.range(0)));
   SilentDialogs dialogs;
   RunControls controls;
   RunCalculation(doc, 1, dialogs, controls);  // resistances and flows of a converged run
   LoopSystem system(doc.network);
+  system.Load(doc.network);
   std::vector<long double> residuals;
   std::vector<long double> x;
-  for (auto _ : state) {
-    const long double d = system.Assemble(doc.network);
+  const long double d = system.MeanDiagonal();
+  system.Residuals(doc.network, residuals);
+  for (long double& r : residuals) r = (r + 1e-3L) / d;
+  if (how == StepSolve::kExtended || how == StepSolve::kDense) {
+    system.Assemble(doc.network);
     system.Scale(d);
-    LoopResiduals(doc.network, residuals);
-    for (long double& r : residuals) r = (r + 1e-3L) / d;
-    if (dense) {
-      benchmark::DoNotOptimize(test::SolveDense(system.Dense(), residuals, x));
-    } else {
-      benchmark::DoNotOptimize(system.Solve(residuals, x));
+  }
+  for (auto _ : state) {
+    switch (how) {
+      case StepSolve::kNewFactor:
+        system.ForgetFactor();
+        benchmark::DoNotOptimize(system.SolveStep(d, residuals, x));
+        break;
+      case StepSolve::kSameFactor:
+        benchmark::DoNotOptimize(system.SolveStep(d, residuals, x));
+        break;
+      case StepSolve::kExtended: benchmark::DoNotOptimize(system.Solve(residuals, x)); break;
+      case StepSolve::kDense:
+        benchmark::DoNotOptimize(test::SolveDense(system.Dense(), residuals, x));
+        break;
     }
   }
   state.counters["loops"] = system.Size();
+  state.counters["by_nodes"] = system.UsesNodes() ? 1 : 0;
   state.counters["nonzeros"] = static_cast<double>(system.NonZeros());
 }
-void BM_NewtonStepSparse(benchmark::State& state) { NewtonStep(state, false); }
-void BM_NewtonStepDense(benchmark::State& state) { NewtonStep(state, true); }
+void BM_NewtonStepSparse(benchmark::State& state) { NewtonStep(state, StepSolve::kNewFactor); }
+void BM_NewtonStepSparseSameFactor(benchmark::State& state) {
+  NewtonStep(state, StepSolve::kSameFactor);
+}
+void BM_NewtonStepExtended(benchmark::State& state) { NewtonStep(state, StepSolve::kExtended); }
+void BM_NewtonStepDense(benchmark::State& state) { NewtonStep(state, StepSolve::kDense); }
 BENCHMARK(BM_NewtonStepSparse)->Arg(25)->Arg(45)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewtonStepSparseSameFactor)->Arg(25)->Arg(45)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewtonStepExtended)->Arg(25)->Arg(45)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewtonStepDense)->Arg(25)->Arg(45)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

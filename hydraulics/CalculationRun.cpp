@@ -70,6 +70,7 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
     }
   } while (run.Changed && !run.StopFlag && run.PassNumber != kMaxPasses);
   run.Factorisations = system.Factorisations();
+  summary.nodeFactorisations = system.NodeFactorisations();
 
   if (run.StopFlag) {
     StopReport(doc, controls, "Obliczenia nie zostały zakończone", run.StopText);

@@ -24,6 +24,7 @@ struct RunControls {
 struct RunSummary {
   bool finished = false;  // heads and results were written
   RunState state;
+  int nodeFactorisations = 0;  // of the node system that preconditions the Newton steps
 };
 
 // The whole run of a variant on the structure of the last analysis. `schematicAvailable`:
