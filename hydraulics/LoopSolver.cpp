@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <numeric>
 
 namespace telva {
 
@@ -211,12 +212,29 @@ void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<i
     int d = u >= 0 ? depth[At(u)] : -1;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) depth[At(*it)] = ++d;
   }
-  m_treeOrder.resize(tree.size());
-  for (std::size_t t = 0; t < tree.size(); ++t) m_treeOrder[t] = static_cast<int>(t);
-  std::stable_sort(m_treeOrder.begin(), m_treeOrder.end(),
+  // Renumbered by depth, so that every parent comes before its children and the sums run
+  // straight through the arrays.
+  std::vector<int> byDepth(tree.size());
+  std::iota(byDepth.begin(), byDepth.end(), 0);
+  std::stable_sort(byDepth.begin(), byDepth.end(),
                    [&](int x, int y) { return depth[At(x)] < depth[At(y)]; });
-  m_treeParent = std::move(treeParent);
-  m_treeSum.setZero(static_cast<Eigen::Index>(tree.size()));
+  std::vector<int> renumbered(tree.size());
+  for (std::size_t k = 0; k < byDepth.size(); ++k) renumbered[At(byDepth[k])] = static_cast<int>(k);
+  m_treeParent.assign(tree.size(), -1);
+  m_treeMember.assign(tree.size(), -1);
+  for (std::size_t t = 0; t < tree.size(); ++t) {
+    const std::size_t k = At(renumbered[t]);
+    if (treeParent[t] >= 0) m_treeParent[k] = renumbered[At(treeParent[t])];
+    if (t < m_members.size()) m_treeMember[k] = static_cast<int>(t);
+  }
+  m_memberTree.assign(renumbered.begin(),
+                      renumbered.begin() + static_cast<std::ptrdiff_t>(m_members.size()));
+  for (int i = 0; i < m_size; ++i) {
+    m_treeClosing[At(i)] = renumbered[At(m_treeClosing[At(i)])];
+    m_treeOpposite[At(i)] = renumbered[At(m_treeOpposite[At(i)])];
+    if (m_treeRoot[At(i)] >= 0) m_treeRoot[At(i)] = renumbered[At(m_treeRoot[At(i)])];
+  }
+  m_treeSum.assign(tree.size(), 0.0L);
   m_treePaths = true;
 }
 
@@ -290,16 +308,17 @@ void LoopSystem::BuildNodes(const NetworkStructure& net, const std::vector<int>&
   if (nodes->Usable()) m_nodes = std::move(nodes);
 }
 
-void LoopSystem::PathSums(VectorL& perSegment, std::vector<long double>& out) const {
+void LoopSystem::PathSums(std::vector<long double>& perSegment,
+                          std::vector<long double>& out) const {
   // Σ from each tree segment up to its root; a loop is its closing path less its opposite
   // path, which stops below the other source's root (a root keeps its own term).
-  for (int t : m_treeOrder) {
-    const int p = m_treeParent[At(t)];
-    if (p >= 0) perSegment[t] += perSegment[p];
+  for (std::size_t t = 0; t < perSegment.size(); ++t) {
+    const int p = m_treeParent[t];
+    if (p >= 0) perSegment[t] += perSegment[At(p)];
   }
   for (int i = 0; i < m_size; ++i) {
-    long double sum = perSegment[m_treeClosing[At(i)]] - perSegment[m_treeOpposite[At(i)]];
-    if (m_treeRoot[At(i)] >= 0) sum += perSegment[m_treeRoot[At(i)]];
+    long double sum = perSegment[At(m_treeClosing[At(i)])] - perSegment[At(m_treeOpposite[At(i)])];
+    if (m_treeRoot[At(i)] >= 0) sum += perSegment[At(m_treeRoot[At(i)])];
     out[At(i)] = sum;
   }
 }
@@ -314,20 +333,22 @@ void LoopSystem::Load(const NetworkStructure& net) {
 
 void LoopSystem::Residuals(const NetworkStructure& net, std::vector<long double>& residuals) const {
   // sgn(Q)·r·Q² once per segment; a sign of ±1 changes no rounding.
-  VectorL& head = m_treePaths ? m_treeSum : m_segmentSum;
-  head.setZero();
-  for (std::size_t c = 0; c < m_members.size(); ++c) {
+  auto term = [this](std::size_t c) {
     const auto q = static_cast<long double>(m_flow[c]);
-    head[static_cast<Eigen::Index>(c)] =
-        (q >= 0 ? 1 : -1) * static_cast<long double>(m_resistance[c]) * q * q;
-  }
+    return (q >= 0 ? 1 : -1) * static_cast<long double>(m_resistance[c]) * q * q;
+  };
   residuals.resize(At(m_size));
   if (m_treePaths) {
+    std::vector<long double>& head = m_treeSum;
+    std::fill(head.begin(), head.end(), 0.0L);
+    for (std::size_t c = 0; c < m_members.size(); ++c) head[At(m_memberTree[c])] = term(c);
     PathSums(head, residuals);
     for (int i = 0; i < m_size; ++i)
       residuals[At(i)] += static_cast<long double>(net.loops[At(i)].HeadTerm);
     return;
   }
+  VectorL& head = m_segmentSum;
+  for (std::size_t c = 0; c < m_members.size(); ++c) head[static_cast<Eigen::Index>(c)] = term(c);
   for (int i = 0; i < m_size; ++i) {
     long double r = static_cast<long double>(net.loops[At(i)].HeadTerm);
     for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k)
@@ -365,20 +386,21 @@ void LoopSystem::Multiply(const VectorL& x, VectorL& y) const {
   if (m_treePaths) {
     // C·x: each loop's flow enters at its closing segment and leaves at its opposite one,
     // summed up the tree; then Cᵀ of the weighted sums along the paths.
-    VectorL& sum = m_treeSum;
-    sum.setZero();
+    std::vector<long double>& sum = m_treeSum;
+    std::fill(sum.begin(), sum.end(), 0.0L);
     for (int i = 0; i < m_size; ++i) {
-      sum[m_treeClosing[At(i)]] += x[i];
-      sum[m_treeOpposite[At(i)]] -= x[i];
-      if (m_treeRoot[At(i)] >= 0) sum[m_treeRoot[At(i)]] += x[i];
+      sum[At(m_treeClosing[At(i)])] += x[i];
+      sum[At(m_treeOpposite[At(i)])] -= x[i];
+      if (m_treeRoot[At(i)] >= 0) sum[At(m_treeRoot[At(i)])] += x[i];
     }
-    for (auto it = m_treeOrder.rbegin(); it != m_treeOrder.rend(); ++it) {
-      const int p = m_treeParent[At(*it)];
-      if (p >= 0) sum[p] += sum[*it];
+    for (std::size_t t = sum.size(); t-- > 0;) {
+      const int p = m_treeParent[t];
+      if (p >= 0) sum[At(p)] += sum[t];
     }
-    const auto members = static_cast<Eigen::Index>(m_members.size());
-    for (Eigen::Index t = 0; t < sum.size(); ++t)
-      sum[t] = t < members ? m_weight[static_cast<std::size_t>(t)] * sum[t] : 0.0L;
+    for (std::size_t t = 0; t < sum.size(); ++t) {
+      const int c = m_treeMember[t];
+      sum[t] = c >= 0 ? m_weight[At(c)] * sum[t] : 0.0L;
+    }
     std::vector<long double>& out = m_product;
     out.resize(At(m_size));
     PathSums(sum, out);

@@ -101,7 +101,7 @@ private:
   // The node system of the loop segments, when the loops allow it.
   void BuildNodes(const NetworkStructure& net, const std::vector<int>& compact);
   // perSegment summed up the tree, and per loop: closing path − opposite path.
-  void PathSums(VectorL& perSegment, std::vector<long double>& out) const;
+  void PathSums(std::vector<long double>& perSegment, std::vector<long double>& out) const;
   // Fills a matrix with the pattern's values for the given weight of each loop segment.
   template <typename Scalar, typename Weight>
   void Fill(Scalar* values, const Weight& weight) const;
@@ -131,16 +131,18 @@ private:
   long double m_accuracy = 1e-16L;  // relative accuracy asked of the step
   mutable VectorL m_segmentSum;
 
-  // Loops as tree paths: tree segments (loop segments first, by compact index), their
-  // parents (-1 at a root), an order with parents first, and per loop the closing and
-  // opposite tree segments and the root the opposite path stops below (-1: none).
+  // Loops as tree paths: tree segments numbered parents first, their parents (-1 at a
+  // root), the loop segment of each (-1: a segment above where paths meet) and the tree
+  // segment of each loop segment; per loop the closing and opposite tree segments and the
+  // root the opposite path stops below (-1: none).
   bool m_treePaths = false;
   std::vector<int> m_treeParent;
-  std::vector<int> m_treeOrder;
+  std::vector<int> m_treeMember;
+  std::vector<int> m_memberTree;
   std::vector<int> m_treeClosing;
   std::vector<int> m_treeOpposite;
   std::vector<int> m_treeRoot;
-  mutable VectorL m_treeSum;
+  mutable std::vector<long double> m_treeSum;
   mutable std::vector<long double> m_product;
 
   bool m_patternBuilt = false;
