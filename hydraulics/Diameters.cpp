@@ -6,6 +6,7 @@
 #include "model/NumberText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace telva {
 
@@ -24,16 +25,25 @@ bool NeverChosen(const std::string& name) {
 
 }  // namespace
 
-bool PipeCatalogue::Contains(const std::string& name) const {
-  return std::any_of(rows.begin(), rows.end(),
-                     [&](const CatalogueRow& r) { return r.name == name; });
+PipeCatalogue::PipeCatalogue(std::vector<CatalogueRow> rows) : m_rows(std::move(rows)) {
+  m_byName.resize(m_rows.size());
+  for (std::size_t i = 0; i < m_byName.size(); ++i) m_byName[i] = i;
+  std::stable_sort(m_byName.begin(), m_byName.end(),
+                   [&](std::size_t a, std::size_t b) { return m_rows[a].name < m_rows[b].name; });
+}
+
+std::size_t PipeCatalogue::FirstOf(const std::string& name) const {
+  const auto at =
+      std::lower_bound(m_byName.begin(), m_byName.end(), name,
+                       [&](std::size_t i, const std::string& key) { return m_rows[i].name < key; });
+  return at != m_byName.end() && m_rows[*at].name == name ? *at : m_rows.size();
 }
 
 PipeCatalogue ReadPipeCatalogue(const Document& doc) {
   const TextGrid& grid = doc.rurGrid;
   const int count = std::min(doc.counts.PipeCount, grid.RowCount() - 1);
-  PipeCatalogue catalogue;
-  catalogue.rows.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  std::vector<CatalogueRow> rows;
+  rows.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int r = 1; r <= count; ++r) {
     CatalogueRow row;
     row.row = r;
@@ -43,14 +53,17 @@ PipeCatalogue ReadPipeCatalogue(const Document& doc) {
     row.numeric = CatalogueNumber(grid.Text(r, RurGrid::OutsideDiameter), outside) &&
                   CatalogueNumber(grid.Text(r, RurGrid::WallThickness), wall);
     if (row.numeric) row.insideDiameter = outside - 2.0 * wall;
-    catalogue.rows.push_back(std::move(row));
+    rows.push_back(std::move(row));
   }
-  return catalogue;
+  return PipeCatalogue(std::move(rows));
 }
 
 double CatalogueInsideDiameter(const PipeCatalogue& catalogue, const std::string& name,
                                Dialogs& dialogs) {
-  for (const CatalogueRow& row : catalogue.rows) {
+  // Rows before the first of the name are passed over without a message.
+  const std::vector<CatalogueRow>& rows = catalogue.Rows();
+  for (std::size_t i = catalogue.FirstOf(name); i < rows.size(); ++i) {
+    const CatalogueRow& row = rows[i];
     if (row.name != name) continue;
     if (!row.numeric) {
       dialogs.Information("Nie poprawna liczba w " + IntText(row.row) + " wierszu katalogu rur");
@@ -71,7 +84,7 @@ double CatalogueInsideDiameter(const PipeCatalogue& catalogue, const std::string
 CatalogueStep NextLargerDiameter(const PipeCatalogue& catalogue, double limit) {
   CatalogueStep step;
   step.insideDiameter = kNoLargerDiameter;
-  for (const CatalogueRow& row : catalogue.rows) {
+  for (const CatalogueRow& row : catalogue.Rows()) {
     if (!row.numeric || NeverChosen(row.name) || !(row.insideDiameter > limit)) continue;
     if (!step.found || row.insideDiameter < step.insideDiameter) {
       step.found = true;
@@ -84,7 +97,7 @@ CatalogueStep NextLargerDiameter(const PipeCatalogue& catalogue, double limit) {
 
 CatalogueStep NextSmallerDiameter(const PipeCatalogue& catalogue, double limit) {
   CatalogueStep step;
-  for (const CatalogueRow& row : catalogue.rows) {
+  for (const CatalogueRow& row : catalogue.Rows()) {
     if (!row.numeric || NeverChosen(row.name) || !(row.insideDiameter > 0.0) ||
         !(row.insideDiameter < limit))
       continue;

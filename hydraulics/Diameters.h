@@ -21,13 +21,23 @@ struct CatalogueRow {
   double insideDiameter = 0.0;
 };
 
-// Rows 1..PipeCount of RurGrid, read once per walk over the network.
-struct PipeCatalogue {
-  std::vector<CatalogueRow> rows;
+// Rows 1..PipeCount of RurGrid, read once per walk over the network, with the rows ordered
+// by name for the lookups of every segment.
+class PipeCatalogue {
+public:
+  PipeCatalogue() = default;
+  explicit PipeCatalogue(std::vector<CatalogueRow> rows);
 
-  bool Empty() const { return rows.empty(); }
+  const std::vector<CatalogueRow>& Rows() const { return m_rows; }
+  bool Empty() const { return m_rows.empty(); }
   // Some row carries exactly this name (whether or not its numbers are valid).
-  bool Contains(const std::string& name) const;
+  bool Contains(const std::string& name) const { return FirstOf(name) < m_rows.size(); }
+  // Position in Rows() of the first row carrying exactly this name; Rows().size() without one.
+  std::size_t FirstOf(const std::string& name) const;
+
+private:
+  std::vector<CatalogueRow> m_rows;
+  std::vector<std::size_t> m_byName;  // positions in m_rows, by name and then position
 };
 
 PipeCatalogue ReadPipeCatalogue(const Document& doc);

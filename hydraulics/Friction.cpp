@@ -1,7 +1,7 @@
 #include "hydraulics/Friction.h"
 
+#include <array>
 #include <cmath>
-#include <numbers>
 
 namespace telva {
 
@@ -19,45 +19,145 @@ double Fail(RunState& run) {
   return kFrictionFallback;
 }
 
-}  // namespace
+// The false position of one (ε, Re) from Re 10 on: the bracket [λA, λB] with F at its ends.
+// The single and the interleaved solutions take the same steps through these functions, so
+// they give the same λ bit for bit. The defaults are a harmless bracket for an idle lane.
+struct Bracket {
+  double eps = 0.0;
+  double reUsed = 1e5;
+  double lambdaA = 0.01;
+  double lambdaB = 0.09;
+  double fA = 1.0;
+  double fB = -1.0;
+  int iterations = 0;
+};
 
-double FlowArea(double d) { return std::numbers::pi * 1e-6 * d * d / 4.0; }
-
-double FlowVelocity(double g, double d, double density) { return g / (density * FlowArea(d)); }
-
-double ReynoldsNumber(double g, double d, double viscosity) {
-  return g * (d / 1000.0) / (FlowArea(d) * viscosity);
+Bracket StartBracket(double eps, double re) {
+  Bracket b;
+  b.eps = eps;
+  b.reUsed = re < kLaminarReynolds ? kLaminarReynolds : re;
+  b.lambdaA = eps < 0.001 ? 0.007 : 0.01;
+  b.lambdaB = 0.09;
+  b.fA = Colebrook(b.lambdaA, eps, b.reUsed);
+  b.fB = Colebrook(b.lambdaB, eps, b.reUsed);
+  return b;
 }
 
-double FrictionFactor(double eps, double re, RunState& run) {
-  if (re < kMinReynolds) return kNoFlowFriction;
-  const double reUsed = re < kLaminarReynolds ? kLaminarReynolds : re;
-  double lambdaA = eps < 0.001 ? 0.007 : 0.01;
-  double lambdaB = 0.09;
-  double fA = Colebrook(lambdaA, eps, reUsed);
-  double fB = Colebrook(lambdaB, eps, reUsed);
-  double lambda = 0.0;
-  double f = 0.0;
-  int iterations = 0;
-  do {
-    if (++iterations > kFrictionIterationCap) return Fail(run);
-    // Without a sign change in the bracket the step extrapolates; it must stay where F is
-    // defined, and equal F values give no secant at all.
-    if (fA == fB) return Fail(run);
-    lambda = (lambdaB * fA - lambdaA * fB) / (fA - fB);
-    if (!std::isfinite(lambda) || lambda <= 0.0) return Fail(run);
-    f = Colebrook(lambda, eps, reUsed);
-    if (!std::isfinite(f)) return Fail(run);
-    if (f * fA > 0.0) {
-      lambdaA = lambda;
-      fA = f;
-    } else {
-      lambdaB = lambda;
-      fB = f;
+// Counts the step; false when it may not be taken: beyond the cap, or no secant through
+// equal F values. Without a sign change in the bracket the step extrapolates.
+bool MayStep(Bracket& b) { return ++b.iterations <= kFrictionIterationCap && b.fA != b.fB; }
+
+// Where the secant through both ends crosses zero.
+double Secant(const Bracket& b) { return (b.lambdaB * b.fA - b.lambdaA * b.fB) / (b.fA - b.fB); }
+
+// A step must stay where F is defined.
+bool Defined(double lambda) { return std::isfinite(lambda) && lambda > 0.0; }
+
+enum class Step { Going, Root, Failed };
+
+// Takes F(λ) of the new λ into the bracket.
+Step Accept(Bracket& b, double lambda, double f) {
+  if (!std::isfinite(f)) return Step::Failed;
+  if (f * b.fA > 0.0) {
+    b.lambdaA = lambda;
+    b.fA = f;
+  } else {
+    b.lambdaB = lambda;
+    b.fB = f;
+  }
+  return std::fabs(f) < kFrictionTolerance ? Step::Root : Step::Going;
+}
+
+// λ of a root, raised to the laminar bound.
+double AtLeastLaminar(double lambda, double re) {
+  return re < kLaminarReynolds && 64.0 / re > lambda ? 64.0 / re : lambda;
+}
+
+// λ of FrictionFactor; false when it finds none.
+bool SolveFriction(double eps, double re, double& result) {
+  if (re < kMinReynolds) {
+    result = kNoFlowFriction;
+    return true;
+  }
+  Bracket b = StartBracket(eps, re);
+  for (;;) {
+    if (!MayStep(b)) return false;
+    const double lambda = Secant(b);
+    if (!Defined(lambda)) return false;
+    switch (Accept(b, lambda, Colebrook(lambda, eps, b.reUsed))) {
+      case Step::Going: break;
+      case Step::Root: result = AtLeastLaminar(lambda, re); return true;
+      case Step::Failed: return false;
     }
-  } while (!(std::fabs(f) < kFrictionTolerance));
-  if (re < kLaminarReynolds && 64.0 / re > lambda) lambda = 64.0 / re;
+  }
+}
+
+}  // namespace
+
+double FrictionFactor(double eps, double re, RunState& run) {
+  double lambda = 0.0;
+  return SolveFriction(eps, re, lambda) ? lambda : Fail(run);
+}
+
+double SegmentFrictionFactor(CalcContext& calc, int segment, double eps, double re) {
+  FrictionMemo& memo = SegmentFrictionMemo(calc.run, calc.net().segments.size(), segment);
+  if (const double* known = memo.Find(eps, re)) return *known;
+  double lambda = 0.0;
+  if (!SolveFriction(eps, re, lambda)) return Fail(calc.run);
+  memo.Store(eps, re, lambda);
   return lambda;
+}
+
+void SolveFrictionFactors(std::span<FrictionJob> jobs) {
+  // Each round takes one step in every lane; a finished lane takes the next job.
+  constexpr std::size_t kLanes = 16;
+  std::array<Bracket, kLanes> lanes{};
+  std::array<FrictionJob*, kLanes> laneJob{};
+  std::array<double, kLanes> lambda{};
+  std::array<double, kLanes> f{};
+  std::size_t next = 0;
+  std::size_t busy = 0;
+  const auto take = [&](std::size_t lane) {
+    laneJob[lane] = nullptr;
+    lanes[lane] = Bracket{};
+    while (next < jobs.size()) {
+      FrictionJob& job = jobs[next++];
+      job.solved = false;
+      if (job.re < kMinReynolds) {
+        job.lambda = kNoFlowFriction;
+        job.solved = true;
+        continue;
+      }
+      laneJob[lane] = &job;
+      lanes[lane] = StartBracket(job.eps, job.re);
+      ++busy;
+      return;
+    }
+  };
+  for (std::size_t lane = 0; lane < kLanes; ++lane) take(lane);
+  while (busy > 0) {
+    // The steps of all lanes first, so that their latencies overlap; an idle lane or a
+    // step that may not be taken is computed on harmless values and then ignored.
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      lambda[lane] = Secant(lanes[lane]);
+      const double at = Defined(lambda[lane]) ? lambda[lane] : lanes[lane].lambdaB;
+      f[lane] = Colebrook(at, lanes[lane].eps, lanes[lane].reUsed);
+    }
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      FrictionJob* job = laneJob[lane];
+      if (job == nullptr) continue;
+      Bracket& b = lanes[lane];
+      Step step = Step::Failed;
+      if (MayStep(b) && Defined(lambda[lane])) step = Accept(b, lambda[lane], f[lane]);
+      if (step == Step::Going) continue;
+      if (step == Step::Root) {
+        job->lambda = AtLeastLaminar(lambda[lane], job->re);
+        job->solved = true;
+      }
+      --busy;
+      take(lane);
+    }
+  }
 }
 
 double AllowedUnitLoss(double g) {

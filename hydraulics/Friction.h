@@ -4,6 +4,9 @@
 
 #include "hydraulics/RunState.h"
 
+#include <numbers>
+#include <span>
+
 namespace telva {
 
 // Below this Reynolds number a segment counts as without flow: λ = kNoFlowFriction.
@@ -20,12 +23,16 @@ inline constexpr double kFrictionFallback = 0.01;
 inline constexpr const char* kFrictionStopText = "Lambda zgłasza brak rozwiązania.";
 
 // Flow cross-section A = π·10⁻⁶·d²/4 [m2] of an inside diameter d [mm].
-double FlowArea(double d);
+inline double FlowArea(double d) { return std::numbers::pi * 1e-6 * d * d / 4.0; }
 // Velocity G/(ρ·A) [m/s] of a mass flow G [kg/s] in a pipe of inside diameter d [mm].
-double FlowVelocity(double g, double d, double density);
+inline double FlowVelocity(double g, double d, double density) {
+  return g / (density * FlowArea(d));
+}
 // Reynolds number G·(d/1000)/(A·μ) of a mass flow G [kg/s], d [mm], dynamic viscosity μ
 // [Pa·s].
-double ReynoldsNumber(double g, double d, double viscosity);
+inline double ReynoldsNumber(double g, double d, double viscosity) {
+  return g * (d / 1000.0) / (FlowArea(d) * viscosity);
+}
 
 // Darcy friction factor λ for the relative roughness ε = k/d and the Reynolds number: 6.4
 // below Re 10; otherwise the root of the Colebrook–White equation
@@ -35,6 +42,24 @@ double ReynoldsNumber(double g, double d, double viscosity);
 // iterations, or the iteration cannot go on (no secant through equal F values, a step to a
 // λ where F is undefined), the run is stopped with kFrictionStopText and 0.01 is returned.
 double FrictionFactor(double eps, double re, RunState& run);
+
+// FrictionFactor of a segment (index into the network's segments) through its memo in the
+// run state: the same λ, and the same stop when no root is found; such an evaluation is not
+// remembered, so it fails again on the same ε and Re.
+double SegmentFrictionFactor(CalcContext& calc, int segment, double eps, double re);
+
+// One friction factor to find: ε and Re in; λ out, when `solved`.
+struct FrictionJob {
+  double eps = 0.0;
+  double re = 0.0;
+  double lambda = 0.0;
+  bool solved = false;  // FrictionFactor found λ (it would have stopped the run otherwise)
+};
+
+// FrictionFactor of every job, bit for bit, without touching a run. The iterations of
+// several jobs are interleaved so that their latencies overlap: many jobs take about half
+// the time they take one by one.
+void SolveFrictionFactors(std::span<FrictionJob> jobs);
 
 // Limit J [m H2O per 1000 m] of the unit pressure loss for a mass flow G [kg/s]: 10 up to
 // 72 kg/s, falling linearly to 5 at 144 kg/s, 5 up to 385.8 kg/s, falling linearly to 3.5 at

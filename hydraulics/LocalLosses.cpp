@@ -97,17 +97,16 @@ std::string_view Caption(std::uint8_t kind) {
   }
 }
 
-std::string Text(std::string_view first, const std::string& label, std::string_view middle,
-                 std::string_view last = {}) {
+// Shows first + the segment's label + middle + last, in the first pass only; the text is
+// built only then.
+void FirstPassDialog(const LocalLossInput& in, LocalLossOutput& out, std::string_view first,
+                     std::string_view middle, std::string_view last = {}) {
+  if (!in.firstPass) return;
   std::string text(first);
-  text += label;
+  text += in.label.Text();
   text += middle;
   text += last;
-  return text;
-}
-
-void FirstPassDialog(const LocalLossInput& in, LocalLossOutput& out, const std::string& text) {
-  if (in.firstPass) out.dialogs.Information(text);
+  out.dialogs.Information(text);
 }
 
 // Cone at the start (kind 3): Param1 D of the previous segment, Param2 L [mm].
@@ -115,9 +114,8 @@ double ConeAtStart(const TMOpor& r, const LocalLossInput& in, LocalLossOutput& o
   const double bigD = r.Param1;
   const double length = r.Param2;
   if (!(bigD > in.d)) {
-    FirstPassDialog(in, out,
-                    Text("Dla konfuzora na pocz. odcinka ", in.label, " podano za małą średnicę ",
-                         kSkippedPrevious));
+    FirstPassDialog(in, out, "Dla konfuzora na pocz. odcinka ", " podano za małą średnicę ",
+                    kSkippedPrevious);
     return 0.0;
   }
   const double x = in.d / bigD;
@@ -131,9 +129,8 @@ double ConeAtEnd(const TMOpor& r, const LocalLossInput& in, LocalLossOutput& out
   const double next = r.Param1;
   const double length = r.Param2;
   if (!(next < in.d)) {
-    FirstPassDialog(in, out,
-                    Text("Dla konfuzora na końcu odcinka ", in.label, " podano za dużą średnicę ",
-                         kSkippedNext));
+    FirstPassDialog(in, out, "Dla konfuzora na końcu odcinka ", " podano za dużą średnicę ",
+                    kSkippedNext);
     return 0.0;
   }
   const double ratio = next / in.d;
@@ -145,9 +142,8 @@ double ConeAtEnd(const TMOpor& r, const LocalLossInput& in, LocalLossOutput& out
 double ContractionAtStart(const TMOpor& r, const LocalLossInput& in, LocalLossOutput& out) {
   const double bigD = r.Param1;
   if (!(bigD > in.d)) {
-    FirstPassDialog(in, out,
-                    Text("Dla nagłego zwężenia na pocz. odcinka ", in.label,
-                         " podano za małą średnicę ", kSkippedPrevious));
+    FirstPassDialog(in, out, "Dla nagłego zwężenia na pocz. odcinka ", " podano za małą średnicę ",
+                    kSkippedPrevious);
     return 0.0;
   }
   const double x = in.d / bigD;
@@ -159,9 +155,8 @@ double ContractionAtStart(const TMOpor& r, const LocalLossInput& in, LocalLossOu
 double DiffuserAtEnd(const TMOpor& r, const LocalLossInput& in, LocalLossOutput& out) {
   const double bigD = r.Param1;
   if (!(bigD > in.d)) {
-    FirstPassDialog(in, out,
-                    Text("Dla dyfuzora na końcu odcinka ", in.label, " podano za małą średnicę ",
-                         kSkippedNext));
+    FirstPassDialog(in, out, "Dla dyfuzora na końcu odcinka ", " podano za małą średnicę ",
+                    kSkippedNext);
     return 0.0;
   }
   const double x = in.d / bigD;
@@ -187,7 +182,7 @@ double Tee(TMOpor& r, const LocalLossInput& in, LocalLossOutput& out) {
   if (!(q > 0.0 && q <= 1.0)) {
     out.resultsReport.push_back((diverging ? "Nie policzono trójnika rozbieżnego w odcinku "
                                            : "Nie policzono trójnika zbieżnego w odcinku ") +
-                                in.label);
+                                in.label.Text());
     return 0.0;
   }
   const int pattern = r.Param2 == 1.0 ? 1 : r.Param2 == 2.0 ? 2 : 3;
@@ -376,18 +371,16 @@ void LocalLossCoefficient(TMOpor& record, const LocalLossInput& input, LocalLoss
   // nominal flow, ...): the fitting is left out rather than spoiling the resistance.
   record.Zeta = 0.0;
   if (record.Kind == 21) {
-    FirstPassDialog(input, output,
-                    Text("Dla urządzenia w odcinku ", input.label,
-                         " podano błędną jednostkę lub zerowy strumień znamionowy i dlatego "
-                         "obliczenie straty ciśnienia na urządzeniu zostanie pominięte."));
-  } else {
+    FirstPassDialog(input, output, "Dla urządzenia w odcinku ",
+                    " podano błędną jednostkę lub zerowy strumień znamionowy i dlatego "
+                    "obliczenie straty ciśnienia na urządzeniu zostanie pominięte.");
+  } else if (input.firstPass) {
     std::string first = "Dla oporu miejscowego \"";
     first += Caption(record.Kind);
     first += "\" w odcinku ";
-    FirstPassDialog(input, output,
-                    Text(first, input.label,
-                         " podano błędne dane i dlatego obliczenie współczynnika miejscowej "
-                         "straty ciśnienia \"Z\" zostanie pominięte."));
+    FirstPassDialog(input, output, first,
+                    " podano błędne dane i dlatego obliczenie współczynnika miejscowej "
+                    "straty ciśnienia \"Z\" zostanie pominięte.");
   }
 }
 

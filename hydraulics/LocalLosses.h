@@ -1,6 +1,7 @@
 // Loss coefficients of the fittings of a segment, referred to the velocity in the segment.
 #pragma once
 
+#include "hydraulics/RunState.h"
 #include "model/Dialogs.h"
 #include "model/Records.h"
 
@@ -15,10 +16,10 @@ namespace telva {
 
 // What the coefficient of a fitting depends on.
 struct LocalLossInput {
-  std::string label;  // SegmentLabel of the segment
-  double d = 0.0;     // inside diameter [mm]
-  double eps = 0.0;   // relative roughness k/d
-  double re = 0.0;    // Reynolds number
+  const LazySegmentLabel& label;  // of the segment
+  double d = 0.0;                 // inside diameter [mm]
+  double eps = 0.0;               // relative roughness k/d
+  double re = 0.0;                // Reynolds number
   double lambda = 0.0;
   double teeRatioStart = -1.0;
   double teeRatioEnd = -1.0;

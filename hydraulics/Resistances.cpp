@@ -40,8 +40,74 @@ void StopRun(RunState& run, std::string text) {
   run.StopFlag = true;
 }
 
-// Steps 1 to 8 of one segment leaving `startNode`; false when the run was stopped.
-bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, int startNode, int segment) {
+// What the friction factor of a segment at its InsideDiameter d depends on, with its mass
+// flow G [kg/s].
+struct FrictionArguments {
+  double g = 0.0;
+  double re = 0.0;
+  double eps = 0.0;
+};
+
+FrictionArguments FrictionArgumentsOf(const NetSegment& seg, const NetworkSettings& settings) {
+  const double d = seg.InsideDiameter;
+  const double g = std::fabs(seg.Flow) * settings.FlowFactor;
+  return {g, ReynoldsNumber(g, d, settings.Viscosity), seg.Roughness / d};
+}
+
+// A segment of the walk, in its order: the segment, the node it leaves, and the local-loss
+// records of its row.
+struct WalkStep {
+  int segment = kNone;
+  int startNode = kNone;
+  TMOporList* localLosses = nullptr;
+};
+
+// The walk below `node` in its order, each segment before the segments below it; the walk
+// changes no links of the trees and no records of the grid. The cells are read apart from
+// following the links, where many of them can be on their way at once.
+std::vector<WalkStep> PlanWalk(CalcContext& calc, int node) {
+  const NetworkStructure& net = calc.net();
+  std::vector<WalkStep> steps;
+  steps.reserve(net.segments.size());
+  net.ForEachSegmentBelow(node, [&](int segment, int start) { steps.push_back({segment, start}); });
+  TextGrid& grid = calc.doc.grid;
+  for (WalkStep& step : steps) {
+    step.localLosses =
+        grid.Record<TMOporList>(net.segments[At(step.segment)].Row, Grid::LocalLosses);
+  }
+  return steps;
+}
+
+// Solves the friction factors of the walk's segments whose diameter it will read from their
+// name together (SolveFrictionFactors), into their memos, where the walk then finds them. A
+// segment whose diameter or flow turns out otherwise evaluates its own: this changes nothing
+// but the time.
+void PrefetchFrictionFactors(CalcContext& calc, const std::vector<WalkStep>& steps) {
+  NetworkStructure& net = calc.net();
+  std::vector<FrictionJob> jobs;
+  std::vector<int> segments;
+  for (const WalkStep& step : steps) {
+    const NetSegment& seg = net.segments[At(step.segment)];
+    if (seg.DnName == "0" || !(seg.InsideDiameter > 0.0)) continue;
+    const FrictionArguments a = FrictionArgumentsOf(seg, calc.settings());
+    // Beyond the Reynolds limit, or undefined, the walk stops there.
+    if (!(a.re <= kMaxReynolds)) continue;
+    if (SegmentFrictionMemo(calc.run, net.segments.size(), step.segment).Find(a.eps, a.re))
+      continue;
+    jobs.push_back({a.eps, a.re});
+    segments.push_back(step.segment);
+  }
+  SolveFrictionFactors(jobs);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (!jobs[i].solved) continue;
+    SegmentFrictionMemo(calc.run, net.segments.size(), segments[i])
+        .Store(jobs[i].eps, jobs[i].re, jobs[i].lambda);
+  }
+}
+
+// Steps 1 to 8 of one segment of the walk; false when the run was stopped.
+bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, const WalkStep& step) {
+  const int segment = step.segment;
   const NetworkSettings& settings = calc.settings();
   NetSegment& seg = calc.net().segments[At(segment)];
   const bool select = seg.DnName == "0";
@@ -58,9 +124,8 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, int start
     StopRun(calc.run, kNoDiameterStopText);
     return false;
   }
-  if (calc.run.PassNumber <= 2) SetTeeRatios(calc.net(), startNode, segment);
-  SegmentTerms terms;
-  terms.label = SegmentLabel(calc.doc, seg.Row);
+  if (calc.run.PassNumber <= 2) SetTeeRatios(calc.net(), step.startNode, segment);
+  SegmentTerms terms{LazySegmentLabel(calc.doc, seg.Row), 0.0, step.localLosses};
   if (!CurrentPumpTerm(calc, segment, terms.label, terms.pumpTerm)) return false;
   if (select && settings.SizingCriterion) {
     SelectByUnitLoss(calc, catalogue, segment, terms, allowed);
@@ -101,14 +166,16 @@ void WarnMissingDiameters(CalcContext& calc) {
 
 void ComputeResistances(CalcContext& calc, int node) {
   if (calc.run.StopFlag) return;
+  const std::vector<WalkStep> steps = PlanWalk(calc, node);
+  PrefetchFrictionFactors(calc, steps);
   const PipeCatalogue catalogue = ReadPipeCatalogue(calc.doc);
-  // Each segment before the segments below it; the walk ends at the first stop.
-  calc.net().ForEachSegmentBelow(node, [&](int segment, int start) {
-    return ComputeSegment(calc, catalogue, start, segment);
-  });
+  // The walk ends at the first stop.
+  for (const WalkStep& step : steps) {
+    if (!ComputeSegment(calc, catalogue, step)) return;
+  }
 }
 
-bool CurrentPumpTerm(CalcContext& calc, int segment, const std::string& label, double& term) {
+bool CurrentPumpTerm(CalcContext& calc, int segment, const LazySegmentLabel& label, double& term) {
   NetworkStructure& net = calc.net();
   NetSegment& seg = net.segments[At(segment)];
   assert(calc.run.Variant >= 1 && calc.run.Variant <= kVariantCount);
@@ -119,7 +186,7 @@ bool CurrentPumpTerm(CalcContext& calc, int segment, const std::string& label, d
   const TPompa& pump = net.pumps[At(seg.Pump)];
   const double pumpFactor = PumpFlowFactor(pump, settings.Density);
   if (!(pumpFactor > 0.0)) {
-    StopRun(calc.run, "Nieprawidłowa jednostka strumienia pompy w odcinku " + label);
+    StopRun(calc.run, "Nieprawidłowa jednostka strumienia pompy w odcinku " + label.Text());
     return false;
   }
   const double ratio = settings.FlowFactor / pumpFactor;
@@ -153,23 +220,21 @@ void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms
   NetSegment& seg = calc.net().segments[At(segment)];
   const double d = seg.InsideDiameter;
   const double rho = settings.Density;
-  const double g = std::fabs(seg.Flow) * settings.FlowFactor;
-  const double re = ReynoldsNumber(g, d, settings.Viscosity);
+  const auto [g, re, eps] = FrictionArgumentsOf(seg, settings);
   if (std::isnan(re) || !(d > 0.0)) {
-    StopRun(calc.run, "Błąd numeryczny przy liczeniu oporu w odcinku " + terms.label);
+    StopRun(calc.run, "Błąd numeryczny przy liczeniu oporu w odcinku " + terms.label.Text());
     return;
   }
   if (re > kMaxReynolds) {
-    doc.analysisReport.push_back("Za duża liczba Reynoldsa w odcinku " + terms.label);
+    doc.analysisReport.push_back("Za duża liczba Reynoldsa w odcinku " + terms.label.Text());
     calc.run.StopFlag = true;
     return;
   }
-  const double eps = seg.Roughness / d;
-  const double lambda = FrictionFactor(eps, re, calc.run);
+  const double lambda = SegmentFrictionFactor(calc, segment, eps, re);
 
   double z = 0.0;
   double device = 0.0;
-  if (TMOporList* losses = doc.grid.Record<TMOporList>(seg.Row, Grid::LocalLosses)) {
+  if (TMOporList* losses = terms.localLosses) {
     const LocalLossInput input{terms.label,
                                d,
                                eps,
@@ -202,7 +267,7 @@ void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms
   const double velocity = FlowVelocity(g, d, rho);
   if (!std::isfinite(unitLoss) || !std::isfinite(resistance) || !std::isfinite(velocity) ||
       !std::isfinite(z) || !std::isfinite(device)) {
-    StopRun(calc.run, "Błąd numeryczny przy liczeniu oporu w odcinku " + terms.label);
+    StopRun(calc.run, "Błąd numeryczny przy liczeniu oporu w odcinku " + terms.label.Text());
     return;
   }
   seg.LocalLossSum = z;

@@ -23,28 +23,33 @@ void WarnMissingDiameters(CalcContext& calc);
 // Computes every segment leaving the node and, depth first, everything below it: diameter
 // (selected when the cell asks for it), tee ratios in passes 1 and 2, friction factor,
 // local losses, pump term, velocity, unit loss and resistance. Stops at the first failure
-// (StopFlag and StopText set).
+// (StopFlag and StopText set). The friction factors of the segments whose diameter is known
+// beforehand are solved together before the walk (SolveFrictionFactors), into the run's
+// memos.
 void ComputeResistances(CalcContext& calc, int node);
 
 // What a segment's hydraulics need beside the segment itself.
 struct SegmentTerms {
-  std::string label;      // SegmentLabel of its row
-  double pumpTerm = 0.0;  // P: the quadratic term of its pump in the variant, or 0
+  LazySegmentLabel label;  // of its row
+  double pumpTerm = 0.0;   // P: the quadratic term of its pump in the variant, or 0
+  // The records of its row's local-loss cell (ζ is stored in them), or null without any.
+  TMOporList* localLosses = nullptr;
 };
 
 // Sets the segment's Pump to its pump of the variant being calculated and gives its term
 // P = (ρ/1000)·b·(FlowFactor/PumpFlowFactor)² (0 without a pump). A pump whose unit is no
 // flow unit stops the run ("Nieprawidłowa jednostka strumienia pompy w odcinku <label>")
 // and gives false.
-bool CurrentPumpTerm(CalcContext& calc, int segment, const std::string& label, double& term);
+bool CurrentPumpTerm(CalcContext& calc, int segment, const LazySegmentLabel& label, double& term);
 
 // Tee flow ratios of a segment leaving `startNode`: TeeRatioStart = Q/Qin of the start
 // node's inflow, TeeRatioEnd = 1 when one segment ends at the end node, else Q over the
 // inflows of all records of the end node; −1 where the flows do not make a ratio in 0..1.
 void SetTeeRatios(NetworkStructure& net, int startNode, int segment);
 
-// Hydraulics of a segment at its InsideDiameter d [mm] and Flow Q: Re, λ, the local-loss
-// sum Z and the device coefficient, and
+// Hydraulics of a segment at its InsideDiameter d [mm] and Flow Q: Re, λ (through the
+// segment's memo, SegmentFrictionFactor), the local-loss sum Z and the device coefficient,
+// and
 //   K = FlowFactor²/(0.002·d·A²·ρ·9806.65),  UnitLoss = 1000·K·λ·Q²,
 //   Resistance = K·(λ·(L + L·LossLengthPercent/100) + Z·d/1000) + P + DeviceCoefficient,
 // with Velocity. Re above 1·10⁸ adds "Za duża liczba Reynoldsa w odcinku <label>" to the

@@ -5,6 +5,11 @@
 #include "model/Dialogs.h"
 #include "model/Document.h"
 
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,41 @@ inline constexpr int kMaxPasses = 100;
 // benchmarks compare the sparse solve with.
 using ReferenceSolve = int (*)(std::vector<std::vector<long double>> j, std::vector<long double> b,
                                std::vector<long double>& x);
+
+// The last friction factors of one segment in a run: λ by (ε, Re) of evaluations that found
+// a root, the oldest overwritten first. λ depends on ε and Re alone, so a key equal to both
+// (==) gives the stored λ exactly; an empty entry's NaN key never matches, nor does a NaN
+// argument, and ±0 give the same λ.
+class FrictionMemo {
+public:
+  static constexpr std::size_t kEntries = 8;
+
+  FrictionMemo() {
+    m_re.fill(std::numeric_limits<double>::quiet_NaN());
+    m_eps.fill(std::numeric_limits<double>::quiet_NaN());
+  }
+
+  // The λ stored for this ε and Re, or null. Re first: between passes it changes far more
+  // often than ε.
+  const double* Find(double eps, double re) const {
+    for (std::size_t i = 0; i < kEntries; ++i) {
+      if (m_re[i] == re && m_eps[i] == eps) return &m_lambda[i];
+    }
+    return nullptr;
+  }
+  void Store(double eps, double re, double lambda) {
+    m_re[m_next] = re;
+    m_eps[m_next] = eps;
+    m_lambda[m_next] = lambda;
+    m_next = (m_next + 1) % kEntries;
+  }
+
+private:
+  std::array<double, kEntries> m_re;
+  std::array<double, kEntries> m_eps;
+  std::array<double, kEntries> m_lambda{};
+  std::size_t m_next = 0;  // the entry the next Store overwrites
+};
 
 struct RunState {
   bool StopFlag = false;
@@ -30,6 +70,9 @@ struct RunState {
   int Factorisations = 0;  // of the loop matrix in the whole run
   // When set, every Newton step is solved by it instead of the sparse factorisation.
   ReferenceSolve referenceSolve = nullptr;
+  // By segment index (SegmentFrictionMemo): unchanged flows give the same λ without the
+  // iteration.
+  std::vector<FrictionMemo> frictionMemos;
 };
 
 // What a calculation stage works on.
@@ -42,9 +85,34 @@ struct CalcContext {
   const NetworkSettings& settings() const { return doc.settings; }
 };
 
+// The friction memo of a segment of a network of `segmentCount` segments; the memos are
+// made on first use.
+inline FrictionMemo& SegmentFrictionMemo(RunState& run, std::size_t segmentCount, int segment) {
+  if (run.frictionMemos.size() < segmentCount) run.frictionMemos.resize(segmentCount);
+  assert(segment >= 0 && static_cast<std::size_t>(segment) < segmentCount);
+  return run.frictionMemos[static_cast<std::size_t>(segment)];
+}
+
 // Names a segment in calculation messages: number, " (", start node, " - ", end node, ")"
 // as the texts of columns 1, 3 and 4 of its row.
 std::string SegmentLabel(const Document& doc, int row);
+
+// SegmentLabel of a row, built on first use: only messages need it, and most passes show
+// none. The document must outlive it and keep the row's texts meanwhile.
+class LazySegmentLabel {
+public:
+  LazySegmentLabel(const Document& doc, int row) : m_doc(&doc), m_row(row) {}
+
+  const std::string& Text() const {
+    if (!m_text) m_text = SegmentLabel(*m_doc, m_row);
+    return *m_text;
+  }
+
+private:
+  const Document* m_doc;
+  int m_row;
+  mutable std::optional<std::string> m_text;
+};
 
 // Factor [kg/s per unit] of a pump's own flow unit; 0 when the unit is not a flow unit.
 double PumpFlowFactor(const TPompa& pump, double density);

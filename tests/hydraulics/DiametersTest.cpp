@@ -198,7 +198,8 @@ struct UnitLossFixture {
     NetSegment& seg = doc.network.segments[0];
     const double g = seg.Flow;
     SelectByVelocity(catalogue, seg, g, doc.settings.Density);
-    SelectByUnitLoss(calc, catalogue, 0, SegmentTerms{"1 (Z - A)", 0.0}, AllowedUnitLoss(g));
+    SelectByUnitLoss(calc, catalogue, 0, SegmentTerms{LazySegmentLabel(doc, 1), 0.0},
+                     AllowedUnitLoss(g));
     return seg;
   }
 };

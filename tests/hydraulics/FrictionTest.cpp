@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace telva {
 namespace {
@@ -99,6 +102,77 @@ TEST(FrictionFactor, NoSolutionStopsTheRunWithTheFallback) {
     EXPECT_EQ(lambda, 0.01) << c.name;
     EXPECT_TRUE(run.StopFlag) << c.name;
     EXPECT_EQ(run.StopText, "Lambda zgłasza brak rozwiązania.") << c.name;
+  }
+}
+
+// ε and Re over the whole range, with no flow, the laminar range and the failures among
+// them, then typical pipes: more jobs than are solved at once, of very different lengths.
+std::vector<FrictionJob> SweepJobs() {
+  std::vector<FrictionJob> jobs;
+  for (double eps : {0.0, 1e-5, 3e-4, 9.99e-4, 1e-3, 0.02, 0.05, 3.71, 10.0}) {
+    for (double re : {0.0, 5.0, 10.0, 1000.0, 2299.0, 2300.0, 5000.0, 1e5, 1e6, 1e8})
+      jobs.push_back({eps, re});
+  }
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> logEps(std::log(1e-4), std::log(2e-3));
+  std::uniform_real_distribution<double> logRe(std::log(1e3), std::log(1e6));
+  for (int i = 0; i < 200; ++i) jobs.push_back({std::exp(logEps(random)), std::exp(logRe(random))});
+  return jobs;
+}
+
+TEST(SolveFrictionFactors, BitForBitAsOneByOne) {
+  std::vector<FrictionJob> jobs = SweepJobs();
+  SolveFrictionFactors(jobs);
+  for (const FrictionJob& job : jobs) {
+    RunState run;
+    const double lambda = FrictionFactor(job.eps, job.re, run);
+    EXPECT_EQ(job.solved, !run.StopFlag) << "ε " << job.eps << ", Re " << job.re;
+    if (job.solved) {
+      EXPECT_EQ(job.lambda, lambda) << "ε " << job.eps << ", Re " << job.re;
+    }
+  }
+}
+
+// The memo of segment 0 of a one-segment network.
+struct MemoFixture {
+  Document doc;
+  RunState run;
+  SilentDialogs dialogs;
+  CalcContext calc{doc, run, dialogs};
+
+  MemoFixture() { doc.network.segments.resize(1); }
+  MemoFixture(const MemoFixture&) = delete;
+  MemoFixture& operator=(const MemoFixture&) = delete;
+};
+
+TEST(SegmentFrictionFactor, GivesWhatAnEvaluationGives) {
+  // More keys than the memo holds, each asked twice in a row and again after all the others;
+  // pairs share Re or ε, so that a memo matching on one of them alone would show.
+  std::vector<std::pair<double, double>> keys;
+  for (int i = 0; i < 12; ++i) {
+    keys.emplace_back(1e-3, 1e4 * (i + 1));
+    keys.emplace_back(2e-3, 1e4 * (i + 1));
+  }
+  MemoFixture f;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [eps, re] : keys) {
+      RunState alone;
+      const double lambda = FrictionFactor(eps, re, alone);
+      for (int twice = 0; twice < 2; ++twice)
+        EXPECT_EQ(SegmentFrictionFactor(f.calc, 0, eps, re), lambda) << eps << " " << re;
+    }
+  }
+  EXPECT_FALSE(f.run.StopFlag);
+}
+
+TEST(SegmentFrictionFactor, FailureIsNotRemembered) {
+  MemoFixture f;
+  for (int call = 1; call <= 2; ++call) {
+    f.run.StopFlag = false;
+    f.run.StopText.clear();
+    EXPECT_EQ(SegmentFrictionFactor(f.calc, 0, 10.0, 1e5), 0.01) << call;
+    EXPECT_TRUE(f.run.StopFlag) << call;
+    EXPECT_EQ(f.run.StopText, "Lambda zgłasza brak rozwiązania.") << call;
   }
 }
 

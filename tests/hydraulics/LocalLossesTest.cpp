@@ -1,5 +1,6 @@
 #include "hydraulics/LocalLosses.h"
 
+#include "tests/model/ModelFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@ namespace {
 
 using test::ScriptedDialogs;
 
-constexpr const char* kLabel = "7 (A - B)";
-
 // The segment a fitting sits in. Defaults: d = 100 mm, transitional flow, m3/h network of water.
 struct Pipe {
   double d = 100.0;
@@ -28,9 +27,8 @@ struct Pipe {
   double density = 1000.0;
 };
 
-LocalLossInput InputFor(const Pipe& pipe, bool firstPass) {
-  LocalLossInput in;
-  in.label = kLabel;
+LocalLossInput InputFor(const Pipe& pipe, bool firstPass, const LazySegmentLabel& label) {
+  LocalLossInput in{label};
   in.d = pipe.d;
   in.eps = pipe.eps;
   in.re = pipe.re;
@@ -43,16 +41,29 @@ LocalLossInput InputFor(const Pipe& pipe, bool firstPass) {
   return in;
 }
 
+// Row 1 of the network table is labelled "7 (A - B)" in the messages.
+Document LabelledDocument() {
+  Document doc = NewDocument();
+  test::SetRows(doc.grid, {test::NetRow("7", "A", "B")});
+  return doc;
+}
+
 // One fitting evaluated as the calculation does, with what it showed and reported.
 struct Evaluation {
   ScriptedDialogs dialogs;
   std::vector<std::string> report;
+  Document doc = LabelledDocument();
+  LazySegmentLabel label{doc, 1};
+
+  Evaluation() = default;
+  Evaluation(const Evaluation&) = delete;
+  Evaluation& operator=(const Evaluation&) = delete;
 
   // Evaluates `record` in place; Zeta starts from a stale value that must be overwritten.
   double Run(TMOpor& record, const Pipe& pipe = {}, bool firstPass = true) {
     record.Zeta = 987.0;
     LocalLossOutput out{dialogs, report};
-    LocalLossCoefficient(record, InputFor(pipe, firstPass), out);
+    LocalLossCoefficient(record, InputFor(pipe, firstPass, label), out);
     return record.Zeta;
   }
 };

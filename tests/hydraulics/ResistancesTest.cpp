@@ -504,6 +504,42 @@ TEST(ComputeResistances, DepthFirstInListOrderUntilTheStop) {
   EXPECT_EQ(stopped.Segment(1).Resistance, 0.0);
 }
 
+TEST(ComputeResistances, RememberedFrictionFactorsChangeNoResult) {
+  // A loop with a branch. Between the passes the loop flows change and come back, and a
+  // roughness changes alone (ε without Re); each pass must give what a new run state gives.
+  Network n;
+  SetRows(n.doc.grid, {NetRow("1", "Z", "A", "100", "0"), NetRow("2", "A", "B", "100", "6"),
+                       NetRow("3", "A", "C", "100", "4"), NetRow("4", "Z", "B", "100", "0"),
+                       NetRow("5", "C", "D", "50", "2")});
+  n.Analyse();
+  n.Pass(1);
+  ASSERT_FALSE(n.run.StopFlag) << n.run.StopText;
+  const double flow2 = n.Segment(2).Flow;
+  const double flow4 = n.Segment(4).Flow;
+  struct Change {
+    double loopShift;  // moved from segment 4 to segment 2
+    double roughness;  // of segment 3 [mm]
+  };
+  const Change changes[] = {{0.0, 0.1},  {0.5, 0.1}, {0.0, 0.1}, {0.0, 0.3},
+                            {-0.5, 0.1}, {0.5, 0.3}, {0.0, 0.1}};
+  int pass = 3;
+  for (const Change& c : changes) {
+    n.Segment(2).Flow = flow2 + c.loopShift;
+    n.Segment(4).Flow = flow4 - c.loopShift;
+    n.Segment(3).Roughness = c.roughness;
+    Network fresh = n;
+    fresh.run = RunState{};
+    n.Pass(pass);
+    fresh.Pass(pass);
+    ASSERT_FALSE(n.run.StopFlag) << n.run.StopText;
+    for (int s : {1, 2, 3, 4, 5}) {
+      EXPECT_EQ(n.Segment(s).Resistance, fresh.Segment(s).Resistance) << pass << " " << s;
+      EXPECT_EQ(n.Segment(s).UnitLoss, fresh.Segment(s).UnitLoss) << pass << " " << s;
+    }
+    ++pass;
+  }
+}
+
 TEST(ComputeResistances, LongChainNeedsNoDeepRecursion) {
   Network n;
   n.doc.grid.SetRowCount(kMaxSegmentNumber + 1);
