@@ -52,11 +52,13 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
 
   WarnMissingDiameters(calc);
   LoopSystem system(net);
+  std::vector<ResistanceWalk> walks;
+  for (int root : net.roots) walks.push_back(PlanResistances(calc, net.segments[At(root)].EndNode));
   do {
     run.Changed = false;
     ++run.PassNumber;
-    for (int root : net.roots) {
-      if (!run.StopFlag) ComputeResistances(calc, net.segments[At(root)].EndNode);
+    for (const ResistanceWalk& walk : walks) {
+      if (!run.StopFlag) ComputeResistances(calc, walk);
       if (run.StopFlag) break;
     }
     if (!run.StopFlag) ResistancesFinite(calc);

@@ -54,14 +54,6 @@ FrictionArguments FrictionArgumentsOf(const NetSegment& seg, const NetworkSettin
   return {g, ReynoldsNumber(g, d, settings.Viscosity), seg.Roughness / d};
 }
 
-// A segment of the walk, in its order: the segment, the node it leaves, and the local-loss
-// records of its row.
-struct WalkStep {
-  int segment = kNone;
-  int startNode = kNone;
-  TMOporList* localLosses = nullptr;
-};
-
 // The walk below `node` in its order, each segment before the segments below it; the walk
 // changes no links of the trees and no records of the grid. The cells are read apart from
 // following the links, where many of them can be on their way at once.
@@ -164,9 +156,16 @@ void WarnMissingDiameters(CalcContext& calc) {
   calc.dialogs.Information(text);
 }
 
+ResistanceWalk PlanResistances(CalcContext& calc, int node) { return {PlanWalk(calc, node)}; }
+
 void ComputeResistances(CalcContext& calc, int node) {
   if (calc.run.StopFlag) return;
-  const std::vector<WalkStep> steps = PlanWalk(calc, node);
+  ComputeResistances(calc, PlanResistances(calc, node));
+}
+
+void ComputeResistances(CalcContext& calc, const ResistanceWalk& walk) {
+  if (calc.run.StopFlag) return;
+  const std::vector<WalkStep>& steps = walk.steps;
   PrefetchFrictionFactors(calc, steps);
   const PipeCatalogue catalogue = ReadPipeCatalogue(calc.doc);
   // The walk ends at the first stop.

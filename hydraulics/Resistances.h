@@ -6,6 +6,7 @@
 #include "hydraulics/RunState.h"
 
 #include <string>
+#include <vector>
 
 namespace telva {
 
@@ -27,6 +28,22 @@ void WarnMissingDiameters(CalcContext& calc);
 // beforehand are solved together before the walk (SolveFrictionFactors), into the run's
 // memos.
 void ComputeResistances(CalcContext& calc, int node);
+
+// A segment of the walk, in its order: the segment, the node it leaves, and the local-loss
+// records of its row.
+struct WalkStep {
+  int segment = kNone;
+  int startNode = kNone;
+  TMOporList* localLosses = nullptr;
+};
+// The walk below a node, planned once for a whole run: the trees and the grid's records do
+// not change while it lasts.
+struct ResistanceWalk {
+  std::vector<WalkStep> steps;
+};
+ResistanceWalk PlanResistances(CalcContext& calc, int node);
+// ComputeResistances along a planned walk.
+void ComputeResistances(CalcContext& calc, const ResistanceWalk& walk);
 
 // What a segment's hydraulics need beside the segment itself.
 struct SegmentTerms {
