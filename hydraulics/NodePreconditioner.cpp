@@ -177,8 +177,8 @@ void NodePreconditioner::Solve(const Eigen::Matrix<long double, Eigen::Dynamic, 
   for (std::size_t i = 0; i < m_closing.size(); ++i) {
     const double pTo = m_closingTo[i] >= 0 ? m_nodeWork[At(m_closingTo[i])] : 0.0;
     const double pFrom = m_closingFrom[i] >= 0 ? m_nodeWork[At(m_closingFrom[i])] : 0.0;
-    x[static_cast<Eigen::Index>(i)] =
-        m_closingSign[i] * m_conductance[At(m_closing[i])] * (m_edgeWork[i] + pTo - pFrom);
+    x[static_cast<Eigen::Index>(i)] = static_cast<long double>(
+        m_closingSign[i] * m_conductance[At(m_closing[i])] * (m_edgeWork[i] + pTo - pFrom));
   }
 }
 
