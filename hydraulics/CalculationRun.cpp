@@ -57,7 +57,7 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
   do {
     run.Changed = false;
     ++run.PassNumber;
-    for (const ResistanceWalk& walk : walks) {
+    for (ResistanceWalk& walk : walks) {
       if (!run.StopFlag) ComputeResistances(calc, walk);
       if (run.StopFlag) break;
     }

@@ -81,6 +81,18 @@ double CatalogueInsideDiameter(const PipeCatalogue& catalogue, const std::string
   return 0.0;
 }
 
+bool QuietInsideDiameter(const PipeCatalogue& catalogue, const std::string& name, double& d) {
+  const std::vector<CatalogueRow>& rows = catalogue.Rows();
+  const std::size_t first = catalogue.FirstOf(name);
+  if (first < rows.size()) {
+    const CatalogueRow& row = rows[first];
+    if (!row.numeric || row.insideDiameter <= 0.0) return false;
+    d = row.insideDiameter;
+    return true;
+  }
+  return StrToReal(name, d);
+}
+
 CatalogueStep NextLargerDiameter(const PipeCatalogue& catalogue, double limit) {
   CatalogueStep step;
   step.insideDiameter = kNoLargerDiameter;

@@ -50,6 +50,10 @@ PipeCatalogue ReadPipeCatalogue(const Document& doc);
 double CatalogueInsideDiameter(const PipeCatalogue& catalogue, const std::string& name,
                                Dialogs& dialogs);
 
+// The inside diameter CatalogueInsideDiameter gives for the name, when that lookup shows no
+// message; false when it would show one.
+bool QuietInsideDiameter(const PipeCatalogue& catalogue, const std::string& name, double& d);
+
 // What stepping through the catalogue found.
 struct CatalogueStep {
   bool found = false;

@@ -61,7 +61,11 @@ std::vector<WalkStep> PlanWalk(CalcContext& calc, int node) {
   const NetworkStructure& net = calc.net();
   std::vector<WalkStep> steps;
   steps.reserve(net.segments.size());
-  net.ForEachSegmentBelow(node, [&](int segment, int start) { steps.push_back({segment, start}); });
+  net.ForEachSegmentBelow(node, [&](int segment, int start) {
+    WalkStep& step = steps.emplace_back();
+    step.segment = segment;
+    step.startNode = start;
+  });
   TextGrid& grid = calc.doc.grid;
   for (WalkStep& step : steps) {
     step.localLosses =
@@ -98,7 +102,7 @@ void PrefetchFrictionFactors(CalcContext& calc, const std::vector<WalkStep>& ste
 }
 
 // Steps 1 to 8 of one segment of the walk; false when the run was stopped.
-bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, const WalkStep& step) {
+bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep& step) {
   const int segment = step.segment;
   const NetworkSettings& settings = calc.settings();
   NetSegment& seg = calc.net().segments[At(segment)];
@@ -108,8 +112,14 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, const Wal
     const double g = std::fabs(seg.Flow) * settings.FlowFactor;
     allowed = AllowedUnitLoss(g);
     SelectByVelocity(catalogue, seg, g, settings.Density);
+  } else if (step.quietLookup && step.lookedUpName == seg.DnName) {
+    seg.InsideDiameter = step.lookedUpDiameter;
   } else {
     seg.InsideDiameter = CatalogueInsideDiameter(catalogue, seg.DnName, calc.dialogs);
+    // A lookup without a message gives the same the next time: the catalogue does not
+    // change during a run.
+    step.quietLookup = QuietInsideDiameter(catalogue, seg.DnName, step.lookedUpDiameter);
+    if (step.quietLookup) step.lookedUpName = seg.DnName;
   }
   // A diameter read from a name may also be negative: no pipe either.
   if (!(seg.InsideDiameter > 0.0)) {
@@ -160,16 +170,17 @@ ResistanceWalk PlanResistances(CalcContext& calc, int node) { return {PlanWalk(c
 
 void ComputeResistances(CalcContext& calc, int node) {
   if (calc.run.StopFlag) return;
-  ComputeResistances(calc, PlanResistances(calc, node));
+  ResistanceWalk walk = PlanResistances(calc, node);
+  ComputeResistances(calc, walk);
 }
 
-void ComputeResistances(CalcContext& calc, const ResistanceWalk& walk) {
+void ComputeResistances(CalcContext& calc, ResistanceWalk& walk) {
   if (calc.run.StopFlag) return;
-  const std::vector<WalkStep>& steps = walk.steps;
+  std::vector<WalkStep>& steps = walk.steps;
   PrefetchFrictionFactors(calc, steps);
   const PipeCatalogue catalogue = ReadPipeCatalogue(calc.doc);
   // The walk ends at the first stop.
-  for (const WalkStep& step : steps) {
+  for (WalkStep& step : steps) {
     if (!ComputeSegment(calc, catalogue, step)) return;
   }
 }

@@ -29,12 +29,15 @@ void WarnMissingDiameters(CalcContext& calc);
 // memos.
 void ComputeResistances(CalcContext& calc, int node);
 
-// A segment of the walk, in its order: the segment, the node it leaves, and the local-loss
-// records of its row.
+// A segment of the walk, in its order: the segment, the node it leaves, the local-loss
+// records of its row, and the last catalogue lookup of its name when it showed no message.
 struct WalkStep {
   int segment = kNone;
   int startNode = kNone;
   TMOporList* localLosses = nullptr;
+  bool quietLookup = false;
+  std::string lookedUpName;
+  double lookedUpDiameter = 0.0;
 };
 // The walk below a node, planned once for a whole run: the trees and the grid's records do
 // not change while it lasts.
@@ -43,7 +46,7 @@ struct ResistanceWalk {
 };
 ResistanceWalk PlanResistances(CalcContext& calc, int node);
 // ComputeResistances along a planned walk.
-void ComputeResistances(CalcContext& calc, const ResistanceWalk& walk);
+void ComputeResistances(CalcContext& calc, ResistanceWalk& walk);
 
 // What a segment's hydraulics need beside the segment itself.
 struct SegmentTerms {

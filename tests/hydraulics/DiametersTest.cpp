@@ -69,6 +69,12 @@ TEST(CatalogueInsideDiameter, LookupByName) {
     ScriptedDialogs dialogs;
     EXPECT_EQ(CatalogueInsideDiameter(catalogue, c.name, dialogs), c.d) << c.name;
     EXPECT_EQ(dialogs.Texts(), c.dialogs) << c.name;
+    // A lookup is quiet exactly when it shows nothing, and then gives the same diameter.
+    double quiet = -1.0;
+    EXPECT_EQ(QuietInsideDiameter(catalogue, c.name, quiet), c.dialogs.empty()) << c.name;
+    if (c.dialogs.empty()) {
+      EXPECT_EQ(quiet, c.d) << c.name;
+    }
   }
 }
 

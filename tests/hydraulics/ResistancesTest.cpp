@@ -320,6 +320,31 @@ TEST(ComputeResistances, NumberNotInTheCatalogueIsTheInsideDiameter) {
   EXPECT_EQ(n.Segment(1).DnName, "150");
 }
 
+// A walk planned once for a run looks a name up again on every pass: a faulty row before
+// the row of the name shows its message each time; a quiet lookup gives the same diameter.
+TEST(ComputeResistances, PlannedWalkKeepsTheCatalogueMessagesOfEveryPass) {
+  Network n;
+  SetFlowUnit(n.doc.settings, 6);  // l/s
+  SetRows(n.doc.rurGrid, {{"DN100", "110", "5"}, {"TXT", "x", "5"}, {"TXT", "70", "5"}});
+  SetRows(n.doc.grid, {NetRow("1", "Z", "A", "100", "10"), NetRow("2", "A", "B", "100", "5")});
+  n.doc.grid.SetText(1, Grid::Diameter, "DN100");
+  n.doc.grid.SetText(2, Grid::Diameter, "TXT");
+  n.Analyse();
+  CalcContext calc = n.Calc();
+  ResistanceWalk walk = PlanResistances(
+      calc, n.doc.network.segments[0 + static_cast<std::size_t>(n.doc.network.roots[0])].EndNode);
+  for (int pass = 1; pass <= 3; ++pass) {
+    n.run.PassNumber = pass;
+    ComputeResistances(calc, walk);
+    ASSERT_FALSE(n.run.StopFlag) << n.run.StopText;
+    EXPECT_EQ(n.Segment(1).InsideDiameter, 100.0);
+    EXPECT_EQ(n.Segment(2).InsideDiameter, 60.0);
+    EXPECT_EQ(n.dialogs.Texts(),
+              std::vector<std::string>(static_cast<std::size_t>(pass),
+                                       "Nie poprawna liczba w 2 wierszu katalogu rur"));
+  }
+}
+
 // A segment 1 Z-A of 100 mm carrying 10 l/s with the pumps of the list (variants in order).
 Network PumpNetwork(std::vector<TPompa> variants, int variant) {
   Network n;
