@@ -115,24 +115,88 @@ Decimal ToDecimal(double value, int digits) {
 std::string FixedText(double value, int decimals) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   decimals = std::clamp(decimals, 0, kMaxDecimals);
-  std::string digits;  // all digits of the result, the last `decimals` after the point
+  // The digits of the result, the last `decimals` after the point: the shortest digits of
+  // the value rounded at the last decimal place (as RoundDecimal does), in a buffer.
+  FixedBuffer digits;  // only the places written are read: no need to clear it
+  int size = 0;
   if (value != 0.0) {
-    const Decimal shortest = ShortestDecimal(value);
-    const Decimal r = RoundDecimal(shortest, shortest.exponent + 1 + decimals);
-    // r.digits hold the places from 10^r.exponent down to 10^-decimals.
-    digits = r.digits;
-    const int places = r.exponent + 1 + decimals;  // digits from 10^exponent to 10^-decimals
-    if (static_cast<int>(digits.size()) < places)
-      digits.append(static_cast<std::size_t>(places) - digits.size(), '0');
-    if (places <= 0) digits.clear();
+    ShortBuffer buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
+                                   std::chars_format::scientific);
+    std::array<char, 32> shortest;
+    int count = 0;
+    const char* p = buf.data();
+    for (; p < res.ptr && *p != 'e'; ++p) {
+      if (IsDigit(*p)) shortest[static_cast<std::size_t>(count++)] = *p;
+    }
+    ++p;
+    if (p < res.ptr && *p == '+') ++p;
+    int exponent = 0;
+    std::from_chars(p, res.ptr, exponent);
+    const int keep = exponent + 1 + decimals;
+    auto at = [](int i) { return static_cast<std::size_t>(i); };
+    if (keep >= count) {
+      std::copy(shortest.begin(), shortest.begin() + count, digits.begin());
+      std::fill(digits.begin() + count, digits.begin() + keep, '0');
+      size = keep;
+    } else {
+      bool up = false;
+      if (keep >= 0) {
+        const char first = shortest[at(keep)];
+        bool rest = false;
+        for (int i = keep + 1; i < count; ++i) rest = rest || shortest[at(i)] != '0';
+        const bool lastOdd = keep > 0 && (shortest[at(keep - 1)] - '0') % 2 == 1;
+        up = first > '5' || (first == '5' && (rest || lastOdd));
+      }
+      size = std::max(keep, 0);
+      std::copy(shortest.begin(), shortest.begin() + size, digits.begin());
+      if (up) {
+        int i = size - 1;
+        for (; i >= 0; --i) {
+          if (digits[at(i)] != '9') {
+            ++digits[at(i)];
+            break;
+          }
+          digits[at(i)] = '0';
+        }
+        if (i < 0) {
+          // 999 -> 1000, or nothing kept -> one unit at the first dropped place.
+          std::copy_backward(digits.begin(), digits.begin() + size, digits.begin() + size + 1);
+          digits[0] = '1';
+          ++exponent;
+          if (keep == 0) size = 1;
+        }
+      }
+    }
+    const int places = exponent + 1 + decimals;  // digits from 10^exponent to 10^-decimals
+    if (size < places) {
+      std::fill(digits.begin() + size, digits.begin() + places, '0');
+      size = places;
+    }
+    if (places <= 0) size = 0;
   }
-  if (static_cast<int>(digits.size()) <= decimals)
-    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-  std::string text = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
-  if (decimals > 0) text += "." + digits.substr(digits.size() - static_cast<std::size_t>(decimals));
-  const bool zero = digits.find_first_not_of('0') == std::string::npos;
-  if (value < 0 && !zero) text.insert(0, "-");
-  return text;
+  if (size <= decimals) {
+    const int pad = decimals + 1 - size;
+    std::copy_backward(digits.begin(), digits.begin() + size, digits.begin() + size + pad);
+    std::fill(digits.begin(), digits.begin() + pad, '0');
+    size += pad;
+  }
+  const bool zero =
+      std::all_of(digits.begin(), digits.begin() + size, [](char c) { return c == '0'; });
+  FixedBuffer text;
+  std::size_t length = 0;
+  if (value < 0 && !zero) text[length++] = '-';
+  const auto whole = static_cast<std::size_t>(size - decimals);
+  std::copy(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(whole),
+            text.begin() + static_cast<std::ptrdiff_t>(length));
+  length += whole;
+  if (decimals > 0) {
+    text[length++] = '.';
+    std::copy(digits.begin() + static_cast<std::ptrdiff_t>(whole), digits.begin() + size,
+              text.begin() + static_cast<std::ptrdiff_t>(length));
+    length += static_cast<std::size_t>(decimals);
+  }
+  return std::string(text.data(), length);
 }
 
 std::string PadLeft(std::string text, int width) {
