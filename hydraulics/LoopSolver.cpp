@@ -17,13 +17,14 @@ namespace {
 constexpr long double kConverged = 1e-10L;   // [m H2O]
 constexpr long double kDiverged = 1e30L;     // [m H2O]
 constexpr long double kPivotLimit = 1e-30L;  // a smaller pivot is a singular matrix
-// Refinement steps a new factor needs, and the cost of a factorisation in such steps.
+// Refinement steps a new factor needs, and the cost of a factorisation of the loop matrix
+// and of the node system in such steps.
 constexpr int kFreshSteps = 1;
-constexpr int kUnknownParent = -2;
-// Relative accuracy of a Newton step per metre of the largest residual.
-constexpr long double kStepAccuracyPerMetre = 1e-3L;
 constexpr int kFactorisationInSteps = 20;
 constexpr int kNodeFactorisationInSteps = 6;
+// Relative accuracy of a Newton step per metre of the largest residual.
+constexpr long double kStepAccuracyPerMetre = 1e-3L;
+constexpr int kUnknownParent = -2;
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
