@@ -1,5 +1,6 @@
 #include "hydraulics/CalculationRun.h"
 
+#include "hydraulics/LoopSolver.h"
 #include "hydraulics/Pumps.h"
 #include "model/CalculationPage.h"
 #include "model/CellText.h"
@@ -236,6 +237,45 @@ TEST(CalculationRun, SparseSolveAgreesWithDenseElimination) {
     }
     ExpectCopiesAgree(sparse.network, 1e-8);
   }
+}
+
+// Networks entered in any order and partly against the flow, with pumps, one source or two:
+// whether the node system, the loop factor or the tree paths serve, the run takes the
+// passes and reaches the flows the dense elimination gives.
+TEST(CalculationRun, EveryWayOfSolvingAgreesWithDenseElimination) {
+  const test::MeshOptions shapes[] = {{6, 5, 1, 0.1, true, 1, true, false, 3},
+                                      {8, 6, 2, 0.0, true, 1, true, true, 4},
+                                      {7, 7, 0, 0.2, true, 1, false, true, 0},
+                                      {10, 4, 1, 0.0, false, 1, true, true, 2}};
+  int byNodes = 0;
+  int byLoops = 0;
+  for (test::MeshOptions shape : shapes) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      shape.seed = seed;
+      SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " seed " +
+                   std::to_string(seed));
+      Document sparse = test::MeshNetwork(shape);
+      ScriptedDialogs dialogs;
+      EnterCalculationPage(sparse, dialogs);
+      ASSERT_FALSE(sparse.analysis.AnalysisFailed);
+      Document dense = sparse;
+      (LoopSystem(sparse.network).UsesNodes() ? byNodes : byLoops) += 1;
+      RunControls controls;
+      const RunSummary a = RunCalculation(sparse, 1, dialogs, controls);
+      const RunSummary b = RunCalculation(dense, 1, dialogs, controls, true, test::SolveDense);
+      ASSERT_TRUE(a.finished) << a.state.StopText;
+      ASSERT_TRUE(b.finished) << b.state.StopText;
+      EXPECT_EQ(a.state.PassNumber, b.state.PassNumber);
+      for (std::size_t s = 0; s < sparse.network.segments.size(); ++s) {
+        const double qa = sparse.network.segments[s].Flow;
+        const double qb = dense.network.segments[s].Flow;
+        EXPECT_NEAR(qa, qb, 1e-9 * std::max(1.0, std::fabs(qb))) << "segment " << s;
+      }
+    }
+  }
+  // Both ways were taken.
+  EXPECT_GT(byNodes, 0);
+  EXPECT_GT(byLoops, 0);
 }
 
 }  // namespace
