@@ -309,18 +309,21 @@ void LoopSystem::BuildNodes(const NetworkStructure& net, const std::vector<int>&
   if (nodes->Usable()) m_nodes = std::move(nodes);
 }
 
-void LoopSystem::PathSums(std::vector<long double>& perSegment,
-                          std::vector<long double>& out) const {
-  // Σ from each tree segment up to its root; a loop is its closing path less its opposite
-  // path, which stops below the other source's root (a root keeps its own term).
+template <typename Term, typename Store>
+void LoopSystem::PathSums(std::vector<long double>& perSegment, const Term& term,
+                          const Store& store) const {
+  // Σ of term(t, perSegment[t]) from each tree segment up to its root; a loop is its closing
+  // path less its opposite path, which stops below the other source's root (a root keeps
+  // its own term).
   for (std::size_t t = 0; t < perSegment.size(); ++t) {
     const int p = m_treeParent[t];
-    if (p >= 0) perSegment[t] += perSegment[At(p)];
+    const long double own = term(t, perSegment[t]);
+    perSegment[t] = p >= 0 ? own + perSegment[At(p)] : own;
   }
   for (int i = 0; i < m_size; ++i) {
     long double sum = perSegment[At(m_treeClosing[At(i)])] - perSegment[At(m_treeOpposite[At(i)])];
     if (m_treeRoot[At(i)] >= 0) sum += perSegment[At(m_treeRoot[At(i)])];
-    out[At(i)] = sum;
+    store(i, sum);
   }
 }
 
@@ -343,7 +346,9 @@ void LoopSystem::Residuals(const NetworkStructure& net, std::vector<long double>
     std::vector<long double>& head = m_treeSum;
     std::fill(head.begin(), head.end(), 0.0L);
     for (std::size_t c = 0; c < m_members.size(); ++c) head[At(m_memberTree[c])] = term(c);
-    PathSums(head, residuals);
+    PathSums(
+        head, [](std::size_t, long double own) { return own; },
+        [&residuals](int i, long double loopSum) { residuals[At(i)] = loopSum; });
     for (int i = 0; i < m_size; ++i)
       residuals[At(i)] += static_cast<long double>(net.loops[At(i)].HeadTerm);
     return;
@@ -398,14 +403,13 @@ void LoopSystem::Multiply(const VectorL& x, VectorL& y) const {
       const int p = m_treeParent[t];
       if (p >= 0) sum[At(p)] += sum[t];
     }
-    for (std::size_t t = 0; t < sum.size(); ++t) {
-      const int c = m_treeMember[t];
-      sum[t] = c >= 0 ? m_weight[At(c)] * sum[t] : 0.0L;
-    }
-    std::vector<long double>& out = m_product;
-    out.resize(At(m_size));
-    PathSums(sum, out);
-    for (int i = 0; i < m_size; ++i) y[i] = out[At(i)];
+    PathSums(
+        sum,
+        [this](std::size_t t, long double flow) {
+          const int c = m_treeMember[t];
+          return c >= 0 ? m_weight[At(c)] * flow : 0.0L;
+        },
+        [&y](int i, long double loopSum) { y[i] = loopSum; });
     return;
   }
   for (std::size_t c = 0; c < m_members.size(); ++c) {
@@ -493,16 +497,28 @@ bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFa
   for (int step = 0;; ++step) {
     steps = step;
     Multiply(direction, product);
-    const long double curvature = direction.dot(product);
+    long double curvature = 0.0L;
+    for (Eigen::Index i = 0; i < m_size; ++i) curvature += direction[i] * product[i];
     if (!(curvature > 0.0L) || !std::isfinite(curvature)) return false;
     const long double alpha = rz / curvature;
-    x += alpha * direction;
-    residual -= alpha * product;
+    long double size = 0.0L;
+    bool finite = true;
+    for (Eigen::Index i = 0; i < m_size; ++i) {
+      x[i] += alpha * direction[i];
+      residual[i] -= alpha * product[i];
+      finite = finite && std::isfinite(x[i]);
+      size = std::max(size, std::fabs(x[i]));
+    }
     precondition(residual, z);
     // z estimates the error of x.
-    const long double error = z.cwiseAbs().maxCoeff();
-    const long double size = x.cwiseAbs().maxCoeff();
-    if (!std::isfinite(error) || !std::isfinite(size)) return false;
+    long double error = 0.0L;
+    long double rzNext = 0.0L;
+    for (Eigen::Index i = 0; i < m_size; ++i) {
+      finite = finite && std::isfinite(z[i]);
+      error = std::max(error, std::fabs(z[i]));
+      rzNext += residual[i] * z[i];
+    }
+    if (!finite) return false;
     const long double enough = std::max(m_accuracy * size, flowFloor);
     if (error <= enough) return true;
     // Stalled: as far as the matrix's condition lets a new factor go.
@@ -521,8 +537,8 @@ bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFa
       const long double rate = std::pow(error / first, 1.0L / step);
       if (!(rate < 1.0L) || std::log(enough / error) / std::log(rate) > 15.0L) return false;
     }
-    const long double rzNext = residual.dot(z);
-    direction = z + (rzNext / rz) * direction;
+    const long double beta = rzNext / rz;
+    for (Eigen::Index i = 0; i < m_size; ++i) direction[i] = z[i] + beta * direction[i];
     rz = rzNext;
   }
 }

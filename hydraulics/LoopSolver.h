@@ -100,8 +100,10 @@ private:
   void BuildTreePaths(const NetworkStructure& net, const std::vector<int>& compact);
   // The node system of the loop segments, when the loops allow it.
   void BuildNodes(const NetworkStructure& net, const std::vector<int>& compact);
-  // perSegment summed up the tree, and per loop: closing path − opposite path.
-  void PathSums(std::vector<long double>& perSegment, std::vector<long double>& out) const;
+  // term(t, perSegment[t]) summed up the tree (into perSegment), and per loop i
+  // store(i, closing path − opposite path).
+  template <typename Term, typename Store>
+  void PathSums(std::vector<long double>& perSegment, const Term& term, const Store& store) const;
   // Fills a matrix with the pattern's values for the given weight of each loop segment.
   template <typename Scalar, typename Weight>
   void Fill(Scalar* values, const Weight& weight) const;
@@ -143,7 +145,6 @@ private:
   std::vector<int> m_treeOpposite;
   std::vector<int> m_treeRoot;
   mutable std::vector<long double> m_treeSum;
-  mutable std::vector<long double> m_product;
 
   bool m_patternBuilt = false;
   Matrix m_matrix;  // lower triangle, extended precision (reference and last resort)
