@@ -30,6 +30,20 @@ PipeCatalogue::PipeCatalogue(std::vector<CatalogueRow> rows) : m_rows(std::move(
   for (std::size_t i = 0; i < m_byName.size(); ++i) m_byName[i] = i;
   std::stable_sort(m_byName.begin(), m_byName.end(),
                    [&](std::size_t a, std::size_t b) { return m_rows[a].name < m_rows[b].name; });
+  // The rows stepping upwards from 0 goes through: of each positive inside diameter the first
+  // row that may be chosen, smallest first.
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    const CatalogueRow& row = m_rows[i];
+    if (row.numeric && !NeverChosen(row.name) && row.insideDiameter > 0.0) m_ladder.push_back(i);
+  }
+  std::stable_sort(m_ladder.begin(), m_ladder.end(), [&](std::size_t a, std::size_t b) {
+    return m_rows[a].insideDiameter < m_rows[b].insideDiameter;
+  });
+  m_ladder.erase(std::unique(m_ladder.begin(), m_ladder.end(),
+                             [&](std::size_t a, std::size_t b) {
+                               return m_rows[a].insideDiameter == m_rows[b].insideDiameter;
+                             }),
+                 m_ladder.end());
 }
 
 std::size_t PipeCatalogue::FirstOf(const std::string& name) const {
@@ -123,17 +137,16 @@ CatalogueStep NextSmallerDiameter(const PipeCatalogue& catalogue, double limit) 
 }
 
 void SelectByVelocity(const PipeCatalogue& catalogue, NetSegment& seg, double g, double density) {
-  double limit = 0.0;
-  CatalogueStep chosen;
-  for (;;) {
-    const CatalogueStep step = NextLargerDiameter(catalogue, limit);
-    if (!step.found) break;
-    chosen = step;
-    if (FlowVelocity(g, step.insideDiameter, density) < seg.Vmax) break;
-    limit = step.insideDiameter;
+  // Stepping with NextLargerDiameter from 0 climbs the ladder: the first diameter with a
+  // velocity below Vmax, or the largest; no diameter at all without one.
+  const std::vector<CatalogueRow>& rows = catalogue.Rows();
+  const CatalogueRow* chosen = nullptr;
+  for (std::size_t i : catalogue.Ladder()) {
+    chosen = &rows[i];
+    if (FlowVelocity(g, chosen->insideDiameter, density) < seg.Vmax) break;
   }
-  if (chosen.found) seg.DnName = chosen.name;
-  seg.InsideDiameter = chosen.insideDiameter;
+  if (chosen != nullptr) seg.DnName = chosen->name;
+  seg.InsideDiameter = chosen != nullptr ? chosen->insideDiameter : 0.0;
 }
 
 void SelectByUnitLoss(CalcContext& calc, const PipeCatalogue& catalogue, int segment,

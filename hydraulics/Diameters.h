@@ -34,10 +34,13 @@ public:
   bool Contains(const std::string& name) const { return FirstOf(name) < m_rows.size(); }
   // Position in Rows() of the first row carrying exactly this name; Rows().size() without one.
   std::size_t FirstOf(const std::string& name) const;
+  // Positions in Rows() that stepping up from 0 with NextLargerDiameter goes through.
+  const std::vector<std::size_t>& Ladder() const { return m_ladder; }
 
 private:
   std::vector<CatalogueRow> m_rows;
   std::vector<std::size_t> m_byName;  // positions in m_rows, by name and then position
+  std::vector<std::size_t> m_ladder;
 };
 
 PipeCatalogue ReadPipeCatalogue(const Document& doc);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,46 @@ TEST(SelectByVelocity, SmallestDiameterBelowVmax) {
   SelectByVelocity(ReadPipeCatalogue(NewDocument()), seg, 2.0, 1000.0);
   EXPECT_EQ(seg.DnName, "0");
   EXPECT_EQ(seg.InsideDiameter, 0.0);
+}
+
+// The selection climbs the catalogue as NextLargerDiameter steps it from 0, on catalogues with
+// equal diameters, names never chosen, faulty rows and rows out of order.
+TEST(SelectByVelocity, ClimbsAsNextLargerDiameterSteps) {
+  std::mt19937 random(7);
+  for (int n = 0; n < 30; ++n) {
+    Document doc = NewDocument();
+    const int rows = 1 + static_cast<int>(random() % 9);
+    doc.rurGrid.SetRowCount(rows + 1);
+    for (int r = 1; r <= rows; ++r) {
+      const auto kind = random() % 6;
+      const std::string name = (kind == 0 ? "I" : "P") + std::to_string(r);
+      const std::string outside = kind == 1 ? "x" : std::to_string(40 + 10 * (random() % 8));
+      const std::string wall = kind == 2 ? "30" : std::to_string(2 + random() % 4);
+      doc.rurGrid.SetText(r, 1, name);
+      doc.rurGrid.SetText(r, 2, outside);
+      doc.rurGrid.SetText(r, 3, wall);
+    }
+    doc.counts.PipeCount = rows;
+    const PipeCatalogue catalogue = ReadPipeCatalogue(doc);
+    for (const double g : {0.0, 0.5, 2.0, 5.0, 20.0}) {
+      NetSegment seg;
+      seg.DnName = "0";
+      seg.Vmax = 0.5 + static_cast<double>(random() % 4) * 0.5;
+      // Stepping by hand.
+      double limit = 0.0;
+      CatalogueStep chosen;
+      for (;;) {
+        const CatalogueStep step = NextLargerDiameter(catalogue, limit);
+        if (!step.found) break;
+        chosen = step;
+        if (FlowVelocity(g, step.insideDiameter, 1000.0) < seg.Vmax) break;
+        limit = step.insideDiameter;
+      }
+      SelectByVelocity(catalogue, seg, g, 1000.0);
+      EXPECT_EQ(seg.DnName, chosen.found ? chosen.name : "0") << "catalogue " << n << ", G " << g;
+      EXPECT_EQ(seg.InsideDiameter, chosen.insideDiameter) << "catalogue " << n << ", G " << g;
+    }
+  }
 }
 
 // One segment of 100 m, k = 0.1 mm, carrying G kg/s of a liquid of 1000 kg/m3 and
