@@ -3,6 +3,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace telva {
 
 namespace {
@@ -73,6 +77,42 @@ double AtLeastLaminar(double lambda, double re) {
   return re < kLaminarReynolds && 64.0 / re > lambda ? 64.0 / re : lambda;
 }
 
+constexpr std::size_t kLanes = 16;
+using Lanes = std::array<double, kLanes>;
+
+// Colebrook of every lane, two at a time where the processor allows: square roots,
+// quotients, products and sums are exactly rounded in both forms, so each lane gets the
+// very value Colebrook gives; the logarithm stays the library's own.
+void ColebrookLanes(const Lanes& lambda, const Lanes& eps, const Lanes& re, Lanes& f) {
+  Lanes root;
+  Lanes argument;
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < kLanes; i += 2) {
+    const __m128d r = _mm_sqrt_pd(_mm_loadu_pd(&lambda[i]));
+    _mm_storeu_pd(&root[i], r);
+    const __m128d friction = _mm_div_pd(_mm_set1_pd(2.51), _mm_mul_pd(_mm_loadu_pd(&re[i]), r));
+    const __m128d roughness = _mm_div_pd(_mm_loadu_pd(&eps[i]), _mm_set1_pd(3.71));
+    _mm_storeu_pd(&argument[i], _mm_add_pd(friction, roughness));
+  }
+#else
+  for (std::size_t i = 0; i < kLanes; ++i) {
+    root[i] = std::sqrt(lambda[i]);
+    argument[i] = 2.51 / (re[i] * root[i]) + eps[i] / 3.71;
+  }
+#endif
+  Lanes logarithm;
+  for (std::size_t i = 0; i < kLanes; ++i) logarithm[i] = std::log(argument[i]);
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < kLanes; i += 2) {
+    const __m128d inverse = _mm_div_pd(_mm_set1_pd(1.0), _mm_loadu_pd(&root[i]));
+    const __m128d scaled = _mm_mul_pd(_mm_set1_pd(0.8686), _mm_loadu_pd(&logarithm[i]));
+    _mm_storeu_pd(&f[i], _mm_add_pd(inverse, scaled));
+  }
+#else
+  for (std::size_t i = 0; i < kLanes; ++i) f[i] = 1.0 / root[i] + 0.8686 * logarithm[i];
+#endif
+}
+
 // λ of FrictionFactor; false when it finds none.
 bool SolveFriction(double eps, double re, double& result) {
   if (re < kMinReynolds) {
@@ -110,10 +150,12 @@ double SegmentFrictionFactor(CalcContext& calc, int segment, double eps, double 
 
 void SolveFrictionFactors(std::span<FrictionJob> jobs) {
   // Each round takes one step in every lane; a finished lane takes the next job.
-  constexpr std::size_t kLanes = 16;
   std::array<Bracket, kLanes> lanes{};
   std::array<FrictionJob*, kLanes> laneJob{};
   std::array<double, kLanes> lambda{};
+  std::array<double, kLanes> at{};
+  std::array<double, kLanes> eps{};
+  std::array<double, kLanes> reUsed{};
   std::array<double, kLanes> f{};
   std::size_t next = 0;
   std::size_t busy = 0;
@@ -140,9 +182,11 @@ void SolveFrictionFactors(std::span<FrictionJob> jobs) {
     // step that may not be taken is computed on harmless values and then ignored.
     for (std::size_t lane = 0; lane < kLanes; ++lane) {
       lambda[lane] = Secant(lanes[lane]);
-      const double at = Defined(lambda[lane]) ? lambda[lane] : lanes[lane].lambdaB;
-      f[lane] = Colebrook(at, lanes[lane].eps, lanes[lane].reUsed);
+      at[lane] = Defined(lambda[lane]) ? lambda[lane] : lanes[lane].lambdaB;
+      eps[lane] = lanes[lane].eps;
+      reUsed[lane] = lanes[lane].reUsed;
     }
+    ColebrookLanes(at, eps, reUsed, f);
     for (std::size_t lane = 0; lane < kLanes; ++lane) {
       FrictionJob* job = laneJob[lane];
       if (job == nullptr) continue;
