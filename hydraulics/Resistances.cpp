@@ -85,6 +85,11 @@ void PrefetchFrictionFactors(CalcContext& calc, const std::vector<WalkStep>& ste
   for (const WalkStep& step : steps) {
     const NetSegment& seg = net.segments[At(step.segment)];
     if (seg.DnName == "0" || !(seg.InsideDiameter > 0.0)) continue;
+    // Kept as it was (see ComputeSegment): its friction factor is not looked for.
+    if (step.computed && step.localLosses == nullptr && seg.Flow == step.computedFor.flow &&
+        seg.InsideDiameter == step.computedFor.insideDiameter &&
+        seg.Roughness == step.computedFor.roughness)
+      continue;
     const FrictionArguments a = FrictionArgumentsOf(seg, calc.settings());
     // Beyond the Reynolds limit, or undefined, the walk stops there.
     if (!(a.re <= kMaxReynolds)) continue;
@@ -133,7 +138,14 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep&
     SelectByUnitLoss(calc, catalogue, segment, terms, allowed);
     if (calc.run.StopFlag) return false;
   }
+  // A segment without fittings whose flow, pipe and pump are those of its last computation
+  // in this walk keeps its results: they would come out the same.
+  HydraulicsInputs inputs{seg.Flow, seg.InsideDiameter, seg.Roughness, seg.Length, terms.pumpTerm};
+  if (!select && step.localLosses == nullptr && step.computed && inputs == step.computedFor)
+    return true;
   SegmentHydraulics(calc, segment, terms);
+  step.computed = !calc.run.StopFlag;
+  step.computedFor = inputs;
   return !calc.run.StopFlag;
 }
 

@@ -30,7 +30,17 @@ void WarnMissingDiameters(CalcContext& calc);
 void ComputeResistances(CalcContext& calc, int node);
 
 // A segment of the walk, in its order: the segment, the node it leaves, the local-loss
-// records of its row, and the last catalogue lookup of its name when it showed no message.
+// records of its row, the last catalogue lookup of its name when it showed no message, and
+// the inputs of its last computation.
+// What a segment's hydraulics depend on besides the settings and its fittings.
+struct HydraulicsInputs {
+  double flow = 0.0;
+  double insideDiameter = 0.0;
+  double roughness = 0.0;
+  double length = 0.0;
+  double pumpTerm = 0.0;
+  bool operator==(const HydraulicsInputs&) const = default;
+};
 struct WalkStep {
   int segment = kNone;
   int startNode = kNone;
@@ -38,6 +48,9 @@ struct WalkStep {
   bool quietLookup = false;
   std::string lookedUpName;
   double lookedUpDiameter = 0.0;
+  // The inputs of the segment's last computation in this walk, when it succeeded.
+  bool computed = false;
+  HydraulicsInputs computedFor;
 };
 // The walk below a node, planned once for a whole run: the trees and the grid's records do
 // not change while it lasts.

@@ -345,6 +345,40 @@ TEST(ComputeResistances, PlannedWalkKeepsTheCatalogueMessagesOfEveryPass) {
   }
 }
 
+// Along a planned walk a segment is computed anew exactly when its flow, pipe or pump changed.
+TEST(ComputeResistances, PlannedWalkComputesWhatChanged) {
+  Network n;
+  SetFlowUnit(n.doc.settings, 6);  // l/s
+  SetRows(n.doc.rurGrid, {{"DN100", "110", "5"}});
+  SetRows(n.doc.grid, {NetRow("1", "Z", "A", "100", "10"), NetRow("2", "A", "B", "200", "5")});
+  n.doc.grid.SetText(1, Grid::Diameter, "DN100");
+  n.doc.grid.SetText(2, Grid::Diameter, "DN100");
+  n.Analyse();
+  CalcContext calc = n.Calc();
+  const NetSegment& root = n.doc.network.segments[Network::At(n.doc.network.roots[0])];
+  ResistanceWalk walk = PlanResistances(calc, root.EndNode);
+  auto pass = [&](int number) {
+    n.run.PassNumber = number;
+    ComputeResistances(calc, walk);
+    ASSERT_FALSE(n.run.StopFlag) << n.run.StopText;
+  };
+  pass(1);
+  const double first = n.Segment(1).Resistance;
+  const double second = n.Segment(2).Resistance;
+  // A result that is not recomputed stays as it is: marked, it shows which were.
+  n.Segment(1).Resistance = -1.0;
+  n.Segment(2).Resistance = -1.0;
+  n.Segment(2).Flow = 2.0;
+  pass(2);
+  EXPECT_EQ(n.Segment(1).Resistance, -1.0);
+  EXPECT_NE(n.Segment(2).Resistance, -1.0);
+  EXPECT_NE(n.Segment(2).Resistance, second);
+  n.Segment(1).Roughness = 0.5;
+  pass(3);
+  EXPECT_NE(n.Segment(1).Resistance, -1.0);
+  EXPECT_NE(n.Segment(1).Resistance, first);
+}
+
 // A segment 1 Z-A of 100 mm carrying 10 l/s with the pumps of the list (variants in order).
 Network PumpNetwork(std::vector<TPompa> variants, int variant) {
   Network n;
