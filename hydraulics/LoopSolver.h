@@ -17,9 +17,9 @@ inline constexpr int kMaxNewtonSteps = 500;
 
 // The linear system of one Newton step, J·ΔQ = −R, with
 // J[i][j] = 2·Σ over the segments m in loops i and j of s_i(m)·s_j(m)·r_m·|Q_m|.
-// The loop incidence and the sparsity pattern are built once per run. The solver works on
-// compact copies of the flows and resistances of the segments that lie in loops (Load),
-// and writes the corrected flows back (Correct).
+// The loop incidence is built once per run, the sparsity pattern of J when its factor is
+// first needed. The solver works on compact copies of the flows and resistances of the
+// segments that lie in loops (Load), and writes the corrected flows back (Correct).
 class LoopSystem {
 public:
   explicit LoopSystem(const NetworkStructure& net);
@@ -28,16 +28,18 @@ public:
   // Takes the flows and resistances of the loop segments from the network.
   void Load(const NetworkStructure& net);
   // R[i] = HeadTerm + Σ over the elements s·sgn(Q)·r·Q² (sgn(0) = +1) [m H2O], for the loaded
-  // flows and resistances, summed in element order.
+  // flows and resistances: summed along tree paths when the loops are paths of the trees,
+  // otherwise in element order.
   void Residuals(const NetworkStructure& net, std::vector<long double>& residuals) const;
   // Σ over the loops' elements of 2·r·|Q|, divided by the number of loops (the mean diagonal
   // of J).
   long double MeanDiagonal() const;
   // Solves (J/d)·x = b for the loaded resistances and flows to the relative accuracy asked
-  // (at best extended precision, or far below the precision of the flows it corrects). A
-  // factorisation (in double) of an earlier J serves while refinement with the exact J
-  // converges fast; otherwise J is factorised anew. False when a pivot of a new factor is
-  // below 1e-30 (a singular matrix).
+  // (at best extended precision, or far below the precision of the flows it corrects), by
+  // conjugate gradients with the exact product, preconditioned by the node system where the
+  // loops allow it, else by a double factor of J; the extended factor of J is the last
+  // resort. An earlier factor serves while it converges fast enough. False when a pivot of a
+  // new factor of J is below 1e-30 (a singular matrix).
   bool SolveStep(long double d, const std::vector<long double>& b, std::vector<long double>& x,
                  long double accuracy = 1e-16L);
   // Flow = Flow + Sign·x[i] for each element of each loop in order, each sum rounded to the
