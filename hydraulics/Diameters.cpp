@@ -73,38 +73,31 @@ PipeCatalogue ReadPipeCatalogue(const Document& doc) {
 }
 
 double CatalogueInsideDiameter(const PipeCatalogue& catalogue, const std::string& name,
-                               Dialogs& dialogs) {
+                               Dialogs& dialogs, bool* quiet) {
+  if (quiet != nullptr) *quiet = true;
+  auto show = [&](const std::string& text) {
+    dialogs.Information(text);
+    if (quiet != nullptr) *quiet = false;
+  };
   // Rows before the first of the name are passed over without a message.
   const std::vector<CatalogueRow>& rows = catalogue.Rows();
   for (std::size_t i = catalogue.FirstOf(name); i < rows.size(); ++i) {
     const CatalogueRow& row = rows[i];
     if (row.name != name) continue;
     if (!row.numeric) {
-      dialogs.Information("Nie poprawna liczba w " + IntText(row.row) + " wierszu katalogu rur");
+      show("Nie poprawna liczba w " + IntText(row.row) + " wierszu katalogu rur");
       continue;
     }
     if (row.insideDiameter <= 0.0) {
-      dialogs.Information("Błąd w " + IntText(row.row) + " wierszu katalogu rur");
+      show("Błąd w " + IntText(row.row) + " wierszu katalogu rur");
       return 0.0;
     }
     return row.insideDiameter;
   }
   double d = 0.0;
   if (StrToReal(name, d)) return d;
-  dialogs.Information("Brak średnicy nominalnej " + name + " w katalogu rur");
+  show("Brak średnicy nominalnej " + name + " w katalogu rur");
   return 0.0;
-}
-
-bool QuietInsideDiameter(const PipeCatalogue& catalogue, const std::string& name, double& d) {
-  const std::vector<CatalogueRow>& rows = catalogue.Rows();
-  const std::size_t first = catalogue.FirstOf(name);
-  if (first < rows.size()) {
-    const CatalogueRow& row = rows[first];
-    if (!row.numeric || row.insideDiameter <= 0.0) return false;
-    d = row.insideDiameter;
-    return true;
-  }
-  return StrToReal(name, d);
 }
 
 CatalogueStep NextLargerDiameter(const PipeCatalogue& catalogue, double limit) {

@@ -50,12 +50,10 @@ PipeCatalogue ReadPipeCatalogue(const Document& doc);
 // numbers do not read shows "Nie poprawna liczba w <row> wierszu katalogu rur" and the search
 // goes on). A name no row carries is read as a number, the inside diameter itself; a name
 // that is no number either shows "Brak średnicy nominalnej <name> w katalogu rur" and gives 0.
+// `quiet`, when given, tells whether the lookup showed no message (then the same name gives
+// the same diameter without one for as long as the catalogue stays as it is).
 double CatalogueInsideDiameter(const PipeCatalogue& catalogue, const std::string& name,
-                               Dialogs& dialogs);
-
-// The inside diameter CatalogueInsideDiameter gives for the name, when that lookup shows no
-// message; false when it would show one.
-bool QuietInsideDiameter(const PipeCatalogue& catalogue, const std::string& name, double& d);
+                               Dialogs& dialogs, bool* quiet = nullptr);
 
 // What stepping through the catalogue found.
 struct CatalogueStep {

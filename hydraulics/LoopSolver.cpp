@@ -75,8 +75,10 @@ LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
   m_resistance.assign(members, 0.0);
   m_weight.assign(members, 0.0L);
   m_segmentSum.setZero(static_cast<Eigen::Index>(members));
+  m_parents.assign(net.segments.size(), kUnknownParent);
   BuildTreePaths(net, compact);
   BuildNodes(net, compact);
+  m_parents = {};
   for (int i = 0; i < m_size; ++i) {
     for (const NetLoopElement& e : net.loops[At(i)].Elements) {
       const auto& pumps = net.segments[At(e.Segment)].PumpVariant;
@@ -126,17 +128,19 @@ void LoopSystem::BuildPattern() {
   }
 }
 
+int LoopSystem::ParentOf(const NetworkStructure& net, int segment) const {
+  int& parent = m_parents[At(segment)];
+  if (parent == kUnknownParent) parent = net.FindParent(segment);
+  return parent;
+}
+
 void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<int>& compact) {
   // Each loop of the generated network is the path from its closing segment up the tree,
   // less the path from the opposite segment up (both up to where they meet, or to their
   // roots when the loop links two sources: then the opposite path stops below its root).
   // Checked loop by loop against the elements; any other loop keeps the element sums.
   const std::size_t segmentCount = net.segments.size();
-  std::vector<int> parent(segmentCount, kUnknownParent);
-  auto parentOf = [&](int s) {
-    if (parent[At(s)] == kUnknownParent) parent[At(s)] = net.FindParent(s);
-    return parent[At(s)];
-  };
+  auto parentOf = [&](int s) { return ParentOf(net, s); };
   std::vector<int> value(segmentCount, 0);
   std::vector<int> touched;
   std::vector<int> rootOther(At(m_size), kNone);
@@ -198,7 +202,7 @@ void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<i
   }
   std::vector<int> treeParent(tree.size(), -1);
   for (std::size_t t = 0; t < tree.size(); ++t) {
-    const int p = parent[At(tree[t])];
+    const int p = ParentOf(net, tree[t]);
     if (p != kNone) treeParent[t] = index[At(p)];
   }
   // Parents before children, by depth.
@@ -276,7 +280,7 @@ void LoopSystem::BuildNodes(const NetworkStructure& net, const std::vector<int>&
   for (std::size_t c = 0; c < m_members.size(); ++c) {
     const NetSegment& seg = net.segments[At(m_members[c])];
     if (seg.EndNode == kNone) return;
-    const int parent = net.FindParent(m_members[c]);
+    const int parent = ParentOf(net, m_members[c]);
     if (parent == kNone) {
       edges[c] = {NodePreconditioner::kOutside, NodePreconditioner::kOutside};
       continue;

@@ -94,6 +94,8 @@ private:
   // Refinement with the current double factor; true when x is as exact as needed.
   // `steps` tells how many conjugate-gradient steps it took.
   bool Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFactor, int& steps) const;
+  // The parent segment in the trees, each found once while the system is built.
+  int ParentOf(const NetworkStructure& net, int segment) const;
   // The sparsity pattern of J, built when first needed: the node system mostly serves
   // instead.
   void BuildPattern();
@@ -114,6 +116,7 @@ private:
   // Loop segments: their segment indices (the compact index is the position here).
   std::vector<int> m_members;
   std::vector<PumpElement> m_pumpElements;
+  mutable std::vector<int> m_parents;  // while building: parent by segment, or not yet found
   // Loop elements by loop (CSR over m_loopStart): compact segment index and sign.
   std::vector<int> m_loopStart;
   std::vector<int> m_elementMember;

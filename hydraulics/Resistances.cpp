@@ -74,6 +74,15 @@ std::vector<WalkStep> PlanWalk(CalcContext& calc, int node) {
   return steps;
 }
 
+HydraulicsInputs InputsOf(const NetSegment& seg, double pumpTerm) {
+  return {seg.Flow, seg.InsideDiameter, seg.Roughness, seg.Length, pumpTerm};
+}
+
+// A segment without fittings computed before from these very inputs has its results.
+bool KeepsResults(const WalkStep& step, const HydraulicsInputs& inputs) {
+  return step.localLosses == nullptr && step.computed && inputs == step.computedFor;
+}
+
 // Solves the friction factors of the walk's segments whose diameter it will read from their
 // name together (SolveFrictionFactors), into their memos, where the walk then finds them. A
 // segment whose diameter or flow turns out otherwise evaluates its own: this changes nothing
@@ -86,10 +95,7 @@ void PrefetchFrictionFactors(CalcContext& calc, const std::vector<WalkStep>& ste
     const NetSegment& seg = net.segments[At(step.segment)];
     if (seg.DnName == "0" || !(seg.InsideDiameter > 0.0)) continue;
     // Kept as it was (see ComputeSegment): its friction factor is not looked for.
-    if (step.computed && step.localLosses == nullptr && seg.Flow == step.computedFor.flow &&
-        seg.InsideDiameter == step.computedFor.insideDiameter &&
-        seg.Roughness == step.computedFor.roughness)
-      continue;
+    if (KeepsResults(step, InputsOf(seg, step.computedFor.pumpTerm))) continue;
     const FrictionArguments a = FrictionArgumentsOf(seg, calc.settings());
     // Beyond the Reynolds limit, or undefined, the walk stops there.
     if (!(a.re <= kMaxReynolds)) continue;
@@ -120,11 +126,14 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep&
   } else if (step.quietLookup && step.lookedUpName == seg.DnName) {
     seg.InsideDiameter = step.lookedUpDiameter;
   } else {
-    seg.InsideDiameter = CatalogueInsideDiameter(catalogue, seg.DnName, calc.dialogs);
     // A lookup without a message gives the same the next time: the catalogue does not
     // change during a run.
-    step.quietLookup = QuietInsideDiameter(catalogue, seg.DnName, step.lookedUpDiameter);
-    if (step.quietLookup) step.lookedUpName = seg.DnName;
+    seg.InsideDiameter =
+        CatalogueInsideDiameter(catalogue, seg.DnName, calc.dialogs, &step.quietLookup);
+    if (step.quietLookup) {
+      step.lookedUpName = seg.DnName;
+      step.lookedUpDiameter = seg.InsideDiameter;
+    }
   }
   // A diameter read from a name may also be negative: no pipe either.
   if (!(seg.InsideDiameter > 0.0)) {
@@ -140,9 +149,8 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep&
   }
   // A segment without fittings whose flow, pipe and pump are those of its last computation
   // in this walk keeps its results: they would come out the same.
-  HydraulicsInputs inputs{seg.Flow, seg.InsideDiameter, seg.Roughness, seg.Length, terms.pumpTerm};
-  if (!select && step.localLosses == nullptr && step.computed && inputs == step.computedFor)
-    return true;
+  const HydraulicsInputs inputs = InputsOf(seg, terms.pumpTerm);
+  if (!select && KeepsResults(step, inputs)) return true;
   SegmentHydraulics(calc, segment, terms);
   step.computed = !calc.run.StopFlag;
   step.computedFor = inputs;

@@ -68,14 +68,11 @@ TEST(CatalogueInsideDiameter, LookupByName) {
   const PipeCatalogue catalogue = ReadPipeCatalogue(doc);
   for (const Case& c : cases) {
     ScriptedDialogs dialogs;
-    EXPECT_EQ(CatalogueInsideDiameter(catalogue, c.name, dialogs), c.d) << c.name;
+    bool quiet = false;
+    EXPECT_EQ(CatalogueInsideDiameter(catalogue, c.name, dialogs, &quiet), c.d) << c.name;
     EXPECT_EQ(dialogs.Texts(), c.dialogs) << c.name;
-    // A lookup is quiet exactly when it shows nothing, and then gives the same diameter.
-    double quiet = -1.0;
-    EXPECT_EQ(QuietInsideDiameter(catalogue, c.name, quiet), c.dialogs.empty()) << c.name;
-    if (c.dialogs.empty()) {
-      EXPECT_EQ(quiet, c.d) << c.name;
-    }
+    // A lookup is quiet exactly when it shows nothing.
+    EXPECT_EQ(quiet, c.dialogs.empty()) << c.name;
   }
 }
 
