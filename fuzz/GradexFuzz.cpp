@@ -4,6 +4,7 @@
 // export of the result.
 #include "files/Gradex.h"
 #include "files/TextFile.h"
+#include "fuzz/FuzzInput.h"
 #include "model/CellText.h"
 #include "model/Tables.h"
 
@@ -17,11 +18,9 @@
 
 namespace {
 
-using namespace telva;
+using telva::fuzz::Check;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using namespace telva;
 
 bool SameGrid(const TextGrid& a, const TextGrid& b) {
   if (a.RowCount() != b.RowCount() || a.ColCount() != b.ColCount()) return false;
@@ -56,10 +55,8 @@ void CheckImported(const Document& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string utf8;
-  if (!Cp1250ToUtf8(bytes, utf8)) return 0;
-  const std::vector<std::string> lines = SplitLines(utf8);
+  std::vector<std::string> lines;
+  if (!telva::fuzz::InputLines(data, size, lines)) return 0;
   SilentDialogs silent;
 
   Document doc = NewDocument();

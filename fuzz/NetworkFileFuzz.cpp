@@ -2,6 +2,7 @@
 // checks the round trip: what was read, written and read again writes the same lines.
 #include "files/NetworkFile.h"
 #include "files/TextFile.h"
+#include "fuzz/FuzzInput.h"
 #include "hydraulics/Pumps.h"
 #include "model/CellText.h"
 #include "model/Document.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using telva::fuzz::Check;
 
 // Counts and table sizes agree after any read.
 void CheckShape(const telva::Document& doc) {
@@ -79,10 +78,8 @@ bool Representable(const telva::Document& doc, const std::vector<std::string>& l
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string utf8;
-  Check(telva::Cp1250ToUtf8(bytes, utf8));
-  const std::vector<std::string> lines = telva::SplitLines(utf8);
+  std::vector<std::string> lines;
+  Check(telva::fuzz::InputLines(data, size, lines));
   telva::SilentDialogs quiet;
 
   // Replace, then append the same file to what was read.
@@ -96,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Bytes that are not UTF-8 at all must not trip the reader either.
   telva::Document raw = telva::NewDocument();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   telva::ReadNetworkLines(raw, telva::SplitLines(bytes), true, quiet);
   CheckShape(raw);
 

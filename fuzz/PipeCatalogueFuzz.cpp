@@ -2,6 +2,7 @@
 // and read again, which must give the same table and the same lines.
 #include "files/Catalogues.h"
 #include "files/TextFile.h"
+#include "fuzz/FuzzInput.h"
 #include "model/Utf8.h"
 
 #include <algorithm>
@@ -14,9 +15,7 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using telva::fuzz::Check;
 
 // A line our reader takes back as written: 37 characters, so the name column is 16 wide, and
 // the wall thickness leaves the first character of its field blank.
@@ -27,10 +26,8 @@ bool ReadsBackAsWritten(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string utf8;
-  if (!telva::Cp1250ToUtf8(bytes, utf8)) return 0;
-  const std::vector<std::string> lines = telva::SplitLines(utf8);
+  std::vector<std::string> lines;
+  if (!telva::fuzz::InputLines(data, size, lines)) return 0;
 
   telva::SilentDialogs silent;
   telva::Document doc = telva::NewDocument();

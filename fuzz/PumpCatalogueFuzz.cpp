@@ -4,6 +4,7 @@
 // decimals) the lines no longer change.
 #include "files/Catalogues.h"
 #include "files/TextFile.h"
+#include "fuzz/FuzzInput.h"
 #include "model/Utf8.h"
 
 #include <cstddef>
@@ -15,9 +16,7 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using telva::fuzz::Check;
 
 void CheckPumps(const telva::Document& doc) {
   for (const telva::PumpItem& item : doc.pumps) {
@@ -40,10 +39,8 @@ std::vector<std::string> ReadBack(const std::vector<std::string>& lines, std::si
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string utf8;
-  if (!telva::Cp1250ToUtf8(bytes, utf8)) return 0;
-  const std::vector<std::string> lines = telva::SplitLines(utf8);
+  std::vector<std::string> lines;
+  if (!telva::fuzz::InputLines(data, size, lines)) return 0;
   telva::SilentDialogs silent;
 
   // Appending: the pump already in the list stays first whatever the file holds.

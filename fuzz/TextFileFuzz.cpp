@@ -1,6 +1,7 @@
 // Fuzzes the Windows-1250 layer with arbitrary bytes: as file content (decoding and line
 // splitting) and as would-be UTF-8 text (encoding for writing).
 #include "files/TextFile.h"
+#include "fuzz/FuzzInput.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +12,7 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using telva::fuzz::Check;
 
 bool IsUndefinedCp1250(char c) {
   auto byte = static_cast<unsigned char>(c);

@@ -470,7 +470,7 @@ void LoopSystem::FactorSolve(const VectorL& b, VectorL& x) const {
   y.resize(At(m_size));
   for (int i = 0; i < m_size; ++i) y[At(order[i])] = static_cast<double>(b[i]);
   SolveFactoredInPlace(m_ldltD, y);
-  for (int i = 0; i < m_size; ++i) x[i] = y[At(order[i])];
+  for (int i = 0; i < m_size; ++i) x[i] = static_cast<long double>(y[At(order[i])]);
 }
 
 bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFactor,
@@ -493,7 +493,7 @@ bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFa
   VectorL product(m_size);
   long double rz = residual.dot(z);
   // Corrections far below the last bit of the flows they are added to change nothing.
-  const long double flowFloor = 1e-19L * m_flowScale;
+  const long double flowFloor = 1e-19L * static_cast<long double>(m_flowScale);
   const int maxSteps = freshFactor ? 12 : 25;
   long double first = 0.0L;
   long double best = std::numeric_limits<long double>::infinity();

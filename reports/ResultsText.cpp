@@ -166,11 +166,7 @@ std::string Line39() { return std::string(39, '-'); }
 class ReportBuilder {
 public:
   ReportBuilder(const Document& doc, const ResultsTextOptions& options)
-      : m_doc(doc),
-        m_net(doc.network),
-        m_settings(doc.settings),
-        m_options(options),
-        m_rho(doc.settings.Density / 1000.0) {}
+      : m_doc(doc), m_net(doc.network), m_settings(doc.settings), m_options(options) {}
 
   std::vector<std::string> Build();
 
@@ -191,7 +187,6 @@ private:
   const NetworkStructure& m_net;
   const NetworkSettings& m_settings;
   const ResultsTextOptions& m_options;
-  const double m_rho;  // Density/1000: metres of the liquid into m H2O
   std::vector<std::string> m_lines;
 };
 
