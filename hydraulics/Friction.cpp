@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,42 +78,6 @@ double AtLeastLaminar(double lambda, double re) {
   return re < kLaminarReynolds && 64.0 / re > lambda ? 64.0 / re : lambda;
 }
 
-constexpr std::size_t kLanes = 16;
-using Lanes = std::array<double, kLanes>;
-
-// Colebrook of every lane, two at a time where the processor allows: square roots,
-// quotients, products and sums are exactly rounded in both forms, so each lane gets the
-// very value Colebrook gives; the logarithm stays the library's own.
-void ColebrookLanes(const Lanes& lambda, const Lanes& eps, const Lanes& re, Lanes& f) {
-  Lanes root;
-  Lanes argument;
-#if defined(__SSE2__)
-  for (std::size_t i = 0; i < kLanes; i += 2) {
-    const __m128d r = _mm_sqrt_pd(_mm_loadu_pd(&lambda[i]));
-    _mm_storeu_pd(&root[i], r);
-    const __m128d friction = _mm_div_pd(_mm_set1_pd(2.51), _mm_mul_pd(_mm_loadu_pd(&re[i]), r));
-    const __m128d roughness = _mm_div_pd(_mm_loadu_pd(&eps[i]), _mm_set1_pd(3.71));
-    _mm_storeu_pd(&argument[i], _mm_add_pd(friction, roughness));
-  }
-#else
-  for (std::size_t i = 0; i < kLanes; ++i) {
-    root[i] = std::sqrt(lambda[i]);
-    argument[i] = 2.51 / (re[i] * root[i]) + eps[i] / 3.71;
-  }
-#endif
-  Lanes logarithm;
-  for (std::size_t i = 0; i < kLanes; ++i) logarithm[i] = std::log(argument[i]);
-#if defined(__SSE2__)
-  for (std::size_t i = 0; i < kLanes; i += 2) {
-    const __m128d inverse = _mm_div_pd(_mm_set1_pd(1.0), _mm_loadu_pd(&root[i]));
-    const __m128d scaled = _mm_mul_pd(_mm_set1_pd(0.8686), _mm_loadu_pd(&logarithm[i]));
-    _mm_storeu_pd(&f[i], _mm_add_pd(inverse, scaled));
-  }
-#else
-  for (std::size_t i = 0; i < kLanes; ++i) f[i] = 1.0 / root[i] + 0.8686 * logarithm[i];
-#endif
-}
-
 // λ of FrictionFactor; false when it finds none.
 bool SolveFriction(double eps, double re, double& result) {
   if (re < kMinReynolds) {
@@ -148,61 +113,150 @@ double SegmentFrictionFactor(CalcContext& calc, int segment, double eps, double 
   return lambda;
 }
 
-void SolveFrictionFactors(std::span<FrictionJob> jobs) {
-  // Each round takes one step in every lane; a finished lane takes the next job.
-  std::array<Bracket, kLanes> lanes{};
-  std::array<FrictionJob*, kLanes> laneJob{};
-  std::array<double, kLanes> lambda{};
-  std::array<double, kLanes> at{};
-  std::array<double, kLanes> eps{};
-  std::array<double, kLanes> reUsed{};
-  std::array<double, kLanes> f{};
-  std::size_t next = 0;
-  std::size_t busy = 0;
-  const auto take = [&](std::size_t lane) {
-    laneJob[lane] = nullptr;
-    lanes[lane] = Bracket{};
-    while (next < jobs.size()) {
-      FrictionJob& job = jobs[next++];
+#if defined(__SSE2__)
+
+namespace {
+
+// The false positions of up to kLanes jobs at once, two lanes to a register: secants, square
+// roots, quotients, products and sums are exactly rounded in both forms, so each lane takes
+// the steps of SolveFriction and ends with its λ bit for bit; the logarithm stays the
+// library's own. A lane decides nothing by a branch until it ends, so the lanes do not wait on
+// each other's guesses.
+class FrictionLanes {
+public:
+  static constexpr std::size_t kLanes = 16;
+
+  explicit FrictionLanes(std::span<FrictionJob> jobs) : m_jobs(jobs) {
+    for (std::size_t lane = 0; lane < kLanes; ++lane) Take(lane);
+  }
+
+  void Run() {
+    while (m_busy != 0) Round();
+  }
+
+private:
+  // The next job from Re 10 on into the lane; jobs below it are done on the way. An idle
+  // lane keeps a harmless bracket.
+  void Take(std::size_t lane) {
+    m_job[lane] = nullptr;
+    m_busy &= ~(1u << lane);
+    Bracket b;
+    while (m_next < m_jobs.size()) {
+      FrictionJob& job = m_jobs[m_next++];
       job.solved = false;
       if (job.re < kMinReynolds) {
         job.lambda = kNoFlowFriction;
         job.solved = true;
         continue;
       }
-      laneJob[lane] = &job;
-      lanes[lane] = StartBracket(job.eps, job.re);
-      ++busy;
-      return;
+      m_job[lane] = &job;
+      m_busy |= 1u << lane;
+      b = StartBracket(job.eps, job.re);
+      break;
     }
-  };
-  for (std::size_t lane = 0; lane < kLanes; ++lane) take(lane);
-  while (busy > 0) {
-    // The steps of all lanes first, so that their latencies overlap; an idle lane or a
-    // step that may not be taken is computed on harmless values and then ignored.
-    for (std::size_t lane = 0; lane < kLanes; ++lane) {
-      lambda[lane] = Secant(lanes[lane]);
-      at[lane] = Defined(lambda[lane]) ? lambda[lane] : lanes[lane].lambdaB;
-      eps[lane] = lanes[lane].eps;
-      reUsed[lane] = lanes[lane].reUsed;
+    m_lambdaA[lane] = b.lambdaA;
+    m_lambdaB[lane] = b.lambdaB;
+    m_fA[lane] = b.fA;
+    m_fB[lane] = b.fB;
+    m_reUsed[lane] = b.reUsed;
+    m_roughness[lane] = b.eps / 3.71;
+    m_iterations[lane] = 0;
+  }
+
+  // One step in every lane (MayStep, Secant, Defined, Colebrook, Accept).
+  void Round() {
+    alignas(16) double argument[kLanes];
+    alignas(16) double logarithm[kLanes];
+    __m128d root[kLanes / 2];
+    __m128d lambda[kLanes / 2];
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d infinity = _mm_set1_pd(std::numeric_limits<double>::infinity());
+    unsigned defined = 0;
+    for (std::size_t i = 0; i < kLanes; i += 2) {
+      const __m128d la = _mm_load_pd(&m_lambdaA[i]);
+      const __m128d lb = _mm_load_pd(&m_lambdaB[i]);
+      const __m128d fa = _mm_load_pd(&m_fA[i]);
+      const __m128d fb = _mm_load_pd(&m_fB[i]);
+      const __m128d secant =
+          _mm_div_pd(_mm_sub_pd(_mm_mul_pd(lb, fa), _mm_mul_pd(la, fb)), _mm_sub_pd(fa, fb));
+      // Defined, and a secant at all (fA ≠ fB): else F is taken at λB and then ignored.
+      const __m128d ok =
+          _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(secant, zero), _mm_cmplt_pd(secant, infinity)),
+                     _mm_cmpneq_pd(fa, fb));
+      defined |= static_cast<unsigned>(_mm_movemask_pd(ok)) << i;
+      const __m128d at = _mm_or_pd(_mm_and_pd(ok, secant), _mm_andnot_pd(ok, lb));
+      lambda[i / 2] = at;
+      root[i / 2] = _mm_sqrt_pd(at);
+      const __m128d friction =
+          _mm_div_pd(_mm_set1_pd(2.51), _mm_mul_pd(_mm_load_pd(&m_reUsed[i]), root[i / 2]));
+      _mm_store_pd(&argument[i], _mm_add_pd(friction, _mm_load_pd(&m_roughness[i])));
     }
-    ColebrookLanes(at, eps, reUsed, f);
-    for (std::size_t lane = 0; lane < kLanes; ++lane) {
-      FrictionJob* job = laneJob[lane];
-      if (job == nullptr) continue;
-      Bracket& b = lanes[lane];
-      Step step = Step::Failed;
-      if (MayStep(b) && Defined(lambda[lane])) step = Accept(b, lambda[lane], f[lane]);
-      if (step == Step::Going) continue;
-      if (step == Step::Root) {
-        job->lambda = AtLeastLaminar(lambda[lane], job->re);
-        job->solved = true;
+    for (std::size_t i = 0; i < kLanes; ++i) logarithm[i] = std::log(argument[i]);
+    const __m128d tolerance = _mm_set1_pd(kFrictionTolerance);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    unsigned finite = 0;
+    unsigned close = 0;
+    for (std::size_t i = 0; i < kLanes; i += 2) {
+      const __m128d f = _mm_add_pd(_mm_div_pd(_mm_set1_pd(1.0), root[i / 2]),
+                                   _mm_mul_pd(_mm_set1_pd(0.8686), _mm_load_pd(&logarithm[i])));
+      const __m128d size = _mm_and_pd(f, magnitude);
+      finite |= static_cast<unsigned>(_mm_movemask_pd(_mm_cmplt_pd(size, infinity))) << i;
+      close |= static_cast<unsigned>(_mm_movemask_pd(_mm_cmplt_pd(size, tolerance))) << i;
+      // The new λ replaces the end whose F has the same sign.
+      const __m128d fa = _mm_load_pd(&m_fA[i]);
+      const __m128d sideA = _mm_cmpgt_pd(_mm_mul_pd(f, fa), zero);
+      const __m128d at = lambda[i / 2];
+      _mm_store_pd(&m_lambdaA[i], _mm_or_pd(_mm_and_pd(sideA, at),
+                                            _mm_andnot_pd(sideA, _mm_load_pd(&m_lambdaA[i]))));
+      _mm_store_pd(&m_fA[i], _mm_or_pd(_mm_and_pd(sideA, f), _mm_andnot_pd(sideA, fa)));
+      _mm_store_pd(&m_lambdaB[i], _mm_or_pd(_mm_andnot_pd(sideA, at),
+                                            _mm_and_pd(sideA, _mm_load_pd(&m_lambdaB[i]))));
+      _mm_store_pd(&m_fB[i],
+                   _mm_or_pd(_mm_andnot_pd(sideA, f), _mm_and_pd(sideA, _mm_load_pd(&m_fB[i]))));
+    }
+    unsigned allowed = 0;
+    for (std::size_t lane = 0; lane < kLanes; ++lane)
+      allowed |= static_cast<unsigned>(++m_iterations[lane] <= kFrictionIterationCap) << lane;
+    const unsigned going = allowed & defined & finite;
+    unsigned ended = m_busy & ~(going & ~close);
+    while (ended != 0) {
+      const auto lane = static_cast<std::size_t>(__builtin_ctz(ended));
+      ended &= ended - 1;
+      FrictionJob& job = *m_job[lane];
+      if ((going >> lane) & 1u) {
+        alignas(16) double at[2];
+        _mm_store_pd(at, lambda[lane / 2]);
+        job.lambda = AtLeastLaminar(at[lane % 2], job.re);
+        job.solved = true;
       }
-      --busy;
-      take(lane);
+      Take(lane);
     }
   }
+
+  std::span<FrictionJob> m_jobs;
+  std::size_t m_next = 0;
+  unsigned m_busy = 0;  // lanes with a job, by bit
+  FrictionJob* m_job[kLanes] = {};
+  alignas(16) double m_lambdaA[kLanes];
+  alignas(16) double m_lambdaB[kLanes];
+  alignas(16) double m_fA[kLanes];
+  alignas(16) double m_fB[kLanes];
+  alignas(16) double m_reUsed[kLanes];
+  alignas(16) double m_roughness[kLanes];  // ε/3.71
+  int m_iterations[kLanes];
+};
+
+}  // namespace
+
+void SolveFrictionFactors(std::span<FrictionJob> jobs) { FrictionLanes(jobs).Run(); }
+
+#else
+
+void SolveFrictionFactors(std::span<FrictionJob> jobs) {
+  for (FrictionJob& job : jobs) job.solved = SolveFriction(job.eps, job.re, job.lambda);
 }
+
+#endif
 
 double AllowedUnitLoss(double g) {
   if (g <= 72.0) return 10.0;
