@@ -78,6 +78,11 @@ HydraulicsInputs InputsOf(const NetSegment& seg, double pumpTerm) {
   return {seg.Flow, seg.InsideDiameter, seg.Roughness, seg.Length, pumpTerm};
 }
 
+// From pass 3 on, a settled step (WalkStep::settled) needs nothing but its flow.
+bool Settled(const CalcContext& calc, const WalkStep& step) {
+  return step.settled && calc.run.PassNumber > 2;
+}
+
 // A segment without fittings computed before from these very inputs has its results.
 bool KeepsResults(const WalkStep& step, const HydraulicsInputs& inputs) {
   return step.localLosses == nullptr && step.computed && inputs == step.computedFor;
@@ -93,9 +98,13 @@ void PrefetchFrictionFactors(CalcContext& calc, const std::vector<WalkStep>& ste
   std::vector<int> segments;
   for (const WalkStep& step : steps) {
     const NetSegment& seg = net.segments[At(step.segment)];
-    if (seg.DnName == "0" || !(seg.InsideDiameter > 0.0)) continue;
     // Kept as it was (see ComputeSegment): its friction factor is not looked for.
-    if (KeepsResults(step, InputsOf(seg, step.computedFor.pumpTerm))) continue;
+    if (Settled(calc, step)) {
+      if (seg.Flow == step.computedFor.flow) continue;
+    } else {
+      if (seg.DnName == "0" || !(seg.InsideDiameter > 0.0)) continue;
+      if (KeepsResults(step, InputsOf(seg, step.computedFor.pumpTerm))) continue;
+    }
     const FrictionArguments a = FrictionArgumentsOf(seg, calc.settings());
     // Beyond the Reynolds limit, or undefined, the walk stops there.
     if (!(a.re <= kMaxReynolds)) continue;
@@ -117,6 +126,16 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep&
   const int segment = step.segment;
   const NetworkSettings& settings = calc.settings();
   NetSegment& seg = calc.net().segments[At(segment)];
+  if (Settled(calc, step)) {
+    // Its pipe and pump are those of its last computation; the rest of the steps below would
+    // come to the same.
+    if (seg.Flow == step.computedFor.flow) return true;
+    step.computedFor.flow = seg.Flow;
+    SegmentHydraulics(calc, segment,
+                      {LazySegmentLabel(calc.doc, seg.Row), step.computedFor.pumpTerm, nullptr});
+    step.computed = step.settled = !calc.run.StopFlag;
+    return !calc.run.StopFlag;
+  }
   const bool select = seg.DnName == "0";
   double allowed = 0.0;
   if (select) {
@@ -150,10 +169,14 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep&
   // A segment without fittings whose flow, pipe and pump are those of its last computation
   // in this walk keeps its results: they would come out the same.
   const HydraulicsInputs inputs = InputsOf(seg, terms.pumpTerm);
-  if (!select && KeepsResults(step, inputs)) return true;
+  if (!select && KeepsResults(step, inputs)) {
+    step.settled = step.quietLookup;
+    return true;
+  }
   SegmentHydraulics(calc, segment, terms);
   step.computed = !calc.run.StopFlag;
   step.computedFor = inputs;
+  step.settled = step.computed && !select && step.quietLookup && step.localLosses == nullptr;
   return !calc.run.StopFlag;
 }
 

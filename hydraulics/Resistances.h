@@ -51,9 +51,13 @@ struct WalkStep {
   // The inputs of the segment's last computation in this walk, when it succeeded.
   bool computed = false;
   HydraulicsInputs computedFor;
+  // That computation read the diameter from the name without a message and the segment has
+  // no fittings: from pass 3 on (no tee ratios) its flow is all that can change.
+  bool settled = false;
 };
 // The walk below a node, planned once for a whole run: the trees and the grid's records do
-// not change while it lasts.
+// not change while it lasts, nor do the segments' names (but by selection), lengths,
+// roughness and pumps; between passes the loop solver changes their flows.
 struct ResistanceWalk {
   std::vector<WalkStep> steps;
 };

@@ -345,7 +345,8 @@ TEST(ComputeResistances, PlannedWalkKeepsTheCatalogueMessagesOfEveryPass) {
   }
 }
 
-// Along a planned walk a segment is computed anew exactly when its flow, pipe or pump changed.
+// Along a planned walk a segment is computed anew exactly when its flow changed: its pipe and
+// pump stay as they are during a run. Pass 3 is the first without tee ratios.
 TEST(ComputeResistances, PlannedWalkComputesWhatChanged) {
   Network n;
   SetFlowUnit(n.doc.settings, 6);  // l/s
@@ -373,10 +374,19 @@ TEST(ComputeResistances, PlannedWalkComputesWhatChanged) {
   EXPECT_EQ(n.Segment(1).Resistance, -1.0);
   EXPECT_NE(n.Segment(2).Resistance, -1.0);
   EXPECT_NE(n.Segment(2).Resistance, second);
-  n.Segment(1).Roughness = 0.5;
+  const double changed = n.Segment(2).Resistance;
+  n.Segment(2).Resistance = -1.0;
+  const double flow = n.Segment(1).Flow;
+  n.Segment(1).Flow = 2.0 * flow;
   pass(3);
   EXPECT_NE(n.Segment(1).Resistance, -1.0);
   EXPECT_NE(n.Segment(1).Resistance, first);
+  EXPECT_EQ(n.Segment(2).Resistance, -1.0);
+  n.Segment(2).Resistance = changed;
+  n.Segment(1).Flow = flow;
+  pass(4);
+  EXPECT_EQ(n.Segment(1).Resistance, first);
+  EXPECT_EQ(n.Segment(2).Resistance, changed);
 }
 
 // A segment 1 Z-A of 100 mm carrying 10 l/s with the pumps of the list (variants in order).
