@@ -380,9 +380,15 @@ long double LoopSystem::MeanDiagonal() const {
 
 void LoopSystem::Correct(const std::vector<long double>& x, NetworkStructure& net) {
   for (int i = 0; i < m_size; ++i) {
+    // sign·x is x or −x exactly.
+    const long double xi = x[At(i)];
     for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
       double& q = m_flow[At(m_elementMember[At(k)])];
-      q = static_cast<double>(static_cast<long double>(q) + m_elementSign[At(k)] * x[At(i)]);
+      if (m_elementSign[At(k)] > 0) {
+        q = static_cast<double>(static_cast<long double>(q) + xi);
+      } else {
+        q = static_cast<double>(static_cast<long double>(q) - xi);
+      }
     }
   }
   for (std::size_t c = 0; c < m_members.size(); ++c) {

@@ -48,10 +48,11 @@ struct FrictionArguments {
   double eps = 0.0;
 };
 
-FrictionArguments FrictionArgumentsOf(const NetSegment& seg, const NetworkSettings& settings) {
-  const double d = seg.InsideDiameter;
-  const double g = std::fabs(seg.Flow) * settings.FlowFactor;
-  return {g, ReynoldsNumber(g, d, settings.Viscosity), seg.Roughness / d};
+FrictionArguments FrictionArgumentsOf(double flow, const PipeTerms& pipe,
+                                      const NetworkSettings& settings) {
+  const double g = std::fabs(flow) * settings.FlowFactor;
+  // As ReynoldsNumber(g, d, μ).
+  return {g, g * pipe.reynoldsFactor / pipe.reynoldsDivisor, pipe.eps};
 }
 
 // The walk below `node` in its order, each segment before the segments below it; the walk
@@ -105,7 +106,9 @@ void PrefetchFrictionFactors(CalcContext& calc, const std::vector<WalkStep>& ste
       if (seg.DnName == "0" || !(seg.InsideDiameter > 0.0)) continue;
       if (KeepsResults(step, InputsOf(seg, step.computedFor.pumpTerm))) continue;
     }
-    const FrictionArguments a = FrictionArgumentsOf(seg, calc.settings());
+    const FrictionArguments a = FrictionArgumentsOf(
+        seg.Flow, Settled(calc, step) ? step.pipe : PipeTermsOf(seg, calc.settings()),
+        calc.settings());
     // Beyond the Reynolds limit, or undefined, the walk stops there.
     if (!(a.re <= kMaxReynolds)) continue;
     if (SegmentFrictionMemo(calc.run, net.segments.size(), step.segment).Find(a.eps, a.re))
@@ -132,7 +135,8 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep&
     if (seg.Flow == step.computedFor.flow) return true;
     step.computedFor.flow = seg.Flow;
     SegmentHydraulics(calc, segment,
-                      {LazySegmentLabel(calc.doc, seg.Row), step.computedFor.pumpTerm, nullptr});
+                      {LazySegmentLabel(calc.doc, seg.Row), step.computedFor.pumpTerm, nullptr},
+                      step.pipe);
     step.computed = step.settled = !calc.run.StopFlag;
     return !calc.run.StopFlag;
   }
@@ -171,12 +175,14 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep&
   const HydraulicsInputs inputs = InputsOf(seg, terms.pumpTerm);
   if (!select && KeepsResults(step, inputs)) {
     step.settled = step.quietLookup;
+    if (step.settled) step.pipe = PipeTermsOf(seg, settings);
     return true;
   }
   SegmentHydraulics(calc, segment, terms);
   step.computed = !calc.run.StopFlag;
   step.computedFor = inputs;
   step.settled = step.computed && !select && step.quietLookup && step.localLosses == nullptr;
+  if (step.settled) step.pipe = PipeTermsOf(seg, settings);
   return !calc.run.StopFlag;
 }
 
@@ -267,13 +273,34 @@ void SetTeeRatios(NetworkStructure& net, int startNode, int segment) {
   seg.TeeRatioEnd = sum > 0.0 && q > 0.0 && sum >= q ? q / sum : -1.0;
 }
 
+PipeTerms PipeTermsOf(const NetSegment& seg, const NetworkSettings& settings) {
+  PipeTerms pipe;
+  const double d = seg.InsideDiameter;
+  const double area = FlowArea(d);
+  pipe.insideDiameter = d;
+  pipe.reynoldsFactor = d / 1000.0;
+  pipe.reynoldsDivisor = area * settings.Viscosity;
+  pipe.eps = seg.Roughness / d;
+  pipe.k = settings.FlowFactor * settings.FlowFactor /
+           (0.002 * d * area * area * settings.Density * kPascalPerMetreWater);
+  pipe.length = seg.Length + seg.Length * settings.LossLengthPercent / 100.0;
+  pipe.massPerVelocity = settings.Density * area;
+  return pipe;
+}
+
 void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms) {
+  SegmentHydraulics(calc, segment, terms,
+                    PipeTermsOf(calc.net().segments[At(segment)], calc.settings()));
+}
+
+void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms,
+                       const PipeTerms& pipe) {
   Document& doc = calc.doc;
   const NetworkSettings& settings = calc.settings();
   NetSegment& seg = calc.net().segments[At(segment)];
-  const double d = seg.InsideDiameter;
+  const double d = pipe.insideDiameter;
   const double rho = settings.Density;
-  const auto [g, re, eps] = FrictionArgumentsOf(seg, settings);
+  const auto [g, re, eps] = FrictionArgumentsOf(seg.Flow, pipe, settings);
   if (std::isnan(re) || !(d > 0.0)) {
     StopRun(calc.run, "Błąd numeryczny przy liczeniu oporu w odcinku " + terms.label.Text());
     return;
@@ -310,14 +337,11 @@ void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms
     }
   }
 
-  const double area = FlowArea(d);
-  const double k = settings.FlowFactor * settings.FlowFactor /
-                   (0.002 * d * area * area * rho * kPascalPerMetreWater);
+  const double k = pipe.k;
   const double unitLoss = 1000.0 * k * lambda * seg.Flow * seg.Flow;
-  const double substituteLength = seg.Length * settings.LossLengthPercent / 100.0;
-  const double resistance =
-      k * (lambda * (seg.Length + substituteLength) + z * d / 1000.0) + terms.pumpTerm + device;
-  const double velocity = FlowVelocity(g, d, rho);
+  const double resistance = k * (lambda * pipe.length + z * d / 1000.0) + terms.pumpTerm + device;
+  // As FlowVelocity(g, d, ρ).
+  const double velocity = g / pipe.massPerVelocity;
   if (!std::isfinite(unitLoss) || !std::isfinite(resistance) || !std::isfinite(velocity) ||
       !std::isfinite(z) || !std::isfinite(device)) {
     StopRun(calc.run, "Błąd numeryczny przy liczeniu oporu w odcinku " + terms.label.Text());

@@ -41,6 +41,20 @@ struct HydraulicsInputs {
   double pumpTerm = 0.0;
   bool operator==(const HydraulicsInputs&) const = default;
 };
+// What a segment's hydraulics take from its pipe (InsideDiameter d, roughness, length) and
+// the settings: the same for every flow through that pipe. Each is computed as the formulas of
+// SegmentHydraulics compute it, so that results come out the same bit for bit.
+struct PipeTerms {
+  double insideDiameter = 0.0;
+  double reynoldsFactor = 0.0;   // d/1000
+  double reynoldsDivisor = 0.0;  // A·μ
+  double eps = 0.0;              // roughness/d
+  double k = 0.0;                // FlowFactor²/(0.002·d·A²·ρ·9806.65)
+  double length = 0.0;           // L + L·LossLengthPercent/100
+  double massPerVelocity = 0.0;  // ρ·A
+};
+PipeTerms PipeTermsOf(const NetSegment& seg, const NetworkSettings& settings);
+
 struct WalkStep {
   int segment = kNone;
   int startNode = kNone;
@@ -54,6 +68,7 @@ struct WalkStep {
   // That computation read the diameter from the name without a message and the segment has
   // no fittings: from pass 3 on (no tee ratios) its flow is all that can change.
   bool settled = false;
+  PipeTerms pipe;  // of the settled pipe
 };
 // The walk below a node, planned once for a whole run: the trees and the grid's records do
 // not change while it lasts, nor do the segments' names (but by selection), lengths,
@@ -94,5 +109,8 @@ void SetTeeRatios(NetworkStructure& net, int startNode, int segment);
 // it too ("Błąd numeryczny przy liczeniu oporu w odcinku <label>"); in both cases the
 // segment keeps its previous results.
 void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms);
+// The same with the terms of the segment's pipe known.
+void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms,
+                       const PipeTerms& pipe);
 
 }  // namespace telva
