@@ -79,9 +79,9 @@ HydraulicsInputs InputsOf(const NetSegment& seg, double pumpTerm) {
   return {seg.Flow, seg.InsideDiameter, seg.Roughness, seg.Length, pumpTerm};
 }
 
-// From pass 3 on, a settled step (WalkStep::settled) needs nothing but its flow.
-bool Settled(const CalcContext& calc, const WalkStep& step) {
-  return step.settled && calc.run.PassNumber > 2;
+// From pass 3 on, a settled step (StepWatch) needs nothing but its flow.
+bool Settled(const CalcContext& calc, const StepWatch& watch) {
+  return watch.settled && calc.run.PassNumber > 2;
 }
 
 // A segment without fittings computed before from these very inputs has its results.
@@ -93,22 +93,21 @@ bool KeepsResults(const WalkStep& step, const HydraulicsInputs& inputs) {
 // name together (SolveFrictionFactors), into their memos, where the walk then finds them. A
 // segment whose diameter or flow turns out otherwise evaluates its own: this changes nothing
 // but the time.
-void PrefetchFrictionFactors(CalcContext& calc, const std::vector<WalkStep>& steps) {
+void PrefetchFrictionFactors(CalcContext& calc, const ResistanceWalk& walk) {
   NetworkStructure& net = calc.net();
   std::vector<FrictionJob> jobs;
   std::vector<int> segments;
-  for (const WalkStep& step : steps) {
+  for (std::size_t i : walk.due) {
+    const WalkStep& step = walk.steps[i];
+    const bool settled = Settled(calc, walk.watch[i]);
     const NetSegment& seg = net.segments[At(step.segment)];
     // Kept as it was (see ComputeSegment): its friction factor is not looked for.
-    if (Settled(calc, step)) {
-      if (seg.Flow == step.computedFor.flow) continue;
-    } else {
+    if (!settled) {
       if (seg.DnName == "0" || !(seg.InsideDiameter > 0.0)) continue;
       if (KeepsResults(step, InputsOf(seg, step.computedFor.pumpTerm))) continue;
     }
     const FrictionArguments a = FrictionArgumentsOf(
-        seg.Flow, Settled(calc, step) ? step.pipe : PipeTermsOf(seg, calc.settings()),
-        calc.settings());
+        seg.Flow, settled ? step.pipe : PipeTermsOf(seg, calc.settings()), calc.settings());
     // Beyond the Reynolds limit, or undefined, the walk stops there.
     if (!(a.re <= kMaxReynolds)) continue;
     if (SegmentFrictionMemo(calc.run, net.segments.size(), step.segment).Find(a.eps, a.re))
@@ -124,20 +123,29 @@ void PrefetchFrictionFactors(CalcContext& calc, const std::vector<WalkStep>& ste
   }
 }
 
+void Settle(StepWatch& watch, WalkStep& step, bool settled, const NetSegment& seg,
+            const NetworkSettings& settings) {
+  watch.settled = settled;
+  if (!settled) return;
+  watch.flow = seg.Flow;
+  step.pipe = PipeTermsOf(seg, settings);
+}
+
 // Steps 1 to 8 of one segment of the walk; false when the run was stopped.
-bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep& step) {
+bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep& step,
+                    StepWatch& watch) {
   const int segment = step.segment;
   const NetworkSettings& settings = calc.settings();
   NetSegment& seg = calc.net().segments[At(segment)];
-  if (Settled(calc, step)) {
+  if (Settled(calc, watch)) {
     // Its pipe and pump are those of its last computation; the rest of the steps below would
     // come to the same.
-    if (seg.Flow == step.computedFor.flow) return true;
-    step.computedFor.flow = seg.Flow;
+    if (seg.Flow == watch.flow) return true;
+    step.computedFor.flow = watch.flow = seg.Flow;
     SegmentHydraulics(calc, segment,
                       {LazySegmentLabel(calc.doc, seg.Row), step.computedFor.pumpTerm, nullptr},
                       step.pipe);
-    step.computed = step.settled = !calc.run.StopFlag;
+    step.computed = watch.settled = !calc.run.StopFlag;
     return !calc.run.StopFlag;
   }
   const bool select = seg.DnName == "0";
@@ -174,15 +182,14 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep&
   // in this walk keeps its results: they would come out the same.
   const HydraulicsInputs inputs = InputsOf(seg, terms.pumpTerm);
   if (!select && KeepsResults(step, inputs)) {
-    step.settled = step.quietLookup;
-    if (step.settled) step.pipe = PipeTermsOf(seg, settings);
+    Settle(watch, step, step.quietLookup, seg, settings);
     return true;
   }
   SegmentHydraulics(calc, segment, terms);
   step.computed = !calc.run.StopFlag;
   step.computedFor = inputs;
-  step.settled = step.computed && !select && step.quietLookup && step.localLosses == nullptr;
-  if (step.settled) step.pipe = PipeTermsOf(seg, settings);
+  Settle(watch, step, step.computed && !select && step.quietLookup && step.localLosses == nullptr,
+         seg, settings);
   return !calc.run.StopFlag;
 }
 
@@ -215,7 +222,12 @@ void WarnMissingDiameters(CalcContext& calc) {
   calc.dialogs.Information(text);
 }
 
-ResistanceWalk PlanResistances(CalcContext& calc, int node) { return {PlanWalk(calc, node)}; }
+ResistanceWalk PlanResistances(CalcContext& calc, int node) {
+  ResistanceWalk walk{PlanWalk(calc, node), {}, {}};
+  walk.watch.resize(walk.steps.size());
+  for (std::size_t i = 0; i < walk.steps.size(); ++i) walk.watch[i].segment = walk.steps[i].segment;
+  return walk;
+}
 
 void ComputeResistances(CalcContext& calc, int node) {
   if (calc.run.StopFlag) return;
@@ -225,12 +237,19 @@ void ComputeResistances(CalcContext& calc, int node) {
 
 void ComputeResistances(CalcContext& calc, ResistanceWalk& walk) {
   if (calc.run.StopFlag) return;
-  std::vector<WalkStep>& steps = walk.steps;
-  PrefetchFrictionFactors(calc, steps);
+  // Settled steps whose flow stayed as it was are passed over.
+  const std::vector<NetSegment>& segments = calc.net().segments;
+  walk.due.clear();
+  for (std::size_t i = 0; i < walk.watch.size(); ++i) {
+    const StepWatch& watch = walk.watch[i];
+    if (!Settled(calc, watch) || segments[At(watch.segment)].Flow != watch.flow)
+      walk.due.push_back(i);
+  }
+  PrefetchFrictionFactors(calc, walk);
   const PipeCatalogue catalogue = ReadPipeCatalogue(calc.doc);
   // The walk ends at the first stop.
-  for (WalkStep& step : steps) {
-    if (!ComputeSegment(calc, catalogue, step)) return;
+  for (std::size_t i : walk.due) {
+    if (!ComputeSegment(calc, catalogue, walk.steps[i], walk.watch[i])) return;
   }
 }
 

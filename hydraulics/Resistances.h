@@ -65,16 +65,24 @@ struct WalkStep {
   // The inputs of the segment's last computation in this walk, when it succeeded.
   bool computed = false;
   HydraulicsInputs computedFor;
-  // That computation read the diameter from the name without a message and the segment has
-  // no fittings: from pass 3 on (no tee ratios) its flow is all that can change.
+  PipeTerms pipe;  // of the settled pipe (StepWatch::settled)
+};
+// What tells whether a step must be computed at all, kept apart from the steps so that a pass
+// reads little to find out. Settled: the last computation read the diameter from the name
+// without a message and the segment has no fittings; from pass 3 on (no tee ratios) its flow
+// is all that can change.
+struct StepWatch {
+  int segment = kNone;
   bool settled = false;
-  PipeTerms pipe;  // of the settled pipe
+  double flow = 0.0;  // of the last computation, when settled
 };
 // The walk below a node, planned once for a whole run: the trees and the grid's records do
 // not change while it lasts, nor do the segments' names (but by selection), lengths,
 // roughness and pumps; between passes the loop solver changes their flows.
 struct ResistanceWalk {
   std::vector<WalkStep> steps;
+  std::vector<StepWatch> watch;  // by step
+  std::vector<std::size_t> due;  // the steps to compute in the current pass
 };
 ResistanceWalk PlanResistances(CalcContext& calc, int node);
 // ComputeResistances along a planned walk.
