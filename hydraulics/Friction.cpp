@@ -105,10 +105,14 @@ double FrictionFactor(double eps, double re, RunState& run) {
 }
 
 double SegmentFrictionFactor(CalcContext& calc, int segment, double eps, double re) {
-  FrictionMemo& memo = SegmentFrictionMemo(calc.run, calc.net().segments.size(), segment);
+  return MemoFrictionFactor(SegmentFrictionMemo(calc.run, calc.net().segments.size(), segment), eps,
+                            re, calc.run);
+}
+
+double MemoFrictionFactor(FrictionMemo& memo, double eps, double re, RunState& run) {
   if (const double* known = memo.Find(eps, re)) return *known;
   double lambda = 0.0;
-  if (!SolveFriction(eps, re, lambda)) return Fail(calc.run);
+  if (!SolveFriction(eps, re, lambda)) return Fail(run);
   memo.Store(eps, re, lambda);
   return lambda;
 }

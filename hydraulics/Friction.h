@@ -47,6 +47,8 @@ double FrictionFactor(double eps, double re, RunState& run);
 // run state: the same λ, and the same stop when no root is found; such an evaluation is not
 // remembered, so it fails again on the same ε and Re.
 double SegmentFrictionFactor(CalcContext& calc, int segment, double eps, double re);
+// The same through the given memo.
+double MemoFrictionFactor(FrictionMemo& memo, double eps, double re, RunState& run);
 
 // One friction factor to find: ε and Re in; λ out, when `solved`.
 struct FrictionJob {

@@ -93,61 +93,67 @@ bool KeepsResults(const WalkStep& step, const HydraulicsInputs& inputs) {
 // name together (SolveFrictionFactors), into their memos, where the walk then finds them. A
 // segment whose diameter or flow turns out otherwise evaluates its own: this changes nothing
 // but the time.
-void PrefetchFrictionFactors(CalcContext& calc, const ResistanceWalk& walk) {
-  NetworkStructure& net = calc.net();
+void PrefetchFrictionFactors(CalcContext& calc, ResistanceWalk& walk) {
+  const NetworkStructure& net = calc.net();
   std::vector<FrictionJob> jobs;
-  std::vector<int> segments;
+  std::vector<std::size_t> solving;
   for (std::size_t i : walk.due) {
-    const WalkStep& step = walk.steps[i];
-    const bool settled = Settled(calc, walk.watch[i]);
-    const NetSegment& seg = net.segments[At(step.segment)];
+    const StepWatch& watch = walk.watch[i];
+    const bool settled = Settled(calc, watch);
+    const NetSegment& seg = net.segments[At(watch.segment)];
     // Kept as it was (see ComputeSegment): its friction factor is not looked for.
     if (!settled) {
+      const WalkStep& step = walk.steps[i];
       if (seg.DnName == "0" || !(seg.InsideDiameter > 0.0)) continue;
       if (KeepsResults(step, InputsOf(seg, step.computedFor.pumpTerm))) continue;
     }
     const FrictionArguments a = FrictionArgumentsOf(
-        seg.Flow, settled ? step.pipe : PipeTermsOf(seg, calc.settings()), calc.settings());
+        seg.Flow, settled ? walk.terms[i].pipe : PipeTermsOf(seg, calc.settings()),
+        calc.settings());
     // Beyond the Reynolds limit, or undefined, the walk stops there.
     if (!(a.re <= kMaxReynolds)) continue;
-    if (SegmentFrictionMemo(calc.run, net.segments.size(), step.segment).Find(a.eps, a.re))
-      continue;
+    if (walk.memos[i].Find(a.eps, a.re)) continue;
     jobs.push_back({a.eps, a.re});
-    segments.push_back(step.segment);
+    solving.push_back(i);
   }
   SolveFrictionFactors(jobs);
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    if (!jobs[i].solved) continue;
-    SegmentFrictionMemo(calc.run, net.segments.size(), segments[i])
-        .Store(jobs[i].eps, jobs[i].re, jobs[i].lambda);
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (jobs[j].solved) walk.memos[solving[j]].Store(jobs[j].eps, jobs[j].re, jobs[j].lambda);
   }
 }
 
-void Settle(StepWatch& watch, WalkStep& step, bool settled, const NetSegment& seg,
+void Settle(ResistanceWalk& walk, std::size_t i, bool settled, const NetSegment& seg,
             const NetworkSettings& settings) {
+  StepWatch& watch = walk.watch[i];
   watch.settled = settled;
   if (!settled) return;
   watch.flow = seg.Flow;
-  step.pipe = PipeTermsOf(seg, settings);
+  walk.terms[i] = {PipeTermsOf(seg, settings), walk.steps[i].computedFor.pumpTerm};
 }
 
 // Steps 1 to 8 of one segment of the walk; false when the run was stopped.
-bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep& step,
-                    StepWatch& watch) {
-  const int segment = step.segment;
+bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, ResistanceWalk& walk,
+                    std::size_t i) {
+  StepWatch& watch = walk.watch[i];
+  const int segment = watch.segment;
   const NetworkSettings& settings = calc.settings();
   NetSegment& seg = calc.net().segments[At(segment)];
   if (Settled(calc, watch)) {
     // Its pipe and pump are those of its last computation; the rest of the steps below would
     // come to the same.
     if (seg.Flow == watch.flow) return true;
-    step.computedFor.flow = watch.flow = seg.Flow;
-    SegmentHydraulics(calc, segment,
-                      {LazySegmentLabel(calc.doc, seg.Row), step.computedFor.pumpTerm, nullptr},
-                      step.pipe);
+    const SettledTerms& terms = walk.terms[i];
+    SegmentHydraulics(
+        calc, segment,
+        {LazySegmentLabel(calc.doc, seg.Row), terms.pumpTerm, nullptr, &walk.memos[i]}, terms.pipe);
+    watch.flow = seg.Flow;
+    // The step's other inputs stay those of its last computation.
+    WalkStep& step = walk.steps[i];
+    step.computedFor.flow = seg.Flow;
     step.computed = watch.settled = !calc.run.StopFlag;
     return !calc.run.StopFlag;
   }
+  WalkStep& step = walk.steps[i];
   const bool select = seg.DnName == "0";
   double allowed = 0.0;
   if (select) {
@@ -172,7 +178,7 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep&
     return false;
   }
   if (calc.run.PassNumber <= 2) SetTeeRatios(calc.net(), step.startNode, segment);
-  SegmentTerms terms{LazySegmentLabel(calc.doc, seg.Row), 0.0, step.localLosses};
+  SegmentTerms terms{LazySegmentLabel(calc.doc, seg.Row), 0.0, step.localLosses, &walk.memos[i]};
   if (!CurrentPumpTerm(calc, segment, terms.label, terms.pumpTerm)) return false;
   if (select && settings.SizingCriterion) {
     SelectByUnitLoss(calc, catalogue, segment, terms, allowed);
@@ -182,14 +188,14 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, WalkStep&
   // in this walk keeps its results: they would come out the same.
   const HydraulicsInputs inputs = InputsOf(seg, terms.pumpTerm);
   if (!select && KeepsResults(step, inputs)) {
-    Settle(watch, step, step.quietLookup, seg, settings);
+    Settle(walk, i, step.quietLookup, seg, settings);
     return true;
   }
   SegmentHydraulics(calc, segment, terms);
   step.computed = !calc.run.StopFlag;
   step.computedFor = inputs;
-  Settle(watch, step, step.computed && !select && step.quietLookup && step.localLosses == nullptr,
-         seg, settings);
+  Settle(walk, i, step.computed && !select && step.quietLookup && step.localLosses == nullptr, seg,
+         settings);
   return !calc.run.StopFlag;
 }
 
@@ -223,8 +229,11 @@ void WarnMissingDiameters(CalcContext& calc) {
 }
 
 ResistanceWalk PlanResistances(CalcContext& calc, int node) {
-  ResistanceWalk walk{PlanWalk(calc, node), {}, {}};
+  ResistanceWalk walk;
+  walk.steps = PlanWalk(calc, node);
   walk.watch.resize(walk.steps.size());
+  walk.terms.resize(walk.steps.size());
+  walk.memos.resize(walk.steps.size());
   for (std::size_t i = 0; i < walk.steps.size(); ++i) walk.watch[i].segment = walk.steps[i].segment;
   return walk;
 }
@@ -249,7 +258,7 @@ void ComputeResistances(CalcContext& calc, ResistanceWalk& walk) {
   const PipeCatalogue catalogue = ReadPipeCatalogue(calc.doc);
   // The walk ends at the first stop.
   for (std::size_t i : walk.due) {
-    if (!ComputeSegment(calc, catalogue, walk.steps[i], walk.watch[i])) return;
+    if (!ComputeSegment(calc, catalogue, walk, i)) return;
   }
 }
 
@@ -329,7 +338,8 @@ void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms
     calc.run.StopFlag = true;
     return;
   }
-  const double lambda = SegmentFrictionFactor(calc, segment, eps, re);
+  const double lambda = terms.memo != nullptr ? MemoFrictionFactor(*terms.memo, eps, re, calc.run)
+                                              : SegmentFrictionFactor(calc, segment, eps, re);
 
   double z = 0.0;
   double device = 0.0;

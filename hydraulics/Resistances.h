@@ -25,8 +25,8 @@ void WarnMissingDiameters(CalcContext& calc);
 // (selected when the cell asks for it), tee ratios in passes 1 and 2, friction factor,
 // local losses, pump term, velocity, unit loss and resistance. Stops at the first failure
 // (StopFlag and StopText set). The friction factors of the segments whose diameter is known
-// beforehand are solved together before the walk (SolveFrictionFactors), into the run's
-// memos.
+// beforehand are solved together before the walk (SolveFrictionFactors), into the walk's
+// memos. A run plans its walks once (PlanResistances) and keeps them.
 void ComputeResistances(CalcContext& calc, int node);
 
 // A segment of the walk, in its order: the segment, the node it leaves, the local-loss
@@ -65,7 +65,6 @@ struct WalkStep {
   // The inputs of the segment's last computation in this walk, when it succeeded.
   bool computed = false;
   HydraulicsInputs computedFor;
-  PipeTerms pipe;  // of the settled pipe (StepWatch::settled)
 };
 // What tells whether a step must be computed at all, kept apart from the steps so that a pass
 // reads little to find out. Settled: the last computation read the diameter from the name
@@ -76,13 +75,21 @@ struct StepWatch {
   bool settled = false;
   double flow = 0.0;  // of the last computation, when settled
 };
+// All the rest a settled step's computation takes, in one cache line.
+struct alignas(64) SettledTerms {
+  PipeTerms pipe;
+  double pumpTerm = 0.0;
+};
 // The walk below a node, planned once for a whole run: the trees and the grid's records do
 // not change while it lasts, nor do the segments' names (but by selection), lengths,
 // roughness and pumps; between passes the loop solver changes their flows.
+// Its friction memos are the steps' own, in the walk's order, apart from the run's.
 struct ResistanceWalk {
   std::vector<WalkStep> steps;
-  std::vector<StepWatch> watch;  // by step
-  std::vector<std::size_t> due;  // the steps to compute in the current pass
+  std::vector<StepWatch> watch;     // by step
+  std::vector<SettledTerms> terms;  // by step, of the settled ones
+  std::vector<FrictionMemo> memos;  // by step
+  std::vector<std::size_t> due;     // the steps to compute in the current pass
 };
 ResistanceWalk PlanResistances(CalcContext& calc, int node);
 // ComputeResistances along a planned walk.
@@ -94,6 +101,8 @@ struct SegmentTerms {
   double pumpTerm = 0.0;   // P: the quadratic term of its pump in the variant, or 0
   // The records of its row's local-loss cell (ζ is stored in them), or null without any.
   TMOporList* localLosses = nullptr;
+  // The friction memo to use; null: the run's memo of the segment.
+  FrictionMemo* memo = nullptr;
 };
 
 // Sets the segment's Pump to its pump of the variant being calculated and gives its term
@@ -108,8 +117,8 @@ bool CurrentPumpTerm(CalcContext& calc, int segment, const LazySegmentLabel& lab
 void SetTeeRatios(NetworkStructure& net, int startNode, int segment);
 
 // Hydraulics of a segment at its InsideDiameter d [mm] and Flow Q: Re, λ (through the
-// segment's memo, SegmentFrictionFactor), the local-loss sum Z and the device coefficient,
-// and
+// terms' memo, or the segment's in the run: SegmentFrictionFactor), the local-loss sum Z and the
+// device coefficient, and
 //   K = FlowFactor²/(0.002·d·A²·ρ·9806.65),  UnitLoss = 1000·K·λ·Q²,
 //   Resistance = K·(λ·(L + L·LossLengthPercent/100) + Z·d/1000) + P + DeviceCoefficient,
 // with Velocity. Re above 1·10⁸ adds "Za duża liczba Reynoldsa w odcinku <label>" to the
