@@ -84,6 +84,15 @@ bool Settled(const CalcContext& calc, const StepWatch& watch) {
   return watch.settled && calc.run.PassNumber > 2;
 }
 
+// A walk reaches its segments and the records of its steps out of order: it asks for those of
+// a step a few ahead while it computes the current one.
+constexpr std::size_t kReadAhead = 8;
+void ReadAhead(const ResistanceWalk& walk, const std::vector<NetSegment>& segments, std::size_t i) {
+  __builtin_prefetch(&segments[At(walk.watch[i].segment)].Flow);
+  __builtin_prefetch(&walk.terms[i]);
+  __builtin_prefetch(&walk.memos[i]);
+}
+
 // A segment without fittings computed before from these very inputs has its results.
 bool KeepsResults(const WalkStep& step, const HydraulicsInputs& inputs) {
   return step.localLosses == nullptr && step.computed && inputs == step.computedFor;
@@ -97,7 +106,9 @@ void PrefetchFrictionFactors(CalcContext& calc, ResistanceWalk& walk) {
   const NetworkStructure& net = calc.net();
   std::vector<FrictionJob> jobs;
   std::vector<std::size_t> solving;
-  for (std::size_t i : walk.due) {
+  for (std::size_t k = 0; k < walk.due.size(); ++k) {
+    if (k + kReadAhead < walk.due.size()) ReadAhead(walk, net.segments, walk.due[k + kReadAhead]);
+    const std::size_t i = walk.due[k];
     const StepWatch& watch = walk.watch[i];
     const bool settled = Settled(calc, watch);
     const NetSegment& seg = net.segments[At(watch.segment)];
@@ -249,7 +260,10 @@ void ComputeResistances(CalcContext& calc, ResistanceWalk& walk) {
   // Settled steps whose flow stayed as it was are passed over.
   const std::vector<NetSegment>& segments = calc.net().segments;
   walk.due.clear();
-  for (std::size_t i = 0; i < walk.watch.size(); ++i) {
+  const std::size_t count = walk.watch.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kReadAhead < count)
+      __builtin_prefetch(&segments[At(walk.watch[i + kReadAhead].segment)].Flow);
     const StepWatch& watch = walk.watch[i];
     if (!Settled(calc, watch) || segments[At(watch.segment)].Flow != watch.flow)
       walk.due.push_back(i);
@@ -257,8 +271,9 @@ void ComputeResistances(CalcContext& calc, ResistanceWalk& walk) {
   PrefetchFrictionFactors(calc, walk);
   const PipeCatalogue catalogue = ReadPipeCatalogue(calc.doc);
   // The walk ends at the first stop.
-  for (std::size_t i : walk.due) {
-    if (!ComputeSegment(calc, catalogue, walk, i)) return;
+  for (std::size_t k = 0; k < walk.due.size(); ++k) {
+    if (k + kReadAhead < walk.due.size()) ReadAhead(walk, segments, walk.due[k + kReadAhead]);
+    if (!ComputeSegment(calc, catalogue, walk, walk.due[k])) return;
   }
 }
 
