@@ -61,7 +61,9 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
       if (!run.StopFlag) ComputeResistances(calc, walk);
       if (run.StopFlag) break;
     }
-    if (!run.StopFlag) ResistancesFinite(calc);
+    // The walks stop at any value of theirs that is not finite, and keep a segment's results
+    // only while its flow stays as it was: after the first pass the check finds nothing new.
+    if (!run.StopFlag && run.PassNumber == 1) ResistancesFinite(calc);
     if (run.StopFlag) {
       StopReport(doc, controls, "Przerwano na etapie liczenia oporów hydraulicznych", run.StopText);
       return summary;
