@@ -79,11 +79,15 @@ LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
   BuildTreePaths(net, compact);
   BuildNodes(net, compact);
   m_parents = {};
+  // Segments with a pump in some variant, found in segment order.
+  std::vector<bool> pumped(net.segments.size(), false);
+  for (std::size_t s = 0; s < net.segments.size(); ++s) {
+    const auto& pumps = net.segments[s].PumpVariant;
+    pumped[s] = std::any_of(pumps.begin(), pumps.end(), [](int p) { return p != kNone; });
+  }
   for (int i = 0; i < m_size; ++i) {
     for (const NetLoopElement& e : net.loops[At(i)].Elements) {
-      const auto& pumps = net.segments[At(e.Segment)].PumpVariant;
-      if (std::any_of(pumps.begin(), pumps.end(), [](int p) { return p != kNone; }))
-        m_pumpElements.push_back({i, e.Segment, e.Sign});
+      if (pumped[At(e.Segment)]) m_pumpElements.push_back({i, e.Segment, e.Sign});
     }
   }
 }
