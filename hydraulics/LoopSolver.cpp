@@ -42,6 +42,8 @@ LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
     m_members.push_back(static_cast<int>(s));
   }
   const std::size_t members = m_members.size();
+  m_memberEndNode.reserve(members);
+  for (int s : m_members) m_memberEndNode.push_back(net.segments[At(s)].EndNode);
 
   m_loopStart.reserve(At(m_size) + 1);
   m_loopStart.push_back(0);
@@ -396,9 +398,8 @@ void LoopSystem::Correct(const std::vector<long double>& x, NetworkStructure& ne
     }
   }
   for (std::size_t c = 0; c < m_members.size(); ++c) {
-    NetSegment& seg = net.segments[At(m_members[c])];
-    seg.Flow = m_flow[c];
-    net.nodes[At(seg.EndNode)].Inflow = seg.Flow;
+    net.segments[At(m_members[c])].Flow = m_flow[c];
+    net.nodes[At(m_memberEndNode[c])].Inflow = m_flow[c];
   }
 }
 

@@ -115,6 +115,7 @@ private:
   int m_size = 0;
   // Loop segments: their segment indices (the compact index is the position here).
   std::vector<int> m_members;
+  std::vector<int> m_memberEndNode;  // their end nodes, whose inflow is their flow
   std::vector<PumpElement> m_pumpElements;
   mutable std::vector<int> m_parents;  // while building: parent by segment, or not yet found
   // Loop elements by loop (CSR over m_loopStart): compact segment index and sign.
