@@ -24,25 +24,27 @@ inline constexpr double kNotSummed = 99999.0;
 inline constexpr double kBeingSummed = 100999.0;
 inline constexpr double kReachedAgain = 200999.0;
 
-struct NetSegment {
-  std::int32_t Row = -1;  // row of the network table; -1 for root segments
-  std::int32_t Number = 0;
-  std::string DnName;  // "0": to be selected
-  double Vmax = 1.0;
-  double InsideDiameter = 0.0;  // [mm]
-  double Length = 0.0;          // [m]
-  double SegmentDemand = 0.0;   // [FlowUnit]
-  double Roughness = 0.0;       // [mm]
-  double LocalLossSum = 0.0;
-  double DeviceCoefficient = 0.0;
+// The fields a calculation pass reads and writes for most segments come first, in one cache
+// line: the passes reach the segments in the trees' order, far apart in memory.
+struct alignas(64) NetSegment {
   double Flow = kNotSummed;  // [FlowUnit] while generating
   double Resistance = 0.0;
   double UnitLoss = 0.0;  // [m H2O / 1000 m]
   double Velocity = 0.0;  // [m/s]
+  double LocalLossSum = 0.0;
+  double DeviceCoefficient = 0.0;
+  double InsideDiameter = 0.0;  // [mm]
+  std::int32_t Row = -1;        // row of the network table; -1 for root segments
+  int Pump = kNone;             // index into NetworkStructure::pumps of the variant calculated
+  double Length = 0.0;          // [m]
+  double Roughness = 0.0;       // [mm]
   double TeeRatioStart = 0.0;
   double TeeRatioEnd = 0.0;
-  int Pump = kNone;  // index into NetworkStructure::pumps of the variant calculated
+  double Vmax = 1.0;
+  double SegmentDemand = 0.0;  // [FlowUnit]
   std::array<int, kVariantCount> PumpVariant{kNone, kNone, kNone};
+  std::int32_t Number = 0;
+  std::string DnName;  // "0": to be selected
   bool IsLast = true;
   bool Marked = false;  // source roots: a loop was already closed through this source
   int EndNode = kNone;
