@@ -133,6 +133,7 @@ void PrefetchFrictionFactors(CalcContext& calc, ResistanceWalk& walk) {
   }
 }
 
+// Whether step i is settled now (StepWatch), and when it is, what its later computations take.
 void Settle(ResistanceWalk& walk, std::size_t i, bool settled, const NetSegment& seg,
             const NetworkSettings& settings) {
   StepWatch& watch = walk.watch[i];

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -386,6 +387,13 @@ TEST(ComputeResistances, PlannedWalkComputesWhatChanged) {
   n.Segment(1).Flow = flow;
   pass(4);
   EXPECT_EQ(n.Segment(1).Resistance, first);
+  EXPECT_EQ(n.Segment(2).Resistance, changed);
+  // A flow that is no number stops the walk at its segment, which keeps its results.
+  n.Segment(2).Flow = std::numeric_limits<double>::quiet_NaN();
+  n.run.PassNumber = 5;
+  ComputeResistances(calc, walk);
+  EXPECT_TRUE(n.run.StopFlag);
+  EXPECT_EQ(n.run.StopText, "Błąd numeryczny przy liczeniu oporu w odcinku 2 (A - B)");
   EXPECT_EQ(n.Segment(2).Resistance, changed);
 }
 
