@@ -213,6 +213,46 @@ TEST(LoopSystem, PathSumsAgreeWithElementSums) {
   }
 }
 
+// Corrections are added loop by loop, element by element, each rounded to double: whatever
+// order the solver adds them in, every flow comes out so bit for bit, and the inflow of its
+// end node with it. Loops whose order counts (a segment twice, a sign of 0) included.
+TEST(LoopSystem, CorrectionsRoundElementByElement) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  enum class Change { kNone, kRepeated, kZeroSign };
+  for (Change change : {Change::kNone, Change::kRepeated, Change::kZeroSign}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    Document doc = test::MeshNetwork({6, 5, 1, 0.0, false, 7, true});
+    Analyse(doc);
+    NetworkStructure& net = doc.network;
+    for (NetSegment& seg : net.segments) seg.Flow = 10.0 * unit(random);
+    std::vector<NetLoopElement>& last = net.loops.back().Elements;
+    if (change == Change::kRepeated) last.push_back({last.front().Segment, -last.front().Sign});
+    if (change == Change::kZeroSign) last.front().Sign = 0;
+    std::vector<long double> x(net.loops.size());
+    for (long double& v : x) v = 1e-3L * unit(random) + 1e-21L * unit(random);
+    std::vector<double> expected(net.segments.size());
+    for (std::size_t s = 0; s < expected.size(); ++s) expected[s] = net.segments[s].Flow;
+    for (std::size_t i = 0; i < net.loops.size(); ++i) {
+      for (const NetLoopElement& e : net.loops[i].Elements) {
+        double& q = expected[static_cast<std::size_t>(e.Segment)];
+        q = static_cast<double>(static_cast<long double>(q) + e.Sign * x[i]);
+      }
+    }
+    LoopSystem system(net);
+    system.Load(net);
+    system.Correct(x, net);
+    for (std::size_t s = 0; s < expected.size(); ++s) {
+      const NetSegment& seg = net.segments[s];
+      EXPECT_EQ(seg.Flow, expected[s]) << "odcinek " << s;
+    }
+    for (int c : system.Members()) {
+      const NetSegment& seg = net.segments[static_cast<std::size_t>(c)];
+      EXPECT_EQ(net.nodes[static_cast<std::size_t>(seg.EndNode)].Inflow, seg.Flow);
+    }
+  }
+}
+
 // The loop constants from the pump elements alone equal those from every element.
 TEST(SetLoopConstants, FromThePumpElementsAlone) {
   Document doc = test::MeshNetwork({6, 5, 1, 0.0, false, 2, true, false, 3});
