@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace telva {
 
 inline constexpr int kMaxPasses = 100;
@@ -35,13 +39,25 @@ public:
     m_eps.fill(std::numeric_limits<double>::quiet_NaN());
   }
 
-  // The λ stored for this ε and Re, or null. Re first: between passes it changes far more
-  // often than ε.
+  // The λ stored for this ε and Re, or null. All entries are compared at once: which one
+  // matches, if any, is too hard to guess for a branch.
   const double* Find(double eps, double re) const {
+#if defined(__SSE2__)
+    const __m128d r = _mm_set1_pd(re);
+    const __m128d e = _mm_set1_pd(eps);
+    unsigned found = 0;
+    for (std::size_t i = 0; i < kEntries; i += 2) {
+      const __m128d same = _mm_and_pd(_mm_cmpeq_pd(_mm_loadu_pd(&m_re[i]), r),
+                                      _mm_cmpeq_pd(_mm_loadu_pd(&m_eps[i]), e));
+      found |= static_cast<unsigned>(_mm_movemask_pd(same)) << i;
+    }
+    return found != 0 ? &m_lambda[static_cast<std::size_t>(__builtin_ctz(found))] : nullptr;
+#else
     for (std::size_t i = 0; i < kEntries; ++i) {
       if (m_re[i] == re && m_eps[i] == eps) return &m_lambda[i];
     }
     return nullptr;
+#endif
   }
   void Store(double eps, double re, double lambda) {
     m_re[m_next] = re;
