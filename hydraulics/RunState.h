@@ -33,6 +33,7 @@ using ReferenceSolve = int (*)(std::vector<std::vector<long double>> j, std::vec
 class FrictionMemo {
 public:
   static constexpr std::size_t kEntries = 8;
+  static_assert(kEntries % 2 == 0, "Find compares two entries at a time");
 
   FrictionMemo() {
     m_re.fill(std::numeric_limits<double>::quiet_NaN());
