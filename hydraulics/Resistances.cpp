@@ -55,6 +55,17 @@ FrictionArguments FrictionArgumentsOf(double flow, const PipeTerms& pipe,
   return {g, g * pipe.reynoldsFactor / pipe.reynoldsDivisor, pipe.eps};
 }
 
+// The terms of PipeTerms the friction factor needs: d, the Reynolds factor and divisor, ε.
+PipeTerms FrictionTermsOf(const NetSegment& seg, const NetworkSettings& settings) {
+  PipeTerms pipe;
+  const double d = seg.InsideDiameter;
+  pipe.insideDiameter = d;
+  pipe.reynoldsFactor = d / 1000.0;
+  pipe.reynoldsDivisor = FlowArea(d) * settings.Viscosity;
+  pipe.eps = seg.Roughness / d;
+  return pipe;
+}
+
 // The walk below `node` in its order, each segment before the segments below it; the walk
 // changes no links of the trees and no records of the grid. The cells are read apart from
 // following the links, where many of them can be on their way at once.
@@ -119,7 +130,7 @@ void PrefetchFrictionFactors(CalcContext& calc, ResistanceWalk& walk) {
       if (KeepsResults(step, InputsOf(seg, step.computedFor.pumpTerm))) continue;
     }
     const FrictionArguments a = FrictionArgumentsOf(
-        seg.Flow, settled ? walk.terms[i].pipe : PipeTermsOf(seg, calc.settings()),
+        seg.Flow, settled ? walk.terms[i].pipe : FrictionTermsOf(seg, calc.settings()),
         calc.settings());
     // Beyond the Reynolds limit, or undefined, the walk stops there.
     if (!(a.re <= kMaxReynolds)) continue;
@@ -151,9 +162,8 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, Resistanc
   const NetworkSettings& settings = calc.settings();
   NetSegment& seg = calc.net().segments[At(segment)];
   if (Settled(calc, watch)) {
-    // Its pipe and pump are those of its last computation; the rest of the steps below would
-    // come to the same.
-    if (seg.Flow == watch.flow) return true;
+    // Due, so its flow changed (ComputeResistances). Its pipe and pump are those of its last
+    // computation; the rest of the steps below would come to the same.
     const SettledTerms& terms = walk.terms[i];
     SegmentHydraulics(
         calc, segment,
@@ -318,13 +328,9 @@ void SetTeeRatios(NetworkStructure& net, int startNode, int segment) {
 }
 
 PipeTerms PipeTermsOf(const NetSegment& seg, const NetworkSettings& settings) {
-  PipeTerms pipe;
+  PipeTerms pipe = FrictionTermsOf(seg, settings);
   const double d = seg.InsideDiameter;
   const double area = FlowArea(d);
-  pipe.insideDiameter = d;
-  pipe.reynoldsFactor = d / 1000.0;
-  pipe.reynoldsDivisor = area * settings.Viscosity;
-  pipe.eps = seg.Roughness / d;
   pipe.k = settings.FlowFactor * settings.FlowFactor /
            (0.002 * d * area * area * settings.Density * kPascalPerMetreWater);
   pipe.length = seg.Length + seg.Length * settings.LossLengthPercent / 100.0;
