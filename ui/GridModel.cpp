@@ -8,7 +8,7 @@ GridModel::GridModel(Document& doc, Dialogs& dialogs, std::optional<TableKind> k
                      QObject* parent)
     : QAbstractTableModel(parent),
       m_doc(doc),
-      m_dialogs(dialogs),
+      m_typing(dialogs),
       m_kind(kind),
       m_grid(grid),
       m_rows(grid.RowCount() - 1),
@@ -59,7 +59,7 @@ void GridModel::Edit(int row, int col, const std::string& text) {
   if (!m_kind || (m_kind == TableKind::Network && col > Grid::Pump)) {
     m_grid.SetText(row, col, text);
   } else {
-    EditCell(m_doc, *m_kind, row, col, text, m_dialogs);
+    EditCell(m_doc, *m_kind, row, col, text, m_typing);
   }
   const QModelIndex cell = index(row - 1, col);
   emit dataChanged(cell, cell);

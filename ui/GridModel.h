@@ -6,6 +6,7 @@
 #include "model/Dialogs.h"
 #include "model/Document.h"
 #include "model/Validation.h"
+#include "ui/TypingDialogs.h"
 
 #include <QAbstractTableModel>
 
@@ -37,7 +38,9 @@ public:
 
   // A cell typed by the user (grid coordinates): stored as typed, checked by its column's
   // rule, the state flags of an edit set. Text typed into the result columns is only kept.
+  // The check's messages are shown once the keystroke has been handled (TypingDialogs).
   void Edit(int row, int col, const std::string& text);
+  TypingDialogs& TypingMessages() { return m_typing; }
 
   // After the library changed the table: the rows and columns shown follow the grid.
   void Refresh();
@@ -59,7 +62,7 @@ signals:
 
 private:
   Document& m_doc;
-  Dialogs& m_dialogs;
+  TypingDialogs m_typing;
   std::optional<TableKind> m_kind;
   TextGrid& m_grid;
   int m_rows = 0;

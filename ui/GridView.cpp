@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -126,6 +127,16 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (cell.isValid()) model->Edit(cell.row() + 1, cell.column(), text.toStdString());
   });
   return editor;
+}
+
+bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
+  // A message box about the text being typed takes the focus: the cell stays open with its
+  // text, and the keyboard comes back to it when the box is answered.
+  if (event->type() == QEvent::FocusOut &&
+      qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr) {
+    return false;
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

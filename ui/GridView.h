@@ -82,6 +82,9 @@ public:
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
 
+protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
   TableView* m_view;
 };

@@ -65,6 +65,8 @@ void WindowTest::TypeIntoCell(TableView* view, int row, int col, const QString& 
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
   QTest::keyClicks(editor, text);
+  // Messages about the typed text come once the keys have been handled.
+  QCoreApplication::processEvents();
 }
 
 QAction* MenuItem(TEd& window, const char* menuTitle, const char* itemText) {

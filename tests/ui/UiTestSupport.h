@@ -56,7 +56,8 @@ protected:
   void OpenData(const std::string& path);
   // Clicks a cell of a view (grid coordinates: row 1 is the first data row).
   static void ClickCell(TableView* view, int row, int col);
-  // Types text into a cell as the user does: the editor opened, the keys typed one by one.
+  // Types text into a cell as the user does: the editor opened, the keys typed one by one,
+  // then the messages about them shown.
   static void TypeIntoCell(TableView* view, int row, int col, const QString& text);
   static QPoint CellCentre(TableView* view, int row, int col);
   // A control of the window by its name.

@@ -1,0 +1,141 @@
+// Messages shown while a cell or an edit is typed into, with real message boxes and their own
+// event loops: the box is answered as the user answers it, and the typing goes on.
+#include "tests/ui/UiTestSupport.h"
+
+#include "model/Tables.h"
+#include "ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace telva::test {
+namespace {
+
+// Answers every message box that comes up, with Enter, and records its text.
+class BoxAnswerer {
+public:
+  BoxAnswerer() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      // As a user does: the box is answered once it has the keyboard (or after a while).
+      if (!box->isActiveWindow() && ++m_waited < 40) return;
+      m_waited = 0;
+      texts << box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    m_timer.start(5);
+  }
+
+  QStringList texts;
+
+private:
+  QTimer m_timer;
+  int m_waited = 0;
+};
+
+class TypingMessageTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_window = std::make_unique<TEd>(m_dialogs, m_files);
+    m_dialogs.SetParent(m_window.get());
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+  }
+  void TearDown() override {
+    m_window->Doc().flags = StateFlags{};
+    m_window.reset();
+  }
+
+  // The open cell editor of a view, after the cell was clicked and editing started.
+  static QLineEdit* OpenEditor(TableView* view, int row, int col) {
+    const QModelIndex index = view->model()->index(row - 1, col);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(index).center());
+    view->edit(index);
+    return view->viewport()->findChild<QLineEdit*>();
+  }
+
+  // Types each character as a key press, letting the boxes come and go between keys.
+  static void TypeKeys(TableView* view, const QString& text) {
+    for (QChar c : text) {
+      QWidget* target = QApplication::focusWidget();
+      if (target == nullptr) target = view;
+      QTest::keyClick(target, c.toLatin1());
+      QTest::qWait(30);
+    }
+  }
+
+  TEd& window() { return *m_window; }
+
+  QtDialogs m_dialogs;
+  ScriptedFiles m_files;
+
+private:
+  std::unique_ptr<TEd> m_window;
+};
+
+struct BadKeyCase {
+  const char* name;
+  Page page;
+  int table;  // 0 network table, 1 sources, 2 pipe catalogue
+  int col;
+  QString typed;
+  QString message;
+};
+
+class BadKeyTest : public TypingMessageTest, public ::testing::WithParamInterface<BadKeyCase> {};
+
+TEST_P(BadKeyTest, MessageIsAnsweredAndTypingGoesOn) {
+  const BadKeyCase& c = GetParam();
+  window().TurnToPage(c.page);
+  TableView* view = c.table == 0   ? window().GridView()
+                    : c.table == 1 ? window().SourceView()
+                                   : window().PipeView();
+  QLineEdit* editor = OpenEditor(view, 1, c.col);
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QPointer<QLineEdit> editorAlive(editor);
+  BoxAnswerer answerer;
+  TypeKeys(view, c.typed);
+  QTest::qWait(50);
+  EXPECT_EQ(answerer.texts, QStringList{c.message});
+  const TextGrid& grid = c.table == 0   ? window().Doc().grid
+                         : c.table == 1 ? window().Doc().zrodlaGrid
+                                        : window().Doc().rurGrid;
+  EXPECT_EQ(QString::fromStdString(grid.Text(1, c.col)), c.typed);
+  // The cell stays open with the text as typed, and when the window is active again the
+  // keyboard is back in it: the fault is mended by typing on.
+  ASSERT_FALSE(editorAlive.isNull());
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  ASSERT_EQ(QApplication::focusWidget(), editorAlive.data());
+  EXPECT_EQ(editorAlive->text(), c.typed);
+  QTest::keyClick(editorAlive.data(), Qt::Key_Backspace);
+  QTest::keyClick(editorAlive.data(), '5');
+  QTest::qWait(30);
+  EXPECT_EQ(QString::fromStdString(grid.Text(1, c.col)), c.typed.chopped(1) + "5");
+  EXPECT_EQ(answerer.texts.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, BadKeyTest,
+    ::testing::Values(BadKeyCase{"NetworkLength", Page::NetworkTable, 0, Grid::Length, "x",
+                                 QString::fromUtf8("Błąd w zapisie liczby: x")},
+                      BadKeyCase{"SourceLevel", Page::DataI, 1, ZrodlaGrid::Surface, "1e",
+                                 QString::fromUtf8("Błąd w zapisie liczby: 1e")},
+                      BadKeyCase{"PipeOutsideDiameter", Page::PipeCatalogue, 2,
+                                 RurGrid::OutsideDiameter, "a",
+                                 QString::fromUtf8("Błąd w zapisie liczby: a")}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace telva::test
