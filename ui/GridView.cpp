@@ -290,9 +290,13 @@ void TableView::resizeEvent(QResizeEvent* event) {
 }
 
 void TableView::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-      state() != QAbstractItemView::EditingState) {
-    emit EnterPressed();
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Enter pressed in a cell editor reaches the table too; the editor's commit acts on it
+    // once (closeEditor). The view's own state cannot tell: hiding the result columns while
+    // a cell is edited leaves the view out of its editing state with the editor still open.
+    QWidget* focus = QApplication::focusWidget();
+    const bool fromEditor = focus != nullptr && viewport()->isAncestorOf(focus);
+    if (!fromEditor) emit EnterPressed();
     event->accept();
     return;
   }
@@ -300,6 +304,21 @@ void TableView::keyPressEvent(QKeyEvent* event) {
 }
 
 void TableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (hint == QAbstractItemDelegate::EditNextItem ||
+      hint == QAbstractItemDelegate::EditPreviousItem) {
+    // Tab from a cell editor: the next cell is edited only if the selection rules let the
+    // cursor move there; a refused move leaves the keyboard in the cell it stays on.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex next = moveCursor(
+        hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (next.isValid()) {
+      const QPersistentModelIndex target(next);
+      selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+      if (currentIndex() == target && (target.flags() & Qt::ItemIsEditable)) edit(target);
+    }
+    if (m_ellipsis->isVisible()) m_ellipsis->raise();
+    return;
+  }
   QTableView::closeEditor(editor, hint);
   // Enter in the cell editor: the text is committed, then Enter acts as in the table.
   if (hint == QAbstractItemDelegate::SubmitModelCache) emit EnterPressed();
