@@ -3,10 +3,12 @@
 #include "ui/Edycja.h"
 #include "ui/FileDialogs.h"
 #include "ui/QtDialogs.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QFont>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TELVA"));
   QApplication::setFont(QFont(QStringLiteral("Arial"), 9));
+  if (!telva::InstallQtTranslations(&app)) {
+    std::fprintf(stderr,
+                 "Brak polskich tłumaczeń okien standardowych Qt (qt6-translations-l10n).\n");
+  }
 
   telva::QtDialogs dialogs;
   telva::QtFileChooser files(nullptr, QApplication::applicationDirPath().toStdString());

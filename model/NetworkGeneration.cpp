@@ -520,8 +520,14 @@ void Summation::Close(const Frame& f) {
   int record = f.node;
   for (int i = 0; i < k; ++i) {
     NetNode& r = m_net.nodes[At(record)];
-    int incoming = r.IsLeaf ? r.FirstChild : m_net.IncomingSegment(record);
-    if (i > 0 && !r.IsLeaf) m_doc.analysisReport.push_back("Błąd");
+    // A record that leads on shares through the segment it is reached by, as a leaf does.
+    const int incoming = r.IsLeaf ? r.FirstChild : m_net.IncomingSegment(record);
+    if (incoming == kNone) {
+      m_doc.analysisReport.push_back("Brak odcinka dopływowego do węzła " + r.Name +
+                                     ": część jego rozbioru pominięta.");
+      record = r.NextCopy;
+      continue;
+    }
     NetSegment& seg = m_net.segments[At(incoming)];
     seg.Flow = share + seg.SegmentDemand * 0.5 * m_m;
     r.Inflow = seg.Flow;

@@ -1,5 +1,7 @@
 #include "ui/Pomoc.h"
 
+#include "ui/Placement.h"
+
 #include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -111,6 +113,9 @@ void HelpWindow::ShowContext(int context) {
   if (!HasHelpPage(context)) context = kHelpContexts.front();
   m_context = context;
   m_browser->setSource(HelpPageUrl(context));
+  // Opened over the window it is asked from, and never partly off the screen.
+  if (!isVisible())
+    PlaceWindow(this, parentWidget() != nullptr ? parentWidget()->window() : nullptr);
   show();
   raise();
   activateWindow();

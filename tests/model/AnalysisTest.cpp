@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 namespace telva {
 namespace {
@@ -349,6 +350,57 @@ TEST(PreliminaryAnalysis, DirectionsThatNeverSettleEndTheAnalysis) {
                                            std::to_string(doc.counts.SegmentRowCount + 10) +
                                            " próbach generowania sieci.");
   EXPECT_TRUE(doc.network.Empty());
+}
+
+}  // namespace
+}  // namespace telva
+
+namespace telva {
+namespace {
+
+// A node reached through several segments whose later records lead on: its demand and what
+// flows on from it are shared among its incoming segments without a report line.
+TEST(PreliminaryAnalysis, SharedDemandOfANodeThatLeadsOnIsNotReported) {
+  const std::vector<std::vector<std::vector<std::string>>> networks = {
+      {NetRow("1", "Z", "A", "100", "1"), NetRow("2", "A", "M", "100", "2"),
+       NetRow("3", "Z", "B", "100", "1"), NetRow("4", "B", "M", "100", "2"),
+       NetRow("5", "M", "C", "100", "4")},
+      {NetRow("1", "Z", "A", "100", "1"), NetRow("2", "A", "M", "100", "2"),
+       NetRow("5", "M", "C", "100", "4"), NetRow("3", "Z", "B", "100", "1"),
+       NetRow("4", "B", "M", "100", "2"), NetRow("6", "M", "D", "100", "3")},
+      {NetRow("1", "Z", "M", "100", "1"), NetRow("2", "Z", "A", "100", "2"),
+       NetRow("3", "A", "M", "100", "2"), NetRow("4", "M", "C", "100", "4"),
+       NetRow("5", "Z", "B", "100", "1"), NetRow("6", "B", "M", "100", "2")},
+  };
+  std::vector<Document> docs;
+  for (const auto& rows : networks) {
+    Document doc = NewDocument();
+    SetRows(doc.zrodlaGrid, {Source("Z")});
+    SetRows(doc.grid, rows);
+    docs.push_back(std::move(doc));
+  }
+  // Rows in random order meet such nodes often.
+  docs.push_back(test::MeshNetwork({.width = 3, .height = 3, .shuffleRows = true}));
+  docs.push_back(test::MeshNetwork(
+      {.width = 5, .height = 5, .branchLength = 2, .shuffleRows = true, .secondSource = true}));
+  for (std::size_t i = 0; i < docs.size(); ++i) {
+    Document& doc = docs[i];
+    ScriptedDialogs dialogs;
+    Analyse(doc, dialogs);
+    ASSERT_FALSE(doc.analysis.AnalysisFailed) << i;
+    for (const std::string& line : doc.analysisReport) EXPECT_NE(line, "Błąd") << "sieć " << i;
+    if (i >= networks.size()) continue;
+    // What leaves the source is every demand of the network.
+    std::set<std::string> sources;
+    for (int r = 1; r < doc.zrodlaGrid.RowCount(); ++r)
+      sources.insert(doc.zrodlaGrid.Text(r, ZrodlaGrid::Name));
+    double fromSources = 0;
+    for (const NetSegment& seg : doc.network.segments) {
+      if (!seg.IsRoot() && seg.Row >= 0 && sources.count(doc.grid.Text(seg.Row, Grid::StartNode)))
+        fromSources += seg.Flow;
+    }
+    EXPECT_NEAR(fromSources, doc.analysis.TotalDemand, 1e-9 * doc.analysis.TotalDemand) << i;
+  }
 }
 
 }  // namespace

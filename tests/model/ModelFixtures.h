@@ -11,7 +11,7 @@ namespace telva::test {
 
 // Sets the rows of a grid from lists of texts for columns 1, 2, ... (the grid grows to the
 // number of rows given, column 0 is left alone).
-inline void SetRows(TextGrid& grid, std::initializer_list<std::vector<std::string>> rows) {
+inline void SetRows(TextGrid& grid, const std::vector<std::vector<std::string>>& rows) {
   grid.SetRowCount(static_cast<int>(rows.size()) + 1);
   int r = 1;
   for (const std::vector<std::string>& cells : rows) {

@@ -5,6 +5,7 @@
 #include "ui/Edycja.h"
 #include "ui/FileDialogs.h"
 #include "ui/GridView.h"
+#include "ui/Translations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,6 +79,7 @@ void GrabModal(telva::TEd& window, const char* menuTitle, const char* itemText,
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setFont(QFont(QStringLiteral("Arial"), 9));
+  telva::InstallQtTranslations(&app);
   if (argc < 2) {
     std::fputs("Użycie: telva_screenshots FOLDER [DANE.tlv]\n", stderr);
     return 2;

@@ -1,0 +1,23 @@
+// Where the program's own windows open: inside the screen area free for windows, whatever
+// the size and place of the window they are opened from.
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+
+class QWidget;
+
+namespace telva {
+
+// The window's frame decorations when the window manager has not told them yet.
+inline constexpr QMargins kAssumedFrame{4, 30, 4, 4};
+
+// The client rectangle `wanted` (its frame `frame` around it) moved, and shrunk if it must
+// be, so that the whole frame lies inside `area`.
+QRect FitInside(const QRect& wanted, const QMargins& frame, const QRect& area);
+
+// Places a top-level window centred over `over` (or over the screen when null), inside the
+// available area of the screen `over` is on.
+void PlaceWindow(QWidget* window, const QWidget* over);
+
+}  // namespace telva
