@@ -1,6 +1,7 @@
-// The main window TEd: the page control "Strony" with its seven pages, the menus, the tables
-// edited in place, the settings, the calculation page and the file commands. It owns the
-// document; every rule lives in the libraries, the window shows their results.
+// The main window TEd: the page control "Strony" with its seven pages (each in its own class
+// under ui/pages/, owning its controls and their handlers), the menus, the file commands, the
+// notice panel and the launchers of the other windows. It owns the document; every rule lives
+// in the libraries, the window shows their results.
 #pragma once
 
 #include "model/CalculationPage.h"
@@ -11,6 +12,14 @@
 #include "model/Settings.h"
 #include "model/TableCommands.h"
 #include "ui/FileDialogs.h"
+#include "ui/pages/CalculationPage.h"
+#include "ui/pages/DataPage.h"
+#include "ui/pages/NetworkTablePage.h"
+#include "ui/pages/PageHost.h"
+#include "ui/pages/PipeCataloguePage.h"
+#include "ui/pages/PumpCataloguePage.h"
+#include "ui/pages/RoutePage.h"
+#include "ui/pages/TitlePage.h"
 
 #include <QMainWindow>
 
@@ -19,28 +28,16 @@
 #include <string>
 #include <vector>
 
-class QAction;
-class QButtonGroup;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTableWidget;
 class QTabWidget;
 class QTimer;
-class QToolButton;
 
 namespace telva {
 
 struct CatalogueOutcome;
 struct DataFileResult;
 struct GradexImportOutcome;
-struct RunControls;
-class GridModel;
 class HelpWindow;
 class TEdycjaGrupy;
 class TFAutor;
@@ -54,10 +51,7 @@ inline constexpr std::array<int, 7> kPageHelpContexts = {40, 50, 60, 70, 80, 82,
 inline constexpr int kHelpContents = 10;
 inline constexpr int kMenuHelpContext = 85;
 
-// The hints of the network table's columns 0..21, shown in the status bar.
-std::vector<QString> GridColumnHints();
-
-class TEd : public QMainWindow {
+class TEd : public QMainWindow, private pages::PageHost {
   Q_OBJECT
 
 public:
@@ -75,8 +69,8 @@ public:
   void TurnToPage(Page page);
 
   bool GuideMode() const { return m_guideMode; }
-  const NetworkExtent& Extent() const { return m_extent; }
-  bool SchematicUnavailable() const { return m_extent.SchematicUnavailable; }
+  const NetworkExtent& Extent() const { return m_calculationPage->Extent(); }
+  bool SchematicUnavailable() const { return Extent().SchematicUnavailable; }
 
   // The notice strip at the bottom of the window, shown for 7000 ms.
   void ShowNotice(const std::string& text);
@@ -84,9 +78,18 @@ public:
   // The help window, created with the main window and reused.
   HelpWindow* Help() const { return m_help; }
 
-  TableView* GridView() const { return m_grid; }
-  TableView* SourceView() const { return m_sources; }
-  TableView* PipeView() const { return m_pipes; }
+  // The pages, in page order.
+  pages::TitlePage* TitlePage() const { return m_titlePage; }
+  pages::PipeCataloguePage* PipeCataloguePage() const { return m_pipePage; }
+  pages::PumpCataloguePage* PumpCataloguePage() const { return m_pumpPage; }
+  pages::DataPage* DataPage() const { return m_dataPage; }
+  pages::NetworkTablePage* NetworkTablePage() const { return m_networkPage; }
+  pages::RoutePage* RoutePage() const { return m_routePage; }
+  pages::CalculationPage* CalculationPage() const { return m_calculationPage; }
+
+  TableView* GridView() const { return m_networkPage->View(); }
+  TableView* SourceView() const { return m_dataPage->View(); }
+  TableView* PipeView() const { return m_pipePage->View(); }
 
   // The file commands of "&Plik", as the menu items run them.
   void ReadPipeCatalogueClick();
@@ -99,90 +102,42 @@ public:
   void SaveDataClick();
 
   // The three calculation buttons.
-  void CalculateClick(int variant);
+  void CalculateClick(int variant) { m_calculationPage->Calculate(variant); }
 
   // A table of the page lost the focus to another control of the window: it is validated.
   void TableLeft(TableView* view);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void BuildMenus();
-  QWidget* BuildTitlePage();
-  QWidget* BuildPipePage();
-  QWidget* BuildPumpPage();
-  QWidget* BuildDataPage();
-  QWidget* BuildNetworkPage();
-  QWidget* BuildRoutePage();
-  QWidget* BuildCalculationPage();
-  void ConnectTableRules();
 
   void PageChanged(int index);
   // Makes a page current for a command: none of the page actions run.
   void ShowPage(Page page);
   void SetTableMenusVisible(bool edit, bool toolsAndSearch);
-  void EnterCalculation();
 
-  // Refreshing the controls from the document.
-  void RefreshTables();
-  void RefreshSettings(const SettingsView& view);
-  void RefreshAnalysis();
-  void RefreshResultsReport();
-  void RefreshRoute();
-  void ShowPump(int index);
-  void ApplyAnalysisControls(const AnalysisControls& controls);
-  void ApplyRunControls(const RunControls& controls);
-  void ApplyExtent(const NetworkExtent& extent);
-  // "Rozkłady", "Rzędne linii ciśnień", "Wydruk tabeli wyników..." disabled, results list
-  // emptied and hidden, report labels emptied.
-  void ClearCalculationReport();
-  void HideResults();
+  // What the pages ask of the window.
+  void HideResults() override;
+  void ClearCalculationReport() override;
+  void RefreshSettings(const SettingsView& view) override;
+  void RefreshTables() override;
+  void NetworkTextsChanged() override;
+  void SourceTextsChanged() override;
+  std::string DefaultRoughnessText() const override;
+  void NotYetAvailable(const QString& command) override;
 
   void ApplyDataFileResult(const DataFileResult& result);
   void ApplyCatalogueOutcome(const CatalogueOutcome& outcome);
   void ApplyGradexOutcome(const GradexImportOutcome& outcome);
 
-  // Settings controls.
-  void TitleTextEdited();
-  void FlowUnitChosen(int index);
-  void RoughnessEdited(const QString& text);
-  void LossLengthEdited(const QString& text);
-  void FluidChosen(int id);
-  void TemperatureEdited(const QString& text);
-  void DensityEdited(const QString& text);
-  void ViscosityEdited(const QString& text);
-  void CriterionChosen(int id);
-  void PropertiesLeft();
-  void MultiplierEdited(const QString& text);
-  void MultiplierModeChosen(int id);
-  void SettingEdited(bool hideResults);
-
-  void EllipsisClicked(int row, int col);
-  void InsertRowAtEnd();
-  void InsertRowBetweenClick();
-  void DeleteRowClick();
-  void ToolClicked(const std::string& name);
-  void CopyRowClick();
-  void FillRowClick();
-  // The table of the page shown, or null on a page without one.
-  TableView* PageTableView() const;
-  // Shows what a table command left: rows, current cell (through the selection rules when
-  // `select`), focus.
-  void ApplyOutcome(TableView* view, const CommandOutcome& outcome, bool select = false);
-  // A row dragged by its margin; true when the event was used.
-  bool MarginDrag(TableView* view, QEvent* event);
-  void DeleteLastRouteNodeClick();
+  // The launchers of the editing tools' windows.
   void LengthModeClick();
   void MicroRegionClick();
   void GroupEditClick();
   void GroupEditApplied(const GroupEditOutcome& outcome);
   void SearchNodeClick(NodeColumn column);
-  void GridCellEntered(int row, int col);
-  void DeleteRouteClick();
-  void AddRouteNodeClick();
-  void NotYetAvailable(const QString& command);
   void GuideToggled(bool down);
   void OpenHelp(int context);
   void FocusChanged(QWidget* old, QWidget* now);
@@ -194,17 +149,11 @@ private:
   TEdycjaGrupy* m_edycjaGrupy = nullptr;
   TFSzukajwezel* m_szukajWezel = nullptr;
   TFAutor* m_autor = nullptr;
-  bool m_lengthFromCoordinates = false;
   Dialogs& m_dialogs;
   FileChooser& m_files;
   Page m_page = Page::Title;
   bool m_commandShowsPage = false;
   bool m_guideMode = false;
-  NetworkExtent m_extent;
-  RowClipboard m_clipboard;
-  // The table and row whose margin was pressed, while a row is dragged.
-  TableView* m_dragView = nullptr;
-  int m_dragRow = 0;
   // Last file names offered by the dialogs, one per kind of file.
   std::string m_lastDataFile;
   std::string m_lastPipeFile;
@@ -212,64 +161,18 @@ private:
   std::string m_lastGradexFile;
 
   QTabWidget* m_pages = nullptr;
+  pages::TitlePage* m_titlePage = nullptr;
+  pages::PipeCataloguePage* m_pipePage = nullptr;
+  pages::PumpCataloguePage* m_pumpPage = nullptr;
+  pages::DataPage* m_dataPage = nullptr;
+  pages::NetworkTablePage* m_networkPage = nullptr;
+  pages::RoutePage* m_routePage = nullptr;
+  pages::CalculationPage* m_calculationPage = nullptr;
   QMenu* m_menuEdit = nullptr;
   QMenu* m_menuTools = nullptr;
   QMenu* m_menuSearch = nullptr;
-
-  GridModel* m_gridModel = nullptr;
-  GridModel* m_sourceModel = nullptr;
-  GridModel* m_pipeModel = nullptr;
-  GridModel* m_pumpModel = nullptr;
-  TableView* m_grid = nullptr;
-  TableView* m_sources = nullptr;
-  TableView* m_pipes = nullptr;
-  TableView* m_pumpGrid = nullptr;
-  QStatusBar* m_staHint = nullptr;
-  QWidget* m_toolbar = nullptr;
-
-  // "Dane cz.I"
-  QLineEdit* m_edObiekt = nullptr;
-  QLineEdit* m_edObliczenie = nullptr;
-  QComboBox* m_cbJnp = nullptr;
-  QLineEdit* m_edChro = nullptr;
-  QLineEdit* m_edDLz = nullptr;
-  QButtonGroup* m_fluid = nullptr;
-  QLabel* m_laT = nullptr;
-  QLineEdit* m_edT = nullptr;
-  QLabel* m_laGe = nullptr;
-  QLineEdit* m_edGe = nullptr;
-  QLabel* m_laLe = nullptr;
-  QLineEdit* m_edLe = nullptr;
-  QButtonGroup* m_criterion = nullptr;
-
-  // "Katalog pomp"
-  QLineEdit* m_edTyp = nullptr;
-  QComboBox* m_cbJedGPom = nullptr;
-  QListWidget* m_listBoxPomp = nullptr;
-  QToolButton* m_bbDodajPompe = nullptr;
-
-  // "Moja trasa"
-  QListWidget* m_lbMojaTrasa = nullptr;
-  QLineEdit* m_edTempWez = nullptr;
   QLabel* m_panelInformacji = nullptr;
   QTimer* m_timerHint = nullptr;
-
-  // "Obliczenia"
-  QTableWidget* m_gridOsie = nullptr;
-  QListWidget* m_listBoxAnalizaDanych = nullptr;
-  QListWidget* m_listBoxWyni = nullptr;
-  QPushButton* m_buSchemat = nullptr;
-  QPushButton* m_buDrukDanych = nullptr;
-  QLineEdit* m_edMnoznik = nullptr;
-  QButtonGroup* m_coMulti = nullptr;
-  std::array<QPushButton*, 3> m_buVariant{};
-  std::array<QLabel*, 3> m_laMulti{};
-  std::array<QComboBox*, 3> m_cbKolorLi{};
-  QLabel* m_laRaport1 = nullptr;
-  QLabel* m_laRaport2 = nullptr;
-  QPushButton* m_buRozklad = nullptr;
-  QPushButton* m_buLiCi = nullptr;
-  QPushButton* m_buDruWyni = nullptr;
 };
 
 }  // namespace telva

@@ -1,0 +1,255 @@
+#include "ui/pages/NetworkTablePage.h"
+
+#include "model/CellRules.h"
+#include "model/EditingTools.h"
+#include "ui/GridModel.h"
+#include "ui/GridView.h"
+#include "ui/pages/Controls.h"
+#include "ui/pages/TableRows.h"
+
+#include <QEvent>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+#include <string_view>
+
+namespace telva {
+
+std::vector<QString> GridColumnHints() {
+  using pages::Q;
+  return {
+      Q("Margines tabeli. Wskazuje aktualny wiersz. Służy również do przemieszczania wierszy "
+        "metodą \"przesuń-upuść\""),
+      Q("Unikalny numer odcinka. Liczba całkowita nie większa od 9999."),
+      Q("Dowolna nazwa, która pokaże się na schemacie i w wydrukach. Można nie podawać."),
+      Q("Nazwa (do 16 znaków) węzła początkowego. W węźle początkowym ciecz wpływa do "
+        "odcinka."),
+      Q("Nazwa (do 16 znaków) węzła końcowego. W węźle końcowym ciecz wypływa z odcinka."),
+      Q("Średnica nominalna (nazwa do 16 znaków np.100a).Jeżeli ma być dobierana wpisać 0 lub "
+        "0/<Vmax> (patrz przewodnik)."),
+      Q("Całkowita długość odcinka"),
+      Q("Rozbiór czyli pobór wody rozłożony na odcinku. Kliknij wielokropek, żeby uruchomić "
+        "edytor przyłączy"),
+      Q("Rozbiór czyli pobór wody z sieci w węźle końcowym odcinka"),
+      Q("Rzędna terenu dla węzła końcowego liczona od przyjętego zera [m]"),
+      Q("Współrzędna pozioma węzła końcowego na schemacie sieci (wzrasta w prawo)"),
+      Q("Współrzędna pionowa węzła końcowego na schemacie sieci (wzrasta do góry)"),
+      Q("Chropowatość wewnętrznej ściany rury"),
+      Q("Liczba sztuk oporów / Suma Z / Strata na urządzeniu. Kliknij wielokropek, żeby "
+        "uruchomić edytor oporów miejscowych"),
+      Q("Nazwa pompy, a po obliczeniach wysokość podnoszenia. Kliknij wielokropek w celu "
+        "doboru pomp"),
+      Q("Strumień w odcinku"),
+      Q("Prędkość wody w odcinku"),
+      Q("Strata ciśnienia przypadająca na 1000 m[mH2O/1000m]"),
+      Q("Rzędna ciśnienia dla węzła końcowego liczona od przyjętego zera [mH2O]"),
+      Q("Ciśnienie nad terenem w węźle początkowym [m H2O]"),
+      Q("Ciśnienie nad terenem w węźle końcowym [m H2O]"),
+      Q("Numer odcinka"),
+  };
+}
+
+}  // namespace telva
+
+namespace telva::pages {
+
+NetworkTablePage::NetworkTablePage(Document& doc, Dialogs& dialogs, PageHost& host, QWidget* parent)
+    : QWidget(parent), m_doc(doc), m_dialogs(dialogs), m_host(host) {
+  m_model = new GridModel(m_doc, m_dialogs, TableKind::Network, m_doc.grid, this);
+  m_toolbar = new QToolBar(this);
+  m_toolbar->setObjectName("ToolBar1");
+  struct Tool {
+    const char* name;
+    const char* caption;
+    const char* hint;
+  };
+  // Buttons without a caption of their own show a symbol.
+  static constexpr std::array<Tool, 14> kTools = {{
+      {"Button1", "⤓", "Do ostatniego wiersza"},
+      {"Button2", "⤒", "Do pierwszego wiersza"},
+      {"Button3", "⇤", "Do pierwszej kolumny"},
+      {"Button4", "⇥", "Do ostatniej kolumny"},
+      {"SBWstawnaK", "&k", "Wstaw nowy wiersz na koniec tabeli"},
+      {"SBWstawM", "&m", "Wstaw nowy wiersz między wiersze"},
+      {"Button8", "±", "Czasowo usuń / Przywróć wiersz"},
+      {"Button9", "⇄", "Zmień kierunek odcinka aktualnego"},
+      {"Bu13", "⇆−", "Zmień kierunki wszystkim ujemnym"},
+      {"Button7", "✕", "Kasuj wskazany wiersz"},
+      {"BuDn0", "Dn=0", "Wyzeruj średnice we wszystkich odcinkach."},
+      {"Button10", "⌧", "Kasuj całą tabelę"},
+      {"Button12", "ζ", "Podgląd oporów miejscowych"},
+      {"Button11", "P(Q)", "Charakterystyka pompy"},
+  }};
+  for (const Tool& tool : kTools) {
+    auto* button = new QToolButton(m_toolbar);
+    button->setObjectName(Q(tool.name));
+    button->setText(Q(tool.caption));
+    button->setToolTip(Q(tool.hint));
+    button->setMinimumWidth(28);
+    m_toolbar->addWidget(button);
+    if (std::string_view(tool.name) == "SBWstawnaK") {
+      connect(button, &QToolButton::clicked, this, &NetworkTablePage::InsertRowAtEnd);
+    } else {
+      const std::string name = tool.name;
+      connect(button, &QToolButton::clicked, this, [this, name] { ToolClicked(name); });
+    }
+  }
+  m_toolbar->installEventFilter(this);
+
+  m_grid = new TableView(m_model, HeadingLayout::Halves, this);
+  m_grid->setObjectName("Grid");
+  m_grid->SetColumnHints(GridColumnHints());
+  m_grid->SetEllipsisColumns(
+      {Grid::SegmentDemand, Grid::NodeDemand, Grid::LocalLosses, Grid::Pump});
+  m_grid->EllipsisButton()->setObjectName("BBElip1");
+  static constexpr std::array<int, Grid::kFullColCount> kWidths = {
+      10, 56, 80, 90, 90, 64, 80, 84, 120, 84, 50, 50, 84, 110, 64, 80, 64, 64, 64, 70, 70, 56};
+  for (int c = 0; c < Grid::kFullColCount; ++c) {
+    m_grid->setColumnWidth(c, kWidths[static_cast<std::size_t>(c)]);
+  }
+  m_staHint = new QStatusBar(this);
+  m_staHint->setObjectName("StaHint");
+  m_staHint->setSizeGripEnabled(false);
+  connect(m_grid, &TableView::HintChanged, this, [this](const QString& hint) {
+    if (hint.isEmpty()) {
+      m_staHint->clearMessage();
+    } else {
+      m_staHint->showMessage(hint);
+    }
+  });
+  connect(m_grid, &TableView::EllipsisClicked, this, &NetworkTablePage::EllipsisClicked);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(m_toolbar);
+  layout->addWidget(m_grid, 1);
+  layout->addWidget(m_staHint);
+
+  // The table's rules.
+  m_grid->resultsShown = [this] { return m_doc.flags.ResultsShown; };
+  connect(m_grid, &TableView::EnterPressed, this, &NetworkTablePage::InsertRowAtEnd);
+  new RowDragFilter(m_grid, m_doc, [this](const CommandOutcome& outcome) { Apply(outcome); });
+  connect(m_grid, &TableView::CurrentCellChanged, this, &NetworkTablePage::CellEntered);
+  m_grid->SetSelectRule([this](int fromRow, int fromCol, int toRow, int toCol) {
+    if (toCol >= Grid::Flow && toCol <= Grid::EndPressure) return false;
+    if (fromRow >= m_doc.grid.RowCount() || fromCol >= m_doc.grid.StoredColCount()) return true;
+    const bool allowed = LeaveGridCell(m_doc, fromRow, fromCol, toRow, m_dialogs);
+    m_model->SyncColumns();
+    m_model->RefreshTexts();
+    m_host.SourceTextsChanged();
+    return allowed;
+  });
+  connect(m_model, &GridModel::CellEdited, this, [this] { m_host.HideResults(); });
+  m_grid->SetCurrentCell(1, 1);
+}
+
+// The view goes before the model it shows.
+NetworkTablePage::~NetworkTablePage() { delete m_grid; }
+
+void NetworkTablePage::Entered() {
+  ShowResultColumns(m_doc, m_doc.flags.ResultsShown);
+  m_model->SyncColumns();
+  m_grid->RestoreCurrentCell();
+  if (m_doc.flags.ResultsShown) m_grid->SetCurrentCell(m_grid->LastRow(), Grid::kFullColCount - 1);
+  m_grid->setFocus();
+}
+
+void NetworkTablePage::SyncResultColumns() {
+  m_model->SyncColumns();
+  m_grid->viewport()->update();
+}
+
+void NetworkTablePage::Apply(const CommandOutcome& outcome, bool select) {
+  ApplyTableOutcome(m_grid, outcome, select);
+  m_host.HideResults();
+}
+
+void NetworkTablePage::ShowHint(const QString& text) { m_staHint->showMessage(text); }
+
+bool NetworkTablePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_toolbar &&
+      (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)) {
+    m_staHint->clearMessage();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void NetworkTablePage::InsertRowAtEnd() {
+  Apply(telva::InsertRowAtEnd(m_doc, TableKind::Network, m_host.DefaultRoughnessText()), true);
+}
+
+void NetworkTablePage::InsertRowBetween() {
+  Apply(telva::InsertRowBetween(m_doc, TableKind::Network, m_grid->LastRow(),
+                                m_host.DefaultRoughnessText()));
+}
+
+void NetworkTablePage::DeleteRow() {
+  Apply(telva::DeleteRow(m_doc, TableKind::Network, m_grid->LastRow(),
+                         m_host.DefaultRoughnessText(), m_dialogs));
+}
+
+void NetworkTablePage::ToolClicked(const std::string& name) {
+  const int row = m_grid->LastRow();
+  const int col = m_grid->LastCol();
+  if (row < 1 || row >= m_doc.grid.RowCount()) return;
+  if (name == "Button1" || name == "Button2" || name == "Button3" || name == "Button4") {
+    const GridJump jump = name == "Button1"   ? GridJump::LastRow
+                          : name == "Button2" ? GridJump::FirstRow
+                          : name == "Button3" ? GridJump::FirstColumn
+                                              : GridJump::LastColumn;
+    Apply(NavigateGrid(m_doc, jump, row, col), true);
+  } else if (name == "SBWstawM") {
+    InsertRowBetween();
+  } else if (name == "Button7") {
+    DeleteRow();
+  } else if (name == "Button8") {
+    Apply(ToggleWithdrawn(m_doc, row));
+  } else if (name == "Button9") {
+    Apply(ReverseCurrentRow(m_doc, row, m_dialogs));
+  } else if (name == "Bu13") {
+    Apply(ReverseNegativeRows(m_doc, m_dialogs));
+  } else if (name == "BuDn0") {
+    Apply(ResetDiameters(m_doc, m_dialogs));
+  } else if (name == "Button10") {
+    Apply(ClearNetworkTable(m_doc, m_host.DefaultRoughnessText(), m_dialogs));
+  } else if (name == "Button12") {
+    // The preview window comes with the local-loss editor.
+    if (LocalLossPreviewAvailable(m_doc, row, m_dialogs))
+      m_host.NotYetAvailable(Q("Podgląd oporów miejscowych"));
+  } else if (name == "Button11") {
+    if (PumpChartAvailable(m_doc, row, m_dialogs))
+      m_host.NotYetAvailable(Q("Charakterystyka pompy"));
+  }
+}
+
+void NetworkTablePage::CopyRow() {
+  const int row = m_grid->LastRow();
+  if (row >= 1 && row < m_doc.grid.RowCount()) CopyGridRow(m_doc, row, m_clipboard);
+}
+
+void NetworkTablePage::FillRow() {
+  const int row = m_grid->LastRow();
+  if (row < 1 || row >= m_doc.grid.RowCount()) return;
+  Apply(FillGridRow(m_doc, row, m_clipboard, m_dialogs));
+}
+
+void NetworkTablePage::CellEntered(int row, int col) {
+  if (!m_lengthFromCoordinates || col != Grid::Length || row < 1 || row >= m_doc.grid.RowCount()) {
+    return;
+  }
+  ComputeSegmentLength(m_doc, row, m_dialogs);
+  m_model->RefreshTexts();
+  m_host.HideResults();
+}
+
+void NetworkTablePage::EllipsisClicked(int, int col) {
+  const char* editor = col == Grid::LocalLosses ? "Edytor oporów miejscowych"
+                       : col == Grid::Pump      ? "Dobór pomp"
+                                                : "Edytor przyłączy";
+  m_staHint->showMessage(Q(editor) + Q(" nie jest jeszcze dostępny w tej wersji programu."));
+}
+
+}  // namespace telva::pages

@@ -1,0 +1,78 @@
+// "Tabela opisu sieci": the network table with its toolbar and the status bar of column hints.
+#pragma once
+
+#include "model/Dialogs.h"
+#include "model/Document.h"
+#include "model/TableCommands.h"
+#include "ui/pages/PageHost.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QStatusBar;
+class QToolBar;
+
+namespace telva {
+
+class GridModel;
+class TableView;
+
+// The hints of the network table's columns 0..21, shown in the status bar.
+std::vector<QString> GridColumnHints();
+
+}  // namespace telva
+
+namespace telva::pages {
+
+class NetworkTablePage : public QWidget {
+  Q_OBJECT
+
+public:
+  NetworkTablePage(Document& doc, Dialogs& dialogs, PageHost& host, QWidget* parent = nullptr);
+  ~NetworkTablePage() override;
+
+  TableView* View() const { return m_grid; }
+  GridModel* Model() const { return m_model; }
+
+  // The page was turned to: the result columns follow the document, the table has the focus.
+  void Entered();
+  // The result columns shown or hidden as the document says, the table drawn again.
+  void SyncResultColumns();
+  // Shows what a table command left (see ApplyTableOutcome); the results follow.
+  void Apply(const CommandOutcome& outcome, bool select = false);
+  // A message in the page's status bar.
+  void ShowHint(const QString& text);
+  // "Obliczanie długości odcinka...": entering the length column computes the length.
+  void SetLengthFromCoordinates(bool on) { m_lengthFromCoordinates = on; }
+
+  // The row commands of the toolbar (and of Enter in the table).
+  void InsertRowAtEnd();
+  void InsertRowBetween();
+  void DeleteRow();
+  // "Kopiuj wskazany wiersz", "Wypełnij wskazany wiersz".
+  void CopyRow();
+  void FillRow();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void ToolClicked(const std::string& name);
+  void CellEntered(int row, int col);
+  void EllipsisClicked(int row, int col);
+
+  Document& m_doc;
+  Dialogs& m_dialogs;
+  PageHost& m_host;
+  GridModel* m_model = nullptr;
+  TableView* m_grid = nullptr;
+  QToolBar* m_toolbar = nullptr;
+  QStatusBar* m_staHint = nullptr;
+  RowClipboard m_clipboard;
+  bool m_lengthFromCoordinates = false;
+};
+
+}  // namespace telva::pages

@@ -1,0 +1,39 @@
+// What the pages of the main window ask of the window itself: the actions that reach beyond
+// one page. Each page owns its controls and their handlers; the document and the message
+// boxes are handed to it directly.
+#pragma once
+
+#include "model/Settings.h"
+
+#include <QString>
+
+#include <string>
+
+namespace telva::pages {
+
+class PageHost {
+public:
+  // The result columns of the network table follow the document's flags again.
+  virtual void HideResults() = 0;
+  // The calculation's results and reports are gone: buttons disabled, lists emptied.
+  virtual void ClearCalculationReport() = 0;
+  // Every control showing a setting shows `view`; the network table's headings follow.
+  virtual void RefreshSettings(const SettingsView& view) = 0;
+  // Every table shown again from the document (rows, current cells, row marks).
+  virtual void RefreshTables() = 0;
+  // Texts of the network table or of the sources table changed from another page.
+  virtual void NetworkTextsChanged() = 0;
+  virtual void SourceTextsChanged() = 0;
+  // The default roughness as typed on "Dane cz.I", given to new rows.
+  virtual std::string DefaultRoughnessText() const = 0;
+  // A command whose window is not built yet says so.
+  virtual void NotYetAvailable(const QString& command) = 0;
+
+protected:
+  PageHost() = default;
+  ~PageHost() = default;
+  PageHost(const PageHost&) = delete;
+  PageHost& operator=(const PageHost&) = delete;
+};
+
+}  // namespace telva::pages
