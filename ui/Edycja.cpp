@@ -117,6 +117,8 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
 
 TEd::~TEd() {
   disconnect(qApp, nullptr, this, nullptr);
+  // Pages going away turn no page.
+  disconnect(m_pages, nullptr, this, nullptr);
   // The pages, with the views and models over the document's tables, go before the document.
   delete m_pages;
 }
