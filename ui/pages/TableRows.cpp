@@ -28,15 +28,18 @@ RowDragFilter::RowDragFilter(TableView* view, Document& doc,
 }
 
 bool RowDragFilter::eventFilter(QObject* watched, QEvent* event) {
+  // The view is asked nothing for other events: some come while it is being destroyed.
+  const bool press = event->type() == QEvent::MouseButtonPress;
+  if (!press && event->type() != QEvent::MouseButtonRelease) return false;
   if (watched != m_view->viewport()) return false;
-  if (event->type() == QEvent::MouseButtonPress) {
+  if (press) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QModelIndex index = m_view->indexAt(mouse->position().toPoint());
     m_dragRow = 0;
     if (mouse->button() == Qt::LeftButton && index.isValid() && index.column() == 0) {
       m_dragRow = index.row() + 1;
     }
-  } else if (event->type() == QEvent::MouseButtonRelease && m_dragRow > 0) {
+  } else if (m_dragRow > 0) {
     const int from = m_dragRow;
     m_dragRow = 0;
     const auto* mouse = static_cast<QMouseEvent*>(event);
