@@ -151,13 +151,16 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   const GridModel* model = m_view->Model();
   const int row = index.row() + 1;
   const int col = index.column();
-  const bool currentRow = row == m_view->LastRow();
+  if (col == 0 && model->HasMargin()) {
+    m_view->PaintMarginCell(painter, option.rect, row);
+    return;
+  }
   const bool result = model->IsResultColumn(col) && m_view->resultsShown && m_view->resultsShown();
-  if ((col == 0 && model->HasMargin()) || result) {
+  if (result) {
     const QPalette& palette = option.palette;
     QColor background = palette.color(QPalette::Button);
     QColor foreground = Qt::black;
-    if (currentRow) {
+    if (row == m_view->LastRow()) {
       background = palette.color(QPalette::Active, QPalette::Highlight);
       foreground = Qt::white;
     }
@@ -168,14 +171,83 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   } else {
     QStyledItemDelegate::paint(painter, option, index);
   }
-  if (model->Kind() == TableKind::Network && row < model->Table().RowCount() &&
-      SegmentIsWithdrawn(model->Table(), row)) {
-    painter->save();
-    painter->setPen(QPen(Qt::red, 1));
-    const int middle = option.rect.top() + option.rect.height() / 2;
-    painter->drawLine(option.rect.left(), middle, option.rect.right(), middle);
-    painter->restore();
+  m_view->PaintWithdrawnStrike(painter, option.rect, row);
+}
+
+// --- MarginStrip -----------------------------------------------------------------------
+
+namespace {
+
+// The heading cell above the margin strip: an empty heading that stays in place too.
+class MarginCap : public QWidget {
+public:
+  explicit MarginCap(QHeaderView* header) : QWidget(header), m_header(header) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
   }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QStyleOptionHeader option;
+    option.initFrom(m_header);
+    option.rect = rect();
+    option.orientation = Qt::Horizontal;
+    option.position = QStyleOptionHeader::Beginning;
+    style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, m_header);
+  }
+
+private:
+  QHeaderView* m_header;
+};
+
+}  // namespace
+
+MarginStrip::MarginStrip(TableView* view)
+    : QWidget(view->viewport()), m_view(view), m_cap(new MarginCap(view->horizontalHeader())) {
+  setObjectName("MarginStrip");
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void MarginStrip::Place() {
+  const int width = m_view->columnWidth(0);
+  setGeometry(0, 0, width, m_view->viewport()->height());
+  m_cap->setGeometry(0, 0, width, m_view->horizontalHeader()->height());
+  // Where the table is not scrolled the margin column lies under the strip as it is.
+  m_cap->setVisible(m_view->horizontalScrollBar()->value() > 0);
+  raise();
+  m_cap->raise();
+  update();
+}
+
+void MarginStrip::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const int rows = m_view->model()->rowCount();
+  const QColor grid = QColor::fromRgba(
+      static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, m_view)));
+  painter.fillRect(rect(), m_view->viewport()->palette().color(QPalette::Base));
+  const int first = std::max(0, m_view->rowAt(0));
+  for (int r = first; r < rows; ++r) {
+    const int top = m_view->rowViewportPosition(r);
+    if (top >= height()) break;
+    const int h = m_view->rowHeight(r);
+    // The table draws its grid lines at the right and bottom edges of each cell.
+    const QRect cell(0, top, width() - 1, h - 1);
+    m_view->PaintMarginCell(&painter, cell, r + 1);
+    painter.setPen(grid);
+    painter.drawLine(cell.right() + 1, top, cell.right() + 1, top + h - 1);
+    painter.drawLine(0, top + h - 1, cell.right() + 1, top + h - 1);
+  }
+}
+
+void MarginStrip::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) m_view->MarginPressed(event->position().toPoint().y());
+  event->accept();
+}
+
+void MarginStrip::mouseReleaseEvent(QMouseEvent* event) {
+  m_view->MarginReleased(event->position().toPoint().y());
+  event->accept();
 }
 
 // --- TableView -------------------------------------------------------------------------
@@ -202,7 +274,12 @@ TableView::TableView(GridModel* model, HeadingLayout layout, QWidget* parent)
   verticalHeader()->setMinimumSectionSize(kRowHeight);
   verticalHeader()->setDefaultSectionSize(kRowHeight);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  if (model->HasMargin()) setColumnWidth(0, kMarginWidth);
+  if (model->HasMargin()) {
+    setColumnWidth(0, kMarginWidth);
+    m_margin = new MarginStrip(this);
+    // Scrolled by pixels, the table's columns pass under the margin as under a fixed column.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  }
 
   m_ellipsis->setText(QStringLiteral("..."));
   m_ellipsis->setToolTip(QStringLiteral("Do podedytora"));
@@ -221,6 +298,82 @@ TableView::TableView(GridModel* model, HeadingLayout layout, QWidget* parent)
     QWidget* focus = QApplication::focusWidget();
     if (focus != nullptr && viewport()->isAncestorOf(focus)) setFocus();
   });
+}
+
+void TableView::PaintMarginCell(QPainter* painter, const QRect& rect, int row) const {
+  const QPalette& palette = this->palette();
+  const bool current = row == m_lastRow;
+  painter->fillRect(rect, current ? palette.color(QPalette::Active, QPalette::Highlight)
+                                  : palette.color(QPalette::Button));
+  if (current) {
+    painter->setPen(Qt::white);
+    painter->drawText(rect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      QStringLiteral("*"));
+  }
+  PaintWithdrawnStrike(painter, rect, row);
+}
+
+void TableView::PaintWithdrawnStrike(QPainter* painter, const QRect& rect, int row) const {
+  if (m_model->Kind() != TableKind::Network || row >= m_model->Table().RowCount() ||
+      !SegmentIsWithdrawn(m_model->Table(), row)) {
+    return;
+  }
+  painter->save();
+  painter->setPen(QPen(Qt::red, 1));
+  const int middle = rect.top() + rect.height() / 2;
+  painter->drawLine(rect.left(), middle, rect.right(), middle);
+  painter->restore();
+}
+
+void TableView::MarginPressed(int y) {
+  const int row = rowAt(y);
+  m_dragRow = row < 0 ? 0 : row + 1;
+}
+
+bool TableView::MarginReleased(int y) {
+  const int from = m_dragRow;
+  m_dragRow = 0;
+  const int row = rowAt(y);
+  if (from == 0 || row < 0 || row + 1 == from) return false;
+  emit RowDragged(from, row + 1);
+  return true;
+}
+
+void TableView::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  m_dragRow = 0;
+  if (m_model->HasMargin() && event->button() == Qt::LeftButton && index.isValid() &&
+      index.column() == 0) {
+    MarginPressed(event->position().toPoint().y());
+  }
+  QTableView::mousePressEvent(event);
+}
+
+void TableView::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_dragRow != 0 && MarginReleased(event->position().toPoint().y())) {
+    event->accept();
+    return;
+  }
+  QTableView::mouseReleaseEvent(event);
+}
+
+void TableView::updateGeometries() {
+  QTableView::updateGeometries();
+  PlaceMargin();
+}
+
+void TableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QTableView::scrollTo(index, hint);
+  // A cell is not in view while it lies under the margin strip.
+  if (m_margin == nullptr || !index.isValid() || index.column() == 0) return;
+  const int hidden = columnWidth(0) - columnViewportPosition(index.column());
+  if (hidden > 0 && horizontalScrollBar()->value() > 0) {
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
+  }
+}
+
+void TableView::PlaceMargin() {
+  if (m_margin != nullptr) m_margin->Place();
 }
 
 void TableView::SetEllipsisColumns(std::vector<int> columns) {
@@ -261,6 +414,7 @@ void TableView::currentChanged(const QModelIndex& current, const QModelIndex& pr
   m_lastRow = current.row() + 1;
   m_lastCol = current.column();
   m_model->RefreshRows(oldRow, m_lastRow);
+  if (m_margin != nullptr) m_margin->update();
   PlaceEllipsis();
   emit CurrentCellChanged(m_lastRow, m_lastCol);
 }
@@ -281,6 +435,7 @@ void TableView::PlaceEllipsis() {
 
 void TableView::scrollContentsBy(int dx, int dy) {
   QTableView::scrollContentsBy(dx, dy);
+  PlaceMargin();
   if (m_ellipsis->isVisible()) PlaceEllipsis();
 }
 

@@ -70,6 +70,28 @@ public:
 
 class TableView;
 
+// The margin column kept in view over the left edge of the table however far the table is
+// scrolled to the right, like a grid's fixed column: it marks the current row and is the
+// handle by which rows are dragged.
+class MarginStrip : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit MarginStrip(TableView* view);
+
+  // Over the left edge of the table's rows and of its heading.
+  void Place();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  TableView* m_view;
+  QWidget* m_cap;
+};
+
 class CellDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -120,11 +142,24 @@ public:
   // The results are drawn highlighted while shown.
   std::function<bool()> resultsShown;
 
+  // The strip that keeps the margin column in view; null for a table without a margin.
+  MarginStrip* Margin() const { return m_margin; }
+  // Draws the margin cell of a grid row: the current row highlighted with its "*" (the only
+  // one, whatever the stored texts say), a withdrawn row struck through.
+  void PaintMarginCell(QPainter* painter, const QRect& rect, int row) const;
+  // Strikes a withdrawn row's cell through in red.
+  void PaintWithdrawnStrike(QPainter* painter, const QRect& rect, int row) const;
+
 signals:
   void HintChanged(const QString& text);
   void EnterPressed();
   void CurrentCellChanged(int row, int col);
   void EllipsisClicked(int row, int col);
+  // A row was dragged by its margin from one grid row and dropped on another.
+  void RowDragged(int fromRow, int toRow);
+
+public:
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -133,8 +168,16 @@ protected:
   void scrollContentsBy(int dx, int dy) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void updateGeometries() override;
 
 private:
+  friend class MarginStrip;
+  // Dragging by the margin, in viewport coordinates.
+  void MarginPressed(int y);
+  bool MarginReleased(int y);
+  void PlaceMargin();
   bool AllowMove(const QModelIndex& from, const QModelIndex& to);
   void PlaceEllipsis();
   void ShowHintAt(int x, bool belowRows);
@@ -150,6 +193,8 @@ private:
   int m_lastRow = 1;
   int m_lastCol = 1;
   bool m_enterAfterEdit = false;
+  MarginStrip* m_margin = nullptr;
+  int m_dragRow = 0;  // the grid row pressed in the margin, 0 when none
 };
 
 }  // namespace telva

@@ -4,6 +4,7 @@
 #include "model/Tables.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -93,6 +94,48 @@ TEST_F(TableEditingTest, ARefusedMoveKeepsTheKeyboardInTheCellItRefusesToLeave) 
     EXPECT_EQ(doc().grid.Text(2, Grid::Number), "7") << QTest::toString(key);
     EXPECT_EQ(doc().grid.Text(2, Grid::SegmentName), name);
   }
+}
+
+TEST_F(TableEditingTest, TheMarginStaysInViewAndDragsRowsWhenTheTableIsScrolledRight) {
+  OpenData(ExampleNetwork());
+  Calculate(window());
+  window().TurnToPage(Page::NetworkTable);  // results shown: the last column is current
+  TableView* grid = window().GridView();
+  ASSERT_GT(grid->horizontalScrollBar()->value(), 0);
+  EXPECT_LT(grid->columnViewportPosition(0), 0);  // the margin column itself scrolled away
+  MarginStrip* strip = grid->Margin();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(strip->isVisible());
+  EXPECT_EQ(strip->geometry().left(), 0);
+  EXPECT_EQ(strip->width(), 10);
+
+  // One mark, on the current row, whatever stands in the stored margin texts.
+  doc().grid.SetText(3, Grid::Margin, "*");
+  ClickCell(grid, 2, Grid::Number);
+  grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
+  const QImage image = grid->viewport()->grab().toImage();
+  for (int row = 1; row <= 3; ++row) {
+    const int y = grid->rowViewportPosition(row - 1) + 3;
+    EXPECT_EQ(image.pixelColor(2, y) == highlight, row == 2) << "wiersz " << row;
+  }
+
+  const std::string third = doc().grid.Text(3, Grid::Number);
+  const auto rowCentre = [&](int row) {
+    return QPoint(5, grid->rowViewportPosition(row - 1) + grid->rowHeight(row - 1) / 2);
+  };
+  QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, rowCentre(3));
+  QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, rowCentre(1));
+  EXPECT_EQ(doc().grid.Text(1, Grid::Number), third);
+}
+
+TEST_F(TableEditingTest, ThePumpGridHasNoMargin) {
+  window().TurnToPage(Page::PumpCatalogue);
+  auto* pumps = window().findChild<TableView*>("Pompgrid");
+  ASSERT_NE(pumps, nullptr);
+  EXPECT_EQ(pumps->Margin(), nullptr);
+  EXPECT_NE(window().GridView()->Margin(), nullptr);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ DataPage::DataPage(Document& doc, Dialogs& dialogs, PageHost& host, QWidget* par
   // The sources table's rules.
   m_sources->resultsShown = [this] { return m_doc.flags.ResultsShown; };
   connect(m_sources, &TableView::EnterPressed, this, &DataPage::InsertRowAtEnd);
-  new RowDragFilter(m_sources, m_doc, [this](const CommandOutcome& outcome) {
+  MoveRowsByMargin(m_sources, m_doc, [this](const CommandOutcome& outcome) {
     ApplyTableOutcome(m_sources, outcome);
   });
   m_sources->SetSelectRule([this](int fromRow, int fromCol, int toRow, int) {

@@ -131,7 +131,7 @@ NetworkTablePage::NetworkTablePage(Document& doc, Dialogs& dialogs, PageHost& ho
   // The table's rules.
   m_grid->resultsShown = [this] { return m_doc.flags.ResultsShown; };
   connect(m_grid, &TableView::EnterPressed, this, &NetworkTablePage::InsertRowAtEnd);
-  new RowDragFilter(m_grid, m_doc, [this](const CommandOutcome& outcome) { Apply(outcome); });
+  MoveRowsByMargin(m_grid, m_doc, [this](const CommandOutcome& outcome) { Apply(outcome); });
   connect(m_grid, &TableView::CurrentCellChanged, this, &NetworkTablePage::CellEntered);
   m_grid->SetSelectRule([this](int fromRow, int fromCol, int toRow, int toCol) {
     if (toCol >= Grid::Flow && toCol <= Grid::EndPressure) return false;

@@ -61,8 +61,8 @@ PipeCataloguePage::PipeCataloguePage(Document& doc, Dialogs& dialogs, PageHost& 
 
   m_pipes->resultsShown = [this] { return m_doc.flags.ResultsShown; };
   connect(m_pipes, &TableView::EnterPressed, this, &PipeCataloguePage::InsertRowAtEnd);
-  new RowDragFilter(m_pipes, m_doc,
-                    [this](const CommandOutcome& outcome) { ApplyTableOutcome(m_pipes, outcome); });
+  MoveRowsByMargin(m_pipes, m_doc,
+                   [this](const CommandOutcome& outcome) { ApplyTableOutcome(m_pipes, outcome); });
   m_pipes->SetSelectRule([this](int fromRow, int, int toRow, int) {
     if (fromRow < m_doc.rurGrid.RowCount()) LeavePipeCell(m_doc, fromRow, toRow);
     m_model->RefreshTexts();

@@ -5,8 +5,6 @@
 #include "model/Document.h"
 #include "model/TableCommands.h"
 
-#include <QObject>
-
 #include <functional>
 
 namespace telva {
@@ -19,23 +17,9 @@ namespace telva::pages {
 // `select`), focus.
 void ApplyTableOutcome(TableView* view, const CommandOutcome& outcome, bool select = false);
 
-// Watches the viewport of a table: a row pressed in the margin and released on another row is
-// moved there; `apply` shows what the move left.
-class RowDragFilter : public QObject {
-  Q_OBJECT
-
-public:
-  RowDragFilter(TableView* view, Document& doc, std::function<void(const CommandOutcome&)> apply);
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-  TableView* m_view;
-  Document& m_doc;
-  std::function<void(const CommandOutcome&)> m_apply;
-  // The grid row whose margin was pressed, while a row is dragged; 0 when none.
-  int m_dragRow = 0;
-};
+// A row dragged by its margin and dropped on another row is moved there; `apply` shows what
+// the move left.
+void MoveRowsByMargin(TableView* view, Document& doc,
+                      std::function<void(const CommandOutcome&)> apply);
 
 }  // namespace telva::pages
