@@ -36,6 +36,7 @@ CommandLineOutcome OpenCommandLineFiles(Document& doc, const std::vector<std::st
       case ArgumentKind::PipeCatalogue:
         if (ReadPipeCatalogue(doc, arg, dialogs)) {
           outcome.page = Page::PipeCatalogue;
+          outcome.pipeFile = arg;
         } else {
           dialogs.Information("Podany plik nie zawiera poprawnego katalogu rur");
           outcome.failed.push_back(arg);
@@ -45,6 +46,7 @@ CommandLineOutcome OpenCommandLineFiles(Document& doc, const std::vector<std::st
         if (ReadPumpCatalogue(doc, arg, dialogs)) {
           outcome.page = Page::PumpCatalogue;
           outcome.showFirstPump = true;
+          outcome.pumpFile = arg;
         } else {
           dialogs.Information("Podany plik nie zawiera poprawnego katalogu pomp");
           outcome.failed.push_back(arg);
@@ -57,6 +59,7 @@ CommandLineOutcome OpenCommandLineFiles(Document& doc, const std::vector<std::st
           doc.flags.DataModified = false;
           InvalidateResults(doc);
           outcome.page = Page::DataI;
+          outcome.dataFile = arg;
         } else {
           // Part of the file may be in the tables: they match no file and no analysis.
           doc.flags.DataModified = true;

@@ -21,6 +21,10 @@ struct CommandLineOutcome {
   std::optional<SettingsView> settings;
   // A pump catalogue was read: select the first pump of ListBoxPomp and show it in Pompgrid.
   bool showFirstPump = false;
+  // The last file of each kind read, as given: the file commands offer it next.
+  std::optional<std::string> pipeFile;
+  std::optional<std::string> pumpFile;
+  std::optional<std::string> dataFile;
   // Arguments whose file could not be read, and those of no known kind, in order.
   std::vector<std::string> failed;
   std::vector<std::string> ignored;

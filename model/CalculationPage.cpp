@@ -35,6 +35,9 @@ NetworkExtent ComputeNetworkExtent(const Document& doc) {
 
 CalculationPageOutcome EnterCalculationPage(Document& doc, Dialogs& dialogs) {
   CalculationPageOutcome outcome;
+  // The report lists what this check of the tables finds; a table left on another page
+  // reported its rows there already, and they are found again now.
+  doc.analysisReport.clear();
   RefreshNodeObjects(doc);
   ValidateCalculationTables(doc, dialogs);
   if (doc.flags.AnalysisStale) {

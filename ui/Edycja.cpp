@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -125,6 +126,13 @@ TEd::~TEd() {
 
 void TEd::OpenCommandLine(const std::vector<std::string>& args) {
   const CommandLineOutcome outcome = OpenCommandLineFiles(m_doc, args, m_dialogs);
+  // The files read are those the file commands offer next, in their own folders.
+  const auto absolute = [](const std::string& path) {
+    return QFileInfo(Q(path)).absoluteFilePath().toStdString();
+  };
+  if (outcome.pipeFile) m_lastPipeFile = absolute(*outcome.pipeFile);
+  if (outcome.pumpFile) m_lastPumpFile = absolute(*outcome.pumpFile);
+  if (outcome.dataFile) m_lastDataFile = absolute(*outcome.dataFile);
   RefreshTables();
   m_routePage->Refresh();
   if (outcome.settings) RefreshSettings(*outcome.settings);
@@ -439,6 +447,11 @@ void TEd::ApplyDataFileResult(const DataFileResult& result) {
   RefreshSettings(result.settingsView);
   m_calculationPage->ClearReportLabels();
   m_calculationPage->DisableResultViews();
+  // The lists show what the document holds: the old file's report lines are gone.
+  m_calculationPage->ClearResultsList();
+  if (!result.refreshCalculation) m_calculationPage->ClearAnalysisList();
+  // With the guide on, the help of the settings page the file filled.
+  if (m_guideMode) OpenHelp(kPageHelpContexts[static_cast<std::size_t>(Page::DataI)]);
   if (result.page) {
     ShowPage(*result.page);
     SetTableMenusVisible(false, false);

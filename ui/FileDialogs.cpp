@@ -3,6 +3,7 @@
 #include "files/Catalogues.h"
 #include "files/DataCommands.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -29,6 +30,16 @@ QStringList Filters(bool save) {
 
 }  // namespace
 
+std::string DialogFolder(const FileDialogRequest& request, const std::string& lastFolder) {
+  if (!request.fileName.empty()) {
+    const QFileInfo offered(QString::fromStdString(request.fileName));
+    if (offered.isAbsolute() && offered.absoluteDir().exists()) {
+      return offered.absolutePath().toStdString();
+    }
+  }
+  return lastFolder;
+}
+
 QtFileChooser::QtFileChooser(QWidget* parent, std::string startFolder)
     : m_parent(parent), m_folder(std::move(startFolder)) {}
 
@@ -42,7 +53,7 @@ std::optional<std::string> QtFileChooser::Save(const FileDialogRequest& request)
 
 std::optional<std::string> QtFileChooser::Run(const FileDialogRequest& request, bool save) {
   QFileDialog dialog(m_parent, QString::fromStdString(request.title),
-                     QString::fromStdString(m_folder));
+                     QString::fromStdString(DialogFolder(request, m_folder)));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !save);

@@ -34,6 +34,10 @@ public:
   virtual std::optional<std::string> Save(const FileDialogRequest& request) = 0;
 };
 
+// The folder a dialog starts in: that of the offered file when it names one that exists,
+// otherwise the folder of the last file chosen (at first the program's folder).
+std::string DialogFolder(const FileDialogRequest& request, const std::string& lastFolder);
+
 class QtFileChooser : public FileChooser {
 public:
   // `startFolder`: the program's folder.

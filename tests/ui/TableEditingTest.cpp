@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -128,6 +130,30 @@ TEST_F(TableEditingTest, TheMarginStaysInViewAndDragsRowsWhenTheTableIsScrolledR
   QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, rowCentre(3));
   QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, rowCentre(1));
   EXPECT_EQ(doc().grid.Text(1, Grid::Number), third);
+}
+
+TEST_F(TableEditingTest, AnIncompleteRowIsReportedOnceOnTurningToTheCalculation) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  const int rows = grid->model()->rowCount();
+  TypeIntoCell(grid, rows, Grid::Length, "100");
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_Return);  // a new row at the end, and in it a number only
+  QTest::qWait(20);
+  TypeIntoCell(grid, rows + 1, Grid::Number, "99");
+  ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget()));
+  dialogs.Clear();
+  window().findChild<QTabWidget*>()->setCurrentIndex(static_cast<int>(Page::Calculation));
+  QCoreApplication::processEvents();
+  int reported = 0;
+  auto* list = window().findChild<QListWidget*>("ListBoxAnalizaDanych");
+  ASSERT_NE(list, nullptr);
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->text().contains(QString::fromUtf8("nie został cały wypełniony"))) ++reported;
+  }
+  EXPECT_EQ(reported, 1);
 }
 
 TEST_F(TableEditingTest, ThePumpGridHasNoMargin) {
