@@ -69,7 +69,9 @@ void ComputeHeads(CalcContext& calc) {
     });
   }
   const double l = results.LargestFlow;
-  results.FlowClasses = {0.0, l / 4.0, l / 2.0, 3.0 * l / 4.0, 0.0, 0.0, 0.0, 0.0};
+  // The flow classes of the schematic follow every calculation.
+  calc.doc.schematic.ClassBounds[2] = {0.0, l / 4.0, l / 2.0, 3.0 * l / 4.0};
+  calc.doc.schematic.ClassBounds[3] = {0.0, 0.0, 0.0, 0.0};
 }
 
 void WriteResults(CalcContext& calc) {

@@ -33,6 +33,11 @@ NetworkExtent ComputeNetworkExtent(const Document& doc) {
   return e;
 }
 
+NetworkExtent ResetSchematicView(Document& doc) {
+  doc.schematic.View = ComputeNetworkExtent(doc);
+  return doc.schematic.View;
+}
+
 CalculationPageOutcome EnterCalculationPage(Document& doc, Dialogs& dialogs) {
   CalculationPageOutcome outcome;
   // The report lists what this check of the tables finds; a table left on another page
@@ -47,7 +52,7 @@ CalculationPageOutcome EnterCalculationPage(Document& doc, Dialogs& dialogs) {
   }
   outcome.showAnalysisReport = !doc.analysisReport.empty();
   if (doc.flags.AnalysisStale) {
-    outcome.extent = ComputeNetworkExtent(doc);
+    outcome.extent = ResetSchematicView(doc);
     outcome.extentComputed = true;
     doc.flags.AnalysisStale = false;
     doc.resultsReport.clear();

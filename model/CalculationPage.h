@@ -10,19 +10,12 @@
 
 namespace telva {
 
-// Bounding box of the node coordinates of the schematic.
-struct NetworkExtent {
-  std::int32_t XMin = 0;
-  std::int32_t XMax = 0;
-  std::int32_t YMin = 0;
-  std::int32_t YMax = 0;
-  // The coordinates span too little for a schematic (both spans at most 5).
-  bool SchematicUnavailable = false;
-};
-
 // The sources' positions, and for every row that is not withdrawn its end node's position and
 // its start-node record's position.
 NetworkExtent ComputeNetworkExtent(const Document& doc);
+// The schematic's view window back to the whole extent (after an analysis, new data, or
+// "Przywróć pierwotną skalę"); returns it.
+NetworkExtent ResetSchematicView(Document& doc);
 
 struct CalculationPageOutcome {
   AnalysisControls controls;  // what the analysis set, when it ran

@@ -9,6 +9,7 @@
 #include "model/TextGrid.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -103,8 +104,42 @@ struct CalculationResults {
   double LowestHead = 0.0;
   double HighestHead = 0.0;
   double LargestFlow = 0.0;
-  // Flow thresholds of the schematic's colour classes.
-  std::array<double, 8> FlowClasses{};
+};
+
+// Bounding box of the node coordinates of the schematic, or the part of it that is drawn.
+struct NetworkExtent {
+  std::int32_t XMin = 0;
+  std::int32_t XMax = 0;
+  std::int32_t YMin = 0;
+  std::int32_t YMax = 0;
+  // The coordinates span too little for a schematic (both spans at most 5).
+  bool SchematicUnavailable = false;
+};
+
+// Distribution kinds of the schematic: the rows of ClassBounds.
+enum class DistributionKind { Pressures = 1, Velocities = 2, Flows = 3 };
+
+inline constexpr int kClassBoundCount = 4;
+using ClassBoundRow = std::array<double, kClassBoundCount>;
+
+// What the schematic window shares with the rest of the program: kept while the program
+// runs, never stored in files.
+struct SchematicState {
+  // The view window: the window of plan coordinates that is drawn.
+  NetworkExtent View;
+  bool ColourMode = false;  // distributions (true) or the black-and-white schematic
+  bool ShowPressures = true;
+  bool ShowVelocities = false;
+  bool ShowFlows = false;
+  // Bounds of the five colour classes, one row per distribution kind: pressures above
+  // terrain [m H2O], velocities [m/s], flows [FlowUnit] (set by every calculation to 0,
+  // ¼, ½ and ¾ of the largest flow); the fourth row stays 0.
+  std::array<ClassBoundRow, 4> ClassBounds = {{
+      {0.0, 20.0, 40.0, 60.0},
+      {0.05, 0.5, 1.0, 3.0},
+      {0.0, 0.0, 0.0, 0.0},
+      {0.0, 0.0, 0.0, 0.0},
+  }};
 };
 
 struct Document {
@@ -125,6 +160,7 @@ struct Document {
   NetworkStructure network;  // the structure of the last analysis; empty when none
   AnalysisState analysis;
   CalculationResults calc;
+  SchematicState schematic;
   int CurrentVariant = 1;
   // The demand multiplier with which each variant was last calculated.
   std::array<double, kVariantCount> VariantMultiplier{};

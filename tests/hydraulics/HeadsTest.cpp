@@ -64,8 +64,9 @@ TEST_F(Heads, PropagateFromTheSourceAndFillTheColumns) {
   EXPECT_DOUBLE_EQ(doc.calc.LowestHead, 135.25);
   EXPECT_DOUBLE_EQ(doc.calc.HighestHead, 150.0);
   EXPECT_DOUBLE_EQ(doc.calc.LargestFlow, 5.0);
-  const std::array<double, 8> classes = {0, 1.25, 2.5, 3.75, 0, 0, 0, 0};
-  EXPECT_EQ(doc.calc.FlowClasses, classes);
+  const ClassBoundRow flowClasses = {0, 1.25, 2.5, 3.75};
+  EXPECT_EQ(doc.schematic.ClassBounds[2], flowClasses);
+  EXPECT_EQ(doc.schematic.ClassBounds[3], ClassBoundRow{});
 
   ShowResultColumns(doc, true);
   WriteResults(calc);

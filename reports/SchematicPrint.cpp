@@ -1,0 +1,66 @@
+#include "reports/SchematicPrint.h"
+
+#include "reports/DeviceTerms.h"
+#include "reports/PaintPrimitives.h"
+#include "reports/ResultsText.h"
+
+#include <QGuiApplication>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <memory>
+
+namespace telva::qtdraw {
+
+std::string TodayText() { return ReportDateText(CurrentLocalDate()); }
+
+bool PaintSchematicPage(QPagedPaintDevice& device, const Document& doc, const NetworkExtent& window,
+                        const SchematicOptions& options, const std::string& date,
+                        std::string& error) {
+  if (!ComputeTransform({0, 0, 1000, 1000}, window)) {
+    error = kTooSmallFragment;
+    return false;
+  }
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    error.clear();  // the caller names the device
+    return false;
+  }
+  const std::int64_t pw = device.width();
+  const std::int64_t ph = device.height();
+  DeviceMeasurer measurer(&device);
+  draw::DrawList list;
+  draw::Canvas canvas(list, measurer, {0, 0, pw, ph});
+  DrawSchematicPage(canvas, doc, pw, ph, PrintUnitOf(device, true), window, options, date);
+  PaintPrimitives(painter, list, &device);
+  painter.end();
+  return true;
+}
+
+bool WriteSchematicPdf(const Document& doc, const SchematicOptions& options,
+                       const std::string& path, std::string& error) {
+  int argc = 1;
+  char name[] = "telva-calc";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<QGuiApplication> app;
+  if (QCoreApplication::instance() == nullptr) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  QPdfWriter writer(Q(path));
+  writer.setResolution(600);
+  writer.setTitle(Q(kSchematicJobTitle));
+  writer.setCreator(Q(kIdentificationLine));
+  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                   QMarginsF(5.0, 5.0, 5.0, 5.0), QPageLayout::Millimeter));
+  if (!PaintSchematicPage(writer, doc, doc.schematic.View, options, TodayText(), error)) {
+    if (error.empty()) error = "Nie można zapisać pliku " + path + ".";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace telva::qtdraw
