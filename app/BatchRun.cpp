@@ -56,7 +56,8 @@ void PrintNewLines(std::FILE* out, const std::vector<std::string>& lines, std::s
 
 bool NeedsValue(const std::string& option) {
   return option == "--variant" || option == "--multiplier" || option == "--report" ||
-         option == "--csv" || option == "--grx" || option == "--save";
+         option == "--csv" || option == "--grx" || option == "--save" ||
+         option == "--print-schematic" || option == "--distribution";
 }
 
 std::string CsvName(const std::string& text) {
@@ -93,6 +94,14 @@ std::string BatchUsage() {
          "  --csv PLIK           zapisz wyniki odcinków jako CSV (UTF-8)\n"
          "  --grx PLIK           zapisz ciśnienia dla programu GRADEX\n"
          "  --save PLIK          zapisz sieć w obecnej wersji pliku danych (przed obliczeniami)\n"
+         "  --print-schematic PLIK\n"
+         "                       zapisz wydruk schematu sieci jako plik PDF (A4, poziomo)\n"
+         "  --distribution pressures|velocities|flows\n"
+         "                       schemat w kolorach rozkładu ciśnień, prędkości lub strumieni\n"
+         "                       (domyślnie schemat czarno-biały)\n"
+         "  --describe-nodes, --describe-segments, --node-demands\n"
+         "                       opisz węzły, opisz odcinki, nanieś rozbiory\n"
+         "  --short-names        opisz tylko węzły o krótkich nazwach (do 3 znaków)\n"
          "  --help               ten opis\n"
          "\n"
          "Komunikaty, które program pokazuje w oknach, są wypisywane jako wiersze; na pytania\n"
@@ -134,6 +143,19 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
         o.csv = value;
       } else if (a == "--grx") {
         o.grx = value;
+      } else if (a == "--print-schematic") {
+        o.printSchematic = value;
+      } else if (a == "--distribution") {
+        if (value == "pressures") {
+          o.distribution = DistributionKind::Pressures;
+        } else if (value == "velocities") {
+          o.distribution = DistributionKind::Velocities;
+        } else if (value == "flows") {
+          o.distribution = DistributionKind::Flows;
+        } else {
+          error = "Rozkład musi być jednym z: pressures, velocities, flows: " + value;
+          return false;
+        }
       } else {
         o.save = value;
       }
@@ -149,6 +171,14 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
       o.pumps = true;
     } else if (a == "--connections") {
       o.connections = true;
+    } else if (a == "--describe-nodes") {
+      o.describeNodes = true;
+    } else if (a == "--describe-segments") {
+      o.describeSegments = true;
+    } else if (a == "--node-demands") {
+      o.nodeDemands = true;
+    } else if (a == "--short-names") {
+      o.shortNames = true;
     } else if (a == "--help") {
       o.help = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
@@ -214,7 +244,8 @@ std::vector<std::string> SegmentResultsCsv(const Document& doc) {
   return lines;
 }
 
-int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+             const SchematicPdfWriter& writeSchematic) {
   BatchOptions options;
   std::string error;
   if (!ParseBatchOptions(args, options, error)) {
@@ -297,6 +328,23 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     const double lowest = std::min(doc.calc.LowestHead, doc.analysis.TerrainMin);
     const double highest = std::max(doc.calc.HighestHead, doc.analysis.TerrainMax);
     if (!ExportGradex(doc, *options.grx, lowest, highest, dialogs)) return kExitBadInput;
+  }
+  if (options.printSchematic) {
+    if (!writeSchematic) {
+      Print(out, "Wydruk schematu sieci nie jest dostępny w tej wersji programu.");
+      return kExitBadInput;
+    }
+    SchematicPrintRequest request;
+    request.path = *options.printSchematic;
+    request.distribution = options.distribution;
+    request.describeNodes = options.describeNodes;
+    request.describeSegments = options.describeSegments;
+    request.nodeDemands = options.nodeDemands;
+    request.shortNames = options.shortNames;
+    if (!writeSchematic(doc, request, error)) {
+      Print(out, error);
+      return kExitBadInput;
+    }
   }
   return kExitFinished;
 }

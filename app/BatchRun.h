@@ -4,6 +4,7 @@
 #include "model/Document.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +26,25 @@ struct BatchOptions {
   std::optional<std::string> csv;
   std::optional<std::string> grx;
   std::optional<std::string> save;
+  // The schematic printout as a PDF file, coloured by a distribution when one is given, with
+  // the descriptions of the window's check boxes.
+  std::optional<std::string> printSchematic;
+  std::optional<DistributionKind> distribution;
+  bool describeNodes = false, describeSegments = false, nodeDemands = false, shortNames = false;
   bool help = false;
 };
+
+// What the schematic printout shows, as the window's controls would.
+struct SchematicPrintRequest {
+  std::string path;
+  std::optional<DistributionKind> distribution;
+  bool describeNodes = false, describeSegments = false, nodeDemands = false, shortNames = false;
+};
+
+// Writes the schematic printout of a calculated document; false with a message. The tool
+// passes the Qt printer; without one the printout is refused.
+using SchematicPdfWriter = std::function<bool(
+    const Document& doc, const SchematicPrintRequest& request, std::string& error)>;
 
 // Reads the options; false with a Polish message when they are wrong.
 bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options,
@@ -39,6 +57,7 @@ std::string BatchUsage();
 std::vector<std::string> SegmentResultsCsv(const Document& doc);
 
 // The whole batch run; prints to `out` (lines of the program) and `err` (usage errors).
-int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+             const SchematicPdfWriter& writeSchematic = {});
 
 }  // namespace telva

@@ -2,6 +2,9 @@
 // the window: reads the files, turns to the calculation page, presses the calculation
 // buttons, and writes the reports asked for.
 #include "app/BatchRun.h"
+#ifdef TELVA_BATCH_PRINTING
+#include "app/BatchPrint.h"
+#endif
 
 #include <cstdio>
 #include <string>
@@ -9,5 +12,9 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef TELVA_BATCH_PRINTING
+  return telva::RunBatch(args, stdout, stderr, telva::WriteBatchSchematic);
+#else
   return telva::RunBatch(args, stdout, stderr);
+#endif
 }

@@ -322,7 +322,7 @@ void DrawDemandArrow(Canvas& canvas, const Document& doc, Point at, std::int64_t
 
 void DrawSymbolLegend(Canvas& canvas, const Document& doc, bool describeNodes,
                       bool describeSegments, std::int64_t x0, std::int64_t y0, std::int64_t x1,
-                      std::int64_t step, std::int64_t printUnit) {
+                      std::int64_t step, std::int64_t printUnit, std::int64_t pageRight) {
   const std::int64_t r = printUnit;
   canvas.pen = {draw::kBlack, r};
   canvas.transparent = true;
@@ -332,9 +332,21 @@ void DrawSymbolLegend(Canvas& canvas, const Document& doc, bool describeNodes,
   const std::int64_t a = step;
   const std::int64_t f = a / 2;
   const std::int64_t tx = x1 + 2 * a;
-  // An explanation in 8 points, vertically centred on its leader at y.
+  // Explanations in 8 points, each vertically centred on its leader at y; in 6 points when
+  // the longest would run off the page.
+  const std::string nodeDemand = " rozbiór węzłowy " + u;
+  const std::string longest = " ciśnienie nad terenem [m]";
+  canvas.fontPoints = 8.0;
+  const double explanationPoints =
+      tx + canvas.TextWidth(longest) > pageRight ? kPrintFontPoints : 8.0;
+  canvas.fontPoints = kPrintFontPoints;
+  bool nodeDemandExplained = false;
   const auto explain = [&](std::int64_t y, const std::string& text) {
-    canvas.fontPoints = 8.0;
+    if (text == nodeDemand) {
+      if (nodeDemandExplained) return;
+      nodeDemandExplained = true;
+    }
+    canvas.fontPoints = explanationPoints;
     canvas.DrawText({tx, y - canvas.TextHeight() / 2}, text);
     canvas.fontPoints = kPrintFontPoints;
   };
@@ -354,7 +366,7 @@ void DrawSymbolLegend(Canvas& canvas, const Document& doc, bool describeNodes,
     explain(y0 - 2 * a - f, " rozbiór odcinkowy " + u);
     leader({m, y0 + h}, y0 + a + f);
     explain(y0 + a + f, " strumień w odcinku " + u);
-    explain(y0 - a - f, " rozbiór węzłowy " + u);
+    explain(y0 - a - f, nodeDemand);
   }
   const std::int64_t e = (canvas.TextWidth("32.55") + (2 * h) / 3) / 2 + r;
   const std::int64_t fy = h + 2 * r;
@@ -374,9 +386,9 @@ void DrawSymbolLegend(Canvas& canvas, const Document& doc, bool describeNodes,
       const double fraction = static_cast<double>(x1 - x0 - e) / static_cast<double>(x1 - x0);
       DrawArrowHead(canvas, 0, 0, h, h / 5, {x0, y0}, {x1, y0}, fraction);
     }
-    explain(y0 - a - f, " rozbiór węzłowy " + u);
+    explain(y0 - a - f, nodeDemand);
     explain(y0 - f, " nazwa węzła");
-    explain(y0 + f, " ciśnienie nad terenem [m]");
+    explain(y0 + f, longest);
   }
 }
 
@@ -460,7 +472,7 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
   }
   if (options.describeNodes || options.describeSegments) {
     DrawSymbolLegend(canvas, doc, options.describeNodes, options.describeSegments, block.left + h2,
-                     ph - 7 * v, c - h2, h2, r);
+                     ph - 7 * v, c - h2, h2, r, pw - r);
   }
   return t;
 }

@@ -56,10 +56,11 @@ void DrawArrowHead(draw::Canvas& canvas, std::int64_t dx, std::int64_t dy, std::
 void DrawDemandArrow(draw::Canvas& canvas, const Document& doc, draw::Point at, std::int64_t length,
                      std::string_view text, int row);
 
-// The printed key of the node and segment descriptions.
+// The printed key of the node and segment descriptions; its explanations end before
+// `pageRight`.
 void DrawSymbolLegend(draw::Canvas& canvas, const Document& doc, bool describeNodes,
                       bool describeSegments, std::int64_t x0, std::int64_t y0, std::int64_t x1,
-                      std::int64_t step, std::int64_t printUnit);
+                      std::int64_t step, std::int64_t printUnit, std::int64_t pageRight);
 
 // The page the printout of the schematic is: the network, the frame, the title block with
 // the object lines, date and identification line, the drawing title, the colour scale and

@@ -25,8 +25,12 @@ std::int64_t RoundEven(long double value) {
 
 namespace {
 
-// Truncation toward zero of a real device offset.
-std::int64_t Trunc(long double value) { return RoundEven(std::trunc(value)); }
+// Truncation toward zero of a real device offset. An offset meant to be whole (29.9999999 from
+// the sine and cosine of an exact 30) keeps its whole value.
+std::int64_t Trunc(long double value) {
+  constexpr long double kNoise = 1e-9L;
+  return RoundEven(std::trunc(value + (value < 0.0L ? -kNoise : kNoise)));
+}
 
 std::int32_t ClampToInt32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(

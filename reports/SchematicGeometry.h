@@ -89,6 +89,7 @@ bool SegmentVisible(const draw::DeviceRect& rect, draw::Point a, draw::Point b);
 struct GradedPiece {
   draw::Point from, to;
   int cls = 1;
+  friend bool operator==(const GradedPiece&, const GradedPiece&) = default;
 };
 
 // A segment whose value changes linearly from `va` at `a` to `vb` at `b`, cut where the value

@@ -1,0 +1,14 @@
+// The printouts of the batch tool, painted by the Qt half of the reports without a display.
+#pragma once
+
+#include "app/BatchRun.h"
+
+#include <string>
+
+namespace telva {
+
+// The schematic printout of a calculated document as a PDF file.
+bool WriteBatchSchematic(const Document& doc, const SchematicPrintRequest& request,
+                         std::string& error);
+
+}  // namespace telva
