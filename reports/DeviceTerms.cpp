@@ -18,6 +18,8 @@ QFont ArialFont(double points) {
   font.setPointSizeF(points);
   // Device pixels: the same metrics on screen, in images and on paper.
   font.setHintingPreference(QFont::PreferNoHinting);
+  // Unkerned, so that a text is as wide as its characters (see DeviceMeasurer).
+  font.setKerning(false);
   return font;
 }
 
@@ -34,16 +36,43 @@ QPoint PointOf(draw::Point p) {
           static_cast<int>(std::clamp(p.y, -kLimit, kLimit))};
 }
 
-const QFontMetricsF& DeviceMeasurer::Metrics(double points) const {
-  for (const auto& [size, metrics] : m_metrics) {
-    if (size == points) return *metrics;
+DeviceMeasurer::Size& DeviceMeasurer::SizeOf(double points) const {
+  for (Size& size : m_sizes) {
+    if (size.points == points) return size;
   }
-  m_metrics.emplace_back(points, std::make_unique<QFontMetricsF>(ArialFont(points), m_device));
-  return *m_metrics.back().second;
+  constexpr std::size_t kCachedCodePoints = 0x250;
+  m_sizes.push_back({points, std::make_unique<QFontMetricsF>(ArialFont(points), m_device),
+                     std::vector<double>(kCachedCodePoints, -1.0)});
+  return m_sizes.back();
+}
+
+const QFontMetricsF& DeviceMeasurer::Metrics(double points) const {
+  return *SizeOf(points).metrics;
 }
 
 std::int64_t DeviceMeasurer::Width(std::string_view text, double points) const {
-  return static_cast<std::int64_t>(std::nearbyint(Metrics(points).horizontalAdvance(Q(text))));
+  Size& size = SizeOf(points);
+  double width = 0.0;
+  for (std::size_t i = 0; i < text.size();) {
+    // One UTF-8 sequence.
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string_view sequence = text.substr(i, length);
+    i += length;
+    char32_t code = lead;
+    if (length > 1) {
+      const QString character = Q(sequence);
+      code = character.isEmpty() ? 0 : static_cast<char32_t>(character.toUcs4().value(0));
+    }
+    if (code < size.advances.size()) {
+      double& advance = size.advances[code];
+      if (advance < 0.0) advance = size.metrics->horizontalAdvance(Q(sequence));
+      width += advance;
+    } else {
+      width += size.metrics->horizontalAdvance(Q(sequence));
+    }
+  }
+  return static_cast<std::int64_t>(std::nearbyint(width));
 }
 
 std::int64_t DeviceMeasurer::Height(double points) const {

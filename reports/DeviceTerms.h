@@ -38,7 +38,9 @@ QColor ColourOf(draw::Rgb rgb);
 // A device point for Qt's integer coordinates (the primitives stay near the device).
 QPoint PointOf(draw::Point p);
 
-// Text sizes of a paint device, through its font metrics; one metrics object per size.
+// Text sizes of a paint device, through its font metrics. A width is the sum of the advances
+// of its characters (the fonts are not kerned), each looked up once per size: a drawing of
+// 10 000 segments measures some 50 000 texts.
 class DeviceMeasurer : public draw::TextMeasurer {
 public:
   explicit DeviceMeasurer(QPaintDevice* device) : m_device(device) {}
@@ -47,8 +49,15 @@ public:
   const QFontMetricsF& Metrics(double points) const;
 
 private:
+  struct Size {
+    double points;
+    std::unique_ptr<QFontMetricsF> metrics;
+    std::vector<double> advances;  // by code point below 0x250 (Latin with Polish); -1 unknown
+  };
+  Size& SizeOf(double points) const;
+
   QPaintDevice* m_device;
-  mutable std::vector<std::pair<double, std::unique_ptr<QFontMetricsF>>> m_metrics;
+  mutable std::vector<Size> m_sizes;
 };
 
 // The focus rectangle dragged over a drawing.

@@ -3,12 +3,14 @@
 #include "reports/DeviceTerms.h"
 
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace telva::qtdraw {
@@ -21,7 +23,9 @@ public:
       : m_painter(painter),
         m_pages(pages),
         m_measurer(painter.device()),
-        m_base(painter.worldTransform()) {
+        m_base(painter.worldTransform()),
+        m_raster(painter.paintEngine() != nullptr &&
+                 painter.paintEngine()->type() == QPaintEngine::Raster) {
     if (exposed != nullptr) m_exposed = exposed->adjusted(-2, -2, 2, 2);
   }
 
@@ -47,7 +51,7 @@ public:
     const QRect box(PointOf({rect.box.left, rect.box.top}),
                     PointOf({rect.box.right - 1, rect.box.bottom - 1}));
     if (!rect.pen) {
-      if (rect.fill) m_painter.fillRect(box, ColourOf(*rect.fill));
+      if (rect.fill) m_painter.fillRect(box, ColourOf(*rect.fill));  // leaves the brush
       return;
     }
     SetPen(*rect.pen);
@@ -65,8 +69,12 @@ public:
       m_penKnown = false;
     }
     SetBrush(ellipse.fill);
-    m_painter.drawEllipse(QRect(PointOf({ellipse.box.left, ellipse.box.top}),
-                                PointOf({ellipse.box.right - 1, ellipse.box.bottom - 1})));
+    if (m_raster) {
+      m_painter.drawPolygon(EllipseOutline(ellipse.box));
+    } else {
+      m_painter.drawEllipse(QRect(PointOf({ellipse.box.left, ellipse.box.top}),
+                                  PointOf({ellipse.box.right - 1, ellipse.box.bottom - 1})));
+    }
   }
 
   void operator()(const draw::Text& text) {
@@ -119,6 +127,34 @@ private:
            std::max(a.y, b.y) >= m_exposed.top() && std::min(a.y, b.y) <= m_exposed.bottom();
   }
 
+  // An ellipse of pixels as a polygon, one corner about every three pixels of its
+  // circumference: as round as Qt's curve, without flattening a curve for each of thousands
+  // of node boxes. Vector pages keep the curve.
+  QPolygon EllipseOutline(const draw::DeviceRect& box) {
+    const QPoint topLeft = PointOf({box.left, box.top});
+    const QPoint bottomRight = PointOf({box.right, box.bottom});
+    const double rx = (bottomRight.x() - topLeft.x()) / 2.0;
+    const double ry = (bottomRight.y() - topLeft.y()) / 2.0;
+    const double cx = topLeft.x() + rx;
+    const double cy = topLeft.y() + ry;
+    const double circumference = 2.0 * 3.14159265358979323846 * std::max(rx, ry);
+    const int corners = std::clamp(static_cast<int>(circumference / 3.0), 8, 720);
+    if (static_cast<int>(m_unit.size()) != corners) {
+      m_unit.resize(static_cast<std::size_t>(corners));
+      for (int i = 0; i < corners; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * i / corners;
+        m_unit[static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+      }
+    }
+    QPolygon polygon(corners);
+    for (int i = 0; i < corners; ++i) {
+      const QPointF& u = m_unit[static_cast<std::size_t>(i)];
+      polygon[i] = QPoint(static_cast<int>(std::lround(cx + rx * u.x())),
+                          static_cast<int>(std::lround(cy + ry * u.y())));
+    }
+    return polygon;
+  }
+
   static QPolygon PolygonOf(const std::vector<draw::Point>& points) {
     QPolygon polygon;
     polygon.reserve(static_cast<qsizetype>(points.size()));
@@ -129,25 +165,34 @@ private:
   void SetPen(const draw::Stroke& stroke) {
     if (m_penKnown && stroke == m_pen) return;
     QPen pen(ColourOf(stroke.colour));
-    pen.setWidth(static_cast<int>(std::max<std::int64_t>(1, stroke.width)));
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
+    if (stroke.width <= 1) {
+      // The thinnest line of the device, drawn without stroking.
+      pen.setWidth(0);
+      pen.setCosmetic(true);
+    } else {
+      pen.setWidth(static_cast<int>(stroke.width));
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+    }
     m_painter.setPen(pen);
     m_pen = stroke;
     m_penKnown = true;
   }
 
   void SetTextPen(draw::Rgb colour) {
-    m_painter.setPen(ColourOf(colour));
-    m_penKnown = false;
+    // A text's pen is a thin pen of its colour.
+    SetPen({colour, 1});
   }
 
   void SetBrush(const std::optional<draw::Rgb>& fill) {
+    if (m_brushKnown && fill == m_brush) return;
     if (fill) {
       m_painter.setBrush(ColourOf(*fill));
     } else {
       m_painter.setBrush(Qt::NoBrush);
     }
+    m_brush = fill;
+    m_brushKnown = true;
   }
 
   void SetFont(double points) {
@@ -160,9 +205,13 @@ private:
   QPagedPaintDevice* m_pages;
   DeviceMeasurer m_measurer;
   QTransform m_base;
+  bool m_raster;  // pixels (a widget, an image), not a vector page
   QRect m_exposed;
   draw::Stroke m_pen;
   bool m_penKnown = false;
+  std::optional<draw::Rgb> m_brush;
+  bool m_brushKnown = false;
+  std::vector<QPointF> m_unit;  // corners of the last ellipse outline on the unit circle
   double m_fontPoints = -1.0;
 };
 

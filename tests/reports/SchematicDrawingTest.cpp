@@ -37,7 +37,8 @@ std::vector<T> All(const draw::DrawList& list) {
 
 bool HasText(const draw::DrawList& list, const std::string& text) {
   const auto texts = All<draw::Text>(list);
-  return std::any_of(texts.begin(), texts.end(), [&](const draw::Text& t) { return t.text == text; });
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const draw::Text& t) { return t.text == text; });
 }
 
 Point Centre(const draw::DeviceRect& box) {
@@ -207,9 +208,9 @@ TEST_F(SchematicDrawing, PrintoutTitleScaleAndBlock) {
   draw::DrawList page;
   draw::Canvas canvas(page, measurer, {0, 0, 3000, 2000});
   ASSERT_TRUE(DrawSchematicPage(canvas, doc, 3000, 2000, 8, window, options, "05.03.2027"));
-  for (const char* text : {"Rozkład strumieni w sieci", " 7.5 m3/h", " 0 m3/h", "05.03.2027",
-                           kIdentificationLine, "Obiekt: Osiedle",
-                           "Obliczenie: Wariant szczytowy, mnożnik=1.25", " średnica nominalna"}) {
+  for (const char* text :
+       {"Rozkład strumieni w sieci", " 7.5 m3/h", " 0 m3/h", "05.03.2027", kIdentificationLine,
+        "Obiekt: Osiedle", "Obliczenie: Wariant szczytowy, mnożnik=1.25", " średnica nominalna"}) {
     EXPECT_TRUE(HasText(page, text)) << text;
   }
   // Texts of the scale on white, each below the one of the higher bound.

@@ -61,24 +61,70 @@ constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
 INSTANTIATE_TEST_SUITE_P(
     Schematic, Transform,
     ::testing::Values(
-        TransformCase{"FiveByFiveIsTooSmall", {0, 0, 200, 100}, {0, 5, 0, 5}, false, 0, 0, {},
-                      0, 0, {}},
+        TransformCase{
+            "FiveByFiveIsTooSmall", {0, 0, 200, 100}, {0, 5, 0, 5}, false, 0, 0, {}, 0, 0, {}},
         TransformCase{"NoNodesIsTooSmall",
                       {0, 0, 200, 100},
                       {100000000, -100000000, 100000000, -100000000},
-                      false, 0, 0, {}, 0, 0, {}},
+                      false,
+                      0,
+                      0,
+                      {},
+                      0,
+                      0,
+                      {}},
         // Six units in X alone: scaled on X, the flat Y extent divides by 1 and is centred.
-        TransformCase{"SixUnitsInXOnly", {0, 0, 200, 100}, {0, 6, 7, 7}, true, 0, 7, {10, 50},
-                      6, 7, {190, 50}},
-        TransformCase{"SixUnitsInYOnly", {0, 0, 200, 100}, {3, 3, 0, 6}, true, 3, 6, {100, 5},
-                      3, 0, {100, 95}},
+        TransformCase{"SixUnitsInXOnly",
+                      {0, 0, 200, 100},
+                      {0, 6, 7, 7},
+                      true,
+                      0,
+                      7,
+                      {10, 50},
+                      6,
+                      7,
+                      {190, 50}},
+        TransformCase{"SixUnitsInYOnly",
+                      {0, 0, 200, 100},
+                      {3, 3, 0, 6},
+                      true,
+                      3,
+                      6,
+                      {100, 5},
+                      3,
+                      0,
+                      {100, 95}},
         // Y governs (90/10 < 180/10): X is centred, the plan's top lands at the top margin.
-        TransformCase{"TallerThanWide", {0, 0, 200, 100}, {0, 10, 0, 10}, true, 0, 10, {55, 5},
-                      10, 0, {145, 95}},
-        TransformCase{"OffsetRectangle", {100, 50, 300, 150}, {0, 6, 0, 3}, true, 0, 3, {110, 55},
-                      6, 0, {290, 145}},
-        TransformCase{"WholeInt32Range", {0, 0, 2000, 1000}, {kMin32, kMax32, kMin32, kMax32},
-                      true, kMin32, kMax32, {550, 50}, kMax32, kMin32, {1450, 950}}),
+        TransformCase{"TallerThanWide",
+                      {0, 0, 200, 100},
+                      {0, 10, 0, 10},
+                      true,
+                      0,
+                      10,
+                      {55, 5},
+                      10,
+                      0,
+                      {145, 95}},
+        TransformCase{"OffsetRectangle",
+                      {100, 50, 300, 150},
+                      {0, 6, 0, 3},
+                      true,
+                      0,
+                      3,
+                      {110, 55},
+                      6,
+                      0,
+                      {290, 145}},
+        TransformCase{"WholeInt32Range",
+                      {0, 0, 2000, 1000},
+                      {kMin32, kMax32, kMin32, kMax32},
+                      true,
+                      kMin32,
+                      kMax32,
+                      {550, 50},
+                      kMax32,
+                      kMin32,
+                      {1450, 950}}),
     CaseName<TransformCase>);
 
 TEST(Transform, PlanPointsComeBackFromTheDevice) {
@@ -107,16 +153,15 @@ TEST_P(Classes, BoundsBelongToTheLowerClass) {
   EXPECT_EQ(ClassOf(GetParam().value, flows), GetParam().cls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Schematic, Classes,
-                         ::testing::Values(ClassCase{"Negative", -1.0, 1}, ClassCase{"Zero", 0.0, 1},
-                                           ClassCase{"JustAboveZero", 1e-12, 2},
-                                           ClassCase{"QuarterOfTheLargest", 2.5, 2},
-                                           ClassCase{"AboveAQuarter", 2.5000001, 3},
-                                           ClassCase{"Half", 5.0, 3},
-                                           ClassCase{"ThreeQuarters", 7.5, 4},
-                                           ClassCase{"Largest", 10.0, 5},
-                                           ClassCase{"NoNumber", std::nan(""), 1}),
-                         CaseName<ClassCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Schematic, Classes,
+    ::testing::Values(ClassCase{"Negative", -1.0, 1}, ClassCase{"Zero", 0.0, 1},
+                      ClassCase{"JustAboveZero", 1e-12, 2},
+                      ClassCase{"QuarterOfTheLargest", 2.5, 2},
+                      ClassCase{"AboveAQuarter", 2.5000001, 3}, ClassCase{"Half", 5.0, 3},
+                      ClassCase{"ThreeQuarters", 7.5, 4}, ClassCase{"Largest", 10.0, 5},
+                      ClassCase{"NoNumber", std::nan(""), 1}),
+    CaseName<ClassCase>);
 
 TEST(Classes, LaterBoundsOverrideEarlierOnes) {
   // Bounds typed out of order: the last bound exceeded decides.
@@ -166,12 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         GradedCase{"EqualValues", {0, 0}, 20.0, {0, 80}, 20.0, {{{0, 0}, {0, 80}, 3}}},
         GradedCase{"OneClass", {5, 5}, 16.0, {50, 50}, 24.0, {{{50, 50}, {5, 5}, 3}}},
         // Ending exactly on a bound: the end belongs to the lower class, no empty piece.
-        GradedCase{"EndsOnABound",
-                   {0, 0},
-                   35.0,
-                   {0, 100},
-                   25.0,
-                   {{{0, 0}, {0, 100}, 4}}},
+        GradedCase{"EndsOnABound", {0, 0}, 35.0, {0, 100}, 25.0, {{{0, 0}, {0, 100}, 4}}},
         GradedCase{"AllFiveClasses",
                    {0, 0},
                    70.0,
@@ -267,7 +307,8 @@ using Corners = std::array<Point, 3>;
 INSTANTIATE_TEST_SUITE_P(
     Schematic, Arrows,
     ::testing::Values(
-        ArrowCase{"Rightwards", {0, 0}, {100, 0}, 1.0, 0, 0, Corners{{{100, 0}, {90, 4}, {90, -4}}}},
+        ArrowCase{
+            "Rightwards", {0, 0}, {100, 0}, 1.0, 0, 0, Corners{{{100, 0}, {90, 4}, {90, -4}}}},
         ArrowCase{"ThreeQuartersLeftwards",
                   {100, 0},
                   {0, 0},
@@ -276,10 +317,12 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   Corners{{{25, 0}, {35, -4}, {35, 4}}}},
         ArrowCase{"Upwards", {50, 100}, {50, 0}, 1.0, 0, 0, Corners{{{50, 0}, {54, 10}, {46, 10}}}},
-        ArrowCase{"Downwards", {50, 0}, {51, 100}, 1.0, 0, 0,
-                  Corners{{{51, 100}, {55, 90}, {47, 90}}}},
-        ArrowCase{"Diagonal", {0, 100}, {60, 20}, 1.0, 0, 0, Corners{{{60, 20}, {57, 30}, {51, 26}}}},
-        ArrowCase{"Shifted", {0, 0}, {100, 0}, 1.0, 5, -5, Corners{{{105, -5}, {95, -1}, {95, -9}}}},
+        ArrowCase{
+            "Downwards", {50, 0}, {51, 100}, 1.0, 0, 0, Corners{{{51, 100}, {55, 90}, {47, 90}}}},
+        ArrowCase{
+            "Diagonal", {0, 100}, {60, 20}, 1.0, 0, 0, Corners{{{60, 20}, {57, 30}, {51, 26}}}},
+        ArrowCase{
+            "Shifted", {0, 0}, {100, 0}, 1.0, 5, -5, Corners{{{105, -5}, {95, -1}, {95, -9}}}},
         ArrowCase{"NotLongerThanTheHead", {0, 0}, {10, 0}, 1.0, 0, 0, std::nullopt},
         ArrowCase{"AtTheStart", {0, 0}, {100, 0}, 0.0, 0, 0, std::nullopt}),
     CaseName<ArrowCase>);
@@ -309,9 +352,9 @@ TEST(ZoomWindow, NeedsSixPlanUnitsEachWay) {
   t.Scale = 10.0L;
   t.XMin = 0;
   t.YMax = 100;
-  EXPECT_FALSE(ZoomWindow(t, {10, 10}, {60, 110}));   // 5 units wide
-  EXPECT_FALSE(ZoomWindow(t, {10, 10}, {110, 60}));   // 5 units high
-  EXPECT_FALSE(ZoomWindow(t, {40, 40}, {40, 40}));    // a click
+  EXPECT_FALSE(ZoomWindow(t, {10, 10}, {60, 110}));        // 5 units wide
+  EXPECT_FALSE(ZoomWindow(t, {10, 10}, {110, 60}));        // 5 units high
+  EXPECT_FALSE(ZoomWindow(t, {40, 40}, {40, 40}));         // a click
   const auto window = ZoomWindow(t, {70, 110}, {10, 10});  // dragged up to the left
   ASSERT_TRUE(window);
   EXPECT_EQ(window->XMin, 0);
@@ -341,14 +384,13 @@ TEST_P(PrintWindows, PrintThePartShown) {
 }
 
 // A scroll box of 900 × 600 over a plan of 900 × 600 units.
-INSTANTIATE_TEST_SUITE_P(Schematic, PrintWindows,
-                         ::testing::Values(PrintCase{"NotMagnified", 1, 500, 500, {0, 900, 0, 600}},
-                                           PrintCase{"TimesTwoAtTheTop", 2, 0, 0, {0, 450, 300, 600}},
-                                           PrintCase{"TimesThreeScrolled", 3, 900, 600,
-                                                     {300, 600, 200, 400}},
-                                           PrintCase{"TimesThreeAtTheEnd", 3, 1800, 1200,
-                                                     {600, 900, 0, 200}}),
-                         CaseName<PrintCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Schematic, PrintWindows,
+    ::testing::Values(PrintCase{"NotMagnified", 1, 500, 500, {0, 900, 0, 600}},
+                      PrintCase{"TimesTwoAtTheTop", 2, 0, 0, {0, 450, 300, 600}},
+                      PrintCase{"TimesThreeScrolled", 3, 900, 600, {300, 600, 200, 400}},
+                      PrintCase{"TimesThreeAtTheEnd", 3, 1800, 1200, {600, 900, 0, 200}}),
+    CaseName<PrintCase>);
 
 // --- Node positions --------------------------------------------------------------------
 
