@@ -137,5 +137,32 @@ INSTANTIATE_TEST_SUITE_P(
                                  QString::fromUtf8("Błąd w zapisie liczby: a")}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST_F(TypingMessageTest, SettingsEditsReportAfterTheKeyAndKeepTheKeyboard) {
+  struct EditCase {
+    Page page;
+    const char* name;
+  };
+  for (const EditCase& c : {EditCase{Page::DataI, "EdChro"}, EditCase{Page::DataI, "EdDLz"},
+                            EditCase{Page::Calculation, "Edmnoznik"}}) {
+    window().TurnToPage(c.page);
+    auto* edit = window().findChild<QLineEdit*>(c.name);
+    ASSERT_NE(edit, nullptr) << c.name;
+    edit->setFocus();
+    edit->selectAll();
+    BoxAnswerer answerer;
+    QTest::keyClick(edit, 'x');
+    QTest::qWait(50);
+    EXPECT_EQ(answerer.texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: x")}) << c.name;
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    EXPECT_EQ(QApplication::focusWidget(), edit) << c.name;
+    EXPECT_EQ(edit->text(), "x");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, '2');
+    QTest::qWait(30);
+    EXPECT_EQ(answerer.texts.size(), 1) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace telva::test

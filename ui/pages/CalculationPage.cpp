@@ -219,8 +219,8 @@ void CalculationPage::Calculate(int variant) {
 }
 
 void CalculationPage::MultiplierEdited(const QString& text) {
-  ParseReal(S(text), m_doc.settings.DemandMultiplier, m_dialogs);
-  ChangeDemandMultiplier(m_doc, m_dialogs);
+  ParseReal(S(text), m_doc.settings.DemandMultiplier, m_typing);
+  ChangeDemandMultiplier(m_doc, m_typing);
   ClearReport();
   RefreshAnalysis();
 }

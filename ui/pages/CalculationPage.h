@@ -6,6 +6,7 @@
 #include "model/Dialogs.h"
 #include "model/Document.h"
 #include "model/PreliminaryAnalysis.h"
+#include "ui/TypingDialogs.h"
 #include "ui/pages/PageHost.h"
 
 #include <QWidget>
@@ -70,6 +71,8 @@ private:
 
   Document& m_doc;
   Dialogs& m_dialogs;
+  // Checks made while an edit is typed into report once the keystroke has been handled.
+  TypingDialogs m_typing{m_dialogs};
   PageHost& m_host;
   NetworkExtent m_extent;
 

@@ -200,7 +200,7 @@ void DataPage::FlowUnitChosen(int index) {
 }
 
 void DataPage::RoughnessEdited(const QString& text) {
-  ParseReal(S(text), m_doc.settings.DefaultRoughness, m_dialogs);
+  ParseReal(S(text), m_doc.settings.DefaultRoughness, m_typing);
   SettingEdited(true);
   if (m_doc.counts.SegmentRowCount == 0) {
     m_doc.grid.SetText(1, Grid::Roughness, S(text));
@@ -209,7 +209,7 @@ void DataPage::RoughnessEdited(const QString& text) {
 }
 
 void DataPage::LossLengthEdited(const QString& text) {
-  ParseReal(S(text), m_doc.settings.LossLengthPercent, m_dialogs);
+  ParseReal(S(text), m_doc.settings.LossLengthPercent, m_typing);
   SettingEdited(false);
   m_host.ClearCalculationReport();
 }
@@ -221,17 +221,17 @@ void DataPage::FluidChosen(int id) {
 }
 
 void DataPage::TemperatureEdited(const QString& text) {
-  ParseReal(S(text), m_doc.settings.Temperature, m_dialogs);
+  ParseReal(S(text), m_doc.settings.Temperature, m_typing);
   SettingEdited(true);
 }
 
 void DataPage::DensityEdited(const QString& text) {
-  ParseReal(S(text), m_doc.settings.Density, m_dialogs);
+  ParseReal(S(text), m_doc.settings.Density, m_typing);
   SettingEdited(true);
 }
 
 void DataPage::ViscosityEdited(const QString& text) {
-  ParseReal(S(text), m_doc.settings.Viscosity, m_dialogs);
+  ParseReal(S(text), m_doc.settings.Viscosity, m_typing);
   SettingEdited(true);
 }
 

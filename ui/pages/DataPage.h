@@ -5,6 +5,7 @@
 #include "model/Dialogs.h"
 #include "model/Document.h"
 #include "model/Settings.h"
+#include "ui/TypingDialogs.h"
 #include "ui/pages/PageHost.h"
 
 #include <QWidget>
@@ -63,6 +64,8 @@ private:
 
   Document& m_doc;
   Dialogs& m_dialogs;
+  // Checks made while an edit is typed into report once the keystroke has been handled.
+  TypingDialogs m_typing{m_dialogs};
   PageHost& m_host;
   GridModel* m_model = nullptr;
   TableView* m_sources = nullptr;
