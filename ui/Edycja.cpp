@@ -113,6 +113,8 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_calculationPage->RefreshAnalysis();
   connect(m_pages, &QTabWidget::currentChanged, this, &TEd::PageChanged);
   connect(qApp, &QApplication::focusChanged, this, &TEd::FocusChanged);
+  // The status bar is there from the start: a message later does not shift the pages.
+  statusBar()->setSizeGripEnabled(true);
   resize(1000, 680);
 }
 

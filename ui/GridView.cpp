@@ -253,7 +253,10 @@ void MarginStrip::mouseReleaseEvent(QMouseEvent* event) {
 // --- TableView -------------------------------------------------------------------------
 
 TableView::TableView(GridModel* model, HeadingLayout layout, QWidget* parent)
-    : QTableView(parent), m_model(model), m_ellipsis(new QToolButton(viewport())) {
+    : QTableView(parent),
+      m_model(model),
+      m_ellipsis(new QToolButton(viewport())),
+      m_layout(layout) {
   setHorizontalHeader(new TwoLineHeader(layout, this));
   setModel(model);
   m_selection = new GuardedSelectionModel(model, this);
@@ -293,6 +296,22 @@ TableView::TableView(GridModel* model, HeadingLayout layout, QWidget* parent)
   horizontalHeader()->setMouseTracking(true);
   horizontalHeader()->installEventFilter(this);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceEllipsis(); });
+  // Columns that appear (the results) get their fitted widths; a heading that grows (a new
+  // flow unit) widens its column.
+  connect(model, &QAbstractItemModel::columnsInserted, this,
+          [this](const QModelIndex&, int from, int to) {
+            if (m_samples.empty()) return;
+            for (int c = from; c <= to; ++c) setColumnWidth(c, FittedWidth(c));
+          });
+  connect(model, &QAbstractItemModel::headerDataChanged, this,
+          [this](Qt::Orientation, int from, int to) {
+            if (m_samples.empty()) return;
+            const int first = m_model->HasMargin() ? 1 : 0;
+            for (int c = std::max(from, first); c <= to && c < m_model->columnCount(); ++c) {
+              const int fitted = FittedWidth(c);
+              if (columnWidth(c) < fitted) setColumnWidth(c, fitted);
+            }
+          });
   // A reset closes the cell editor; its focus stays in the table, which is no leaving of it.
   connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
     QWidget* focus = QApplication::focusWidget();
@@ -374,6 +393,35 @@ void TableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
 
 void TableView::PlaceMargin() {
   if (m_margin != nullptr) m_margin->Place();
+}
+
+int TableView::NameWidth(int count) const {
+  return fontMetrics().horizontalAdvance(QString(count, QLatin1Char('N')));
+}
+
+int TableView::FittedWidth(int col) const {
+  // The heading's insets: 1 px and the frame in the network table, 5 px each side in the
+  // sources table; a cell's text stands a few pixels from its edges.
+  const int headingInsets = m_layout == HeadingLayout::Halves ? 6 : 12;
+  constexpr int kCellInsets = 8;
+  const QFontMetrics heading(horizontalHeader()->font());
+  int width = 0;
+  const QString text = m_model->headerData(col, Qt::Horizontal).toString();
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    width = std::max(width, heading.horizontalAdvance(line) + headingInsets);
+  }
+  const auto index = static_cast<std::size_t>(col);
+  if (index < m_samples.size() && !m_samples[index].isEmpty()) {
+    width = std::max(width, fontMetrics().horizontalAdvance(m_samples[index]) + kCellInsets);
+  }
+  return width;
+}
+
+void TableView::FitColumns(std::vector<QString> samples) {
+  m_samples = std::move(samples);
+  const int first = m_model->HasMargin() ? 1 : 0;
+  for (int c = first; c < m_model->columnCount(); ++c) setColumnWidth(c, FittedWidth(c));
+  horizontalHeader()->setStretchLastSection(true);
 }
 
 void TableView::SetEllipsisColumns(std::vector<int> columns) {

@@ -134,6 +134,13 @@ public:
   void SetEllipsisColumns(std::vector<int> columns);
   QToolButton* EllipsisButton() const { return m_ellipsis; }
 
+  // Column widths that fit each column's heading lines and `samples[c]`, the widest text
+  // column c holds (empty: the heading alone). Columns added later (the results) are fitted
+  // when they appear; the last column takes what is left of the table's width.
+  void FitColumns(std::vector<QString> samples);
+  // The width of `count` characters of a name, as the widest names of the tables need.
+  int NameWidth(int count) const;
+
   // Makes (row, col) current without running the selection rule (clamped to the table).
   void SetCurrentCell(int row, int col);
   // After the model was reset: the current cell placed again at LastCell.
@@ -178,6 +185,7 @@ private:
   void MarginPressed(int y);
   bool MarginReleased(int y);
   void PlaceMargin();
+  int FittedWidth(int col) const;
   bool AllowMove(const QModelIndex& from, const QModelIndex& to);
   void PlaceEllipsis();
   void ShowHintAt(int x, bool belowRows);
@@ -194,6 +202,8 @@ private:
   int m_lastCol = 1;
   bool m_enterAfterEdit = false;
   MarginStrip* m_margin = nullptr;
+  std::vector<QString> m_samples;
+  HeadingLayout m_layout;
   int m_dragRow = 0;  // the grid row pressed in the margin, 0 when none
 };
 

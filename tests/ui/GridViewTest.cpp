@@ -137,7 +137,9 @@ TEST_F(GridViewTest, EllipsisStandsOverTheSubEditorColumnsOnly) {
   // It follows the cell when the table scrolls.
   ClickCell(grid, 2, Grid::LocalLosses);
   const int before = ellipsis->geometry().left();
-  grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+  // Scrolled by pixels, the click may have scrolled the table to its end already.
+  QScrollBar* bar = grid->horizontalScrollBar();
+  bar->setValue(bar->value() == bar->maximum() ? bar->minimum() : bar->maximum());
   const QRect cell = grid->visualRect(grid->currentIndex());
   EXPECT_EQ(ellipsis->geometry().right(), cell.right() - 2);
   if (grid->horizontalScrollBar()->maximum() > 0) {
@@ -169,9 +171,11 @@ TEST_F(GridViewTest, WithdrawnRowIsStruckThroughInRedInEveryColumn) {
   doc().grid.EnsureRecord<TWycof>(2, Grid::Number).Withdrawn = true;
   window().TurnToPage(Page::NetworkTable);
   TableView* grid = window().GridView();
-  grid->viewport()->update();
-  const QImage image = grid->viewport()->grab().toImage();
   for (int col : {0, 1, 4, 12}) {
+    // The columns are wider than a small window: each is brought into view first.
+    grid->scrollTo(grid->model()->index(1, col));
+    grid->viewport()->update();
+    const QImage image = grid->viewport()->grab().toImage();
     const QRect cell = grid->visualRect(grid->model()->index(1, col));
     const QColor middle = image.pixelColor(cell.center().x(), cell.top() + cell.height() / 2);
     EXPECT_EQ(middle, QColor(Qt::red)) << "kolumna " << col;

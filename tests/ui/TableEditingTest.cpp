@@ -4,6 +4,7 @@
 #include "model/Tables.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -154,6 +155,36 @@ TEST_F(TableEditingTest, AnIncompleteRowIsReportedOnceOnTurningToTheCalculation)
     if (list->item(i)->text().contains(QString::fromUtf8("nie został cały wypełniony"))) ++reported;
   }
   EXPECT_EQ(reported, 1);
+}
+
+TEST_F(TableEditingTest, ColumnsFitTheirHeadingsAndTheLongestTexts) {
+  OpenData(ExampleNetwork());
+  Calculate(window());
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  ASSERT_EQ(grid->model()->columnCount(), Grid::kFullColCount);
+  const QFontMetrics metrics = grid->fontMetrics();
+  const QFontMetrics heading(grid->horizontalHeader()->font());
+  for (int col = 1; col < Grid::kFullColCount; ++col) {
+    const QString text = grid->model()->headerData(col, Qt::Horizontal).toString();
+    for (const QString& line : text.split('\n')) {
+      EXPECT_GT(grid->columnWidth(col), heading.horizontalAdvance(line)) << text.toStdString();
+    }
+  }
+  // Names of 16 characters, a local-loss result with a device, a pump name of 25.
+  const std::vector<std::pair<int, QString>> longest = {
+      {Grid::StartNode, QString::fromUtf8("ŹRÓDŁO GŁÓWNE 16")},
+      {Grid::EndNode, QString::fromUtf8("Skrzyżowanie Nr1")},
+      {Grid::Diameter, QString::fromUtf8("PE100 SDR17 D110")},
+      {Grid::LocalLosses, QString::fromUtf8("7 szt Z=6.77 U=12.50m")},
+      {Grid::Pump, QString::fromUtf8("Pompa wirowa WR 80-200/25")}};
+  for (const auto& [col, text] : longest) {
+    EXPECT_GT(grid->columnWidth(col), metrics.horizontalAdvance(text)) << text.toStdString();
+  }
+  for (TableView* view : {window().SourceView(), window().PipeView()}) {
+    EXPECT_GT(view->columnWidth(1),
+              view->fontMetrics().horizontalAdvance(QString::fromUtf8("ŹRÓDŁO GŁÓWNE 16")));
+  }
 }
 
 TEST_F(TableEditingTest, ThePumpGridHasNoMargin) {

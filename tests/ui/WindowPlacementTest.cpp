@@ -8,7 +8,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +57,41 @@ TEST_F(HelpPlacementTest, HelpOpensInsideTheScreenFromAWindowAtItsEdge) {
   EXPECT_TRUE(area.contains(help->geometry().marginsAdded(kAssumedFrame)))
       << help->geometry().x() << "," << help->geometry().y();
   help->close();
+}
+
+using ScreenSizeTest = WindowTest;
+
+// At 1024×768 less a panel and the window's frame every page is usable without scrolling,
+// and the window as a whole fits.
+TEST_F(ScreenSizeTest, EveryPageFitsA1024By768Screen) {
+  const QSize screen(1024 - 8, 768 - 28 - 34);
+  OpenData(ExampleNetwork());
+  EXPECT_LE(window().minimumSizeHint().width(), screen.width());
+  EXPECT_LE(window().minimumSizeHint().height(), screen.height());
+  window().resize(screen);
+  QCoreApplication::processEvents();
+  EXPECT_LE(window().width(), screen.width());
+  EXPECT_LE(window().height(), screen.height());
+  auto* tabs = window().findChild<QTabWidget*>("Strony");
+  ASSERT_NE(tabs, nullptr);
+  for (int page = 0; page < tabs->count(); ++page) {
+    window().TurnToPage(static_cast<Page>(page));
+    QCoreApplication::processEvents();
+    QWidget* shown = tabs->currentWidget();
+    EXPECT_LE(shown->minimumSizeHint().width(), tabs->width()) << "strona " << page;
+    // Every push button and table of the page lies inside the page as shown.
+    for (QWidget* control : shown->findChildren<QWidget*>()) {
+      if (!control->isVisible()) continue;
+      if (qobject_cast<QPushButton*>(control) == nullptr &&
+          qobject_cast<QTableView*>(control) == nullptr)
+        continue;
+      const QRect inPage(control->mapTo(shown, QPoint(0, 0)), control->size());
+      EXPECT_TRUE(shown->rect().contains(inPage))
+          << "strona " << page << " " << control->objectName().toStdString() << " "
+          << inPage.right() << "," << inPage.bottom() << " poza " << shown->width() << "x"
+          << shown->height();
+    }
+  }
 }
 
 TEST(QtTranslationsTest, StandardDialogsAndMenusArePolish) {

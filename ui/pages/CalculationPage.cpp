@@ -53,14 +53,15 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
           [this] { m_host.NotYetAvailable(Q("Schemat")); });
   connect(m_buDrukDanych, &QPushButton::clicked, this,
           [this] { m_host.NotYetAvailable(Q("Roboczy wydruk danych")); });
-  auto* analysisLayout = new QGridLayout(analysis);
-  analysisLayout->addWidget(m_gridOsie, 0, 0);
-  auto* analysisButtons = new QVBoxLayout;
+  // The buttons under the counts keep the page within a 1024-pixel screen.
+  auto* analysisLayout = new QVBoxLayout(analysis);
+  analysisLayout->addWidget(m_gridOsie);
+  auto* analysisButtons = new QHBoxLayout;
   analysisButtons->addWidget(m_buSchemat);
   analysisButtons->addWidget(m_buDrukDanych);
   analysisButtons->addStretch();
-  analysisLayout->addLayout(analysisButtons, 0, 1);
-  analysisLayout->addWidget(m_listBoxAnalizaDanych, 1, 0, 1, 2);
+  analysisLayout->addLayout(analysisButtons);
+  analysisLayout->addWidget(m_listBoxAnalizaDanych, 1);
 
   auto* calculation = new QGroupBox(Q("Obliczenia"), this);
   m_edMnoznik = Edit("Edmnoznik", "Przez tę liczbę zostaną przemnożone wszystkie rozbiory",
@@ -104,8 +105,8 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
   auto* calcLayout = new QGridLayout(calculation);
   calcLayout->addWidget(new QLabel(Q("Mnożnik rozbiorów dla kolejnych wariantów ="), calculation),
                         0, 0);
-  calcLayout->addWidget(m_edMnoznik, 0, 1);
-  calcLayout->addWidget(modeBox, 0, 2, 1, 2);
+  calcLayout->addWidget(m_edMnoznik, 0, 1, 1, 2, Qt::AlignLeft);
+  calcLayout->addWidget(modeBox, 1, 0, 1, 4);
   for (std::size_t v = 0; v < kVariants.size(); ++v) {
     const VariantControls& c = kVariants[v];
     m_buVariant[v] = Button(c.caption, c.name, c.hint, calculation);
@@ -114,6 +115,11 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
     m_laMulti[v]->setObjectName(Q(c.labelName));
     m_laMulti[v]->setToolTip(Q(c.labelHint));
     m_laMulti[v]->hide();
+    // Shown after a calculation without moving the controls beside it.
+    QSizePolicy keep = m_laMulti[v]->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_laMulti[v]->setSizePolicy(keep);
+    m_laMulti[v]->setMinimumWidth(m_laMulti[v]->fontMetrics().horizontalAdvance("(999.999)"));
     m_cbKolorLi[v] = new QComboBox(calculation);
     m_cbKolorLi[v]->setObjectName(Q(c.colourName));
     m_cbKolorLi[v]->setToolTip(Q(c.colourHint));
@@ -121,11 +127,11 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
       m_cbKolorLi[v]->addItem(Q(colour));
     }
     m_cbKolorLi[v]->setCurrentIndex(c.colour);
-    const int row = static_cast<int>(v) + 1;
+    const int row = static_cast<int>(v) + 2;
     calcLayout->addWidget(m_buVariant[v], row, 0);
     calcLayout->addWidget(m_laMulti[v], row, 1);
     calcLayout->addWidget(m_cbKolorLi[v], row, 2);
-    const int variant = row;
+    const int variant = static_cast<int>(v) + 1;
     connect(m_buVariant[v], &QPushButton::clicked, this, [this, variant] { Calculate(variant); });
   }
   connect(m_edMnoznik, &QLineEdit::textEdited, this, &CalculationPage::MultiplierEdited);
@@ -173,8 +179,16 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
   layout->addLayout(top);
   layout->addWidget(results, 1);
 
-  m_listBoxWyni->hide();
-  m_listBoxAnalizaDanych->hide();
+  // The lists appear and disappear with their lines; the page around them stays in place.
+  for (QWidget* list :
+       {static_cast<QWidget*>(m_listBoxWyni), static_cast<QWidget*>(m_listBoxAnalizaDanych)}) {
+    QSizePolicy keep = list->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    list->setSizePolicy(keep);
+    list->hide();
+  }
+  calcLayout->setRowStretch(5, 1);
+  calcLayout->setColumnStretch(3, 1);
 }
 
 // --- Entering and leaving ----------------------------------------------------------------

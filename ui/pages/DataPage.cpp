@@ -86,8 +86,10 @@ DataPage::DataPage(Document& doc, Dialogs& dialogs, PageHost& host, QWidget* par
   auto* sourcesBox = new QGroupBox(Q("OPIS  ŹRÓDEŁ"), this);
   m_sources = new TableView(m_model, HeadingLayout::Insets, sourcesBox);
   m_sources->setObjectName("ZrodlaGrid");
-  m_sources->setColumnWidth(ZrodlaGrid::Name, 130);
-  for (int c = ZrodlaGrid::Surface; c <= ZrodlaGrid::Y; ++c) m_sources->setColumnWidth(c, 100);
+  const QString number = QStringLiteral("-99999.99");
+  const QString coordinate = QStringLiteral("-2147483648");
+  m_sources->FitColumns({QString(), QString(kMaxNameLength, QLatin1Char('N')), number, number,
+                         coordinate, coordinate});
   m_sources->setMinimumWidth(560);
   auto* atEnd = Button("na &koniec", "BuZrodlaK", "Wstaw nowy wiersz na koniec tabeli", sourcesBox);
   auto* between = Button("&między", "BuZrodlaM", "Wstaw nowy wiersz między wiersze", sourcesBox);

@@ -105,11 +105,33 @@ NetworkTablePage::NetworkTablePage(Document& doc, Dialogs& dialogs, PageHost& ho
   m_grid->SetEllipsisColumns(
       {Grid::SegmentDemand, Grid::NodeDemand, Grid::LocalLosses, Grid::Pump});
   m_grid->EllipsisButton()->setObjectName("BBElip1");
-  static constexpr std::array<int, Grid::kFullColCount> kWidths = {
-      10, 56, 80, 90, 90, 64, 80, 84, 120, 84, 50, 50, 84, 110, 64, 80, 64, 64, 64, 70, 70, 56};
-  for (int c = 0; c < Grid::kFullColCount; ++c) {
-    m_grid->setColumnWidth(c, kWidths[static_cast<std::size_t>(c)]);
-  }
+  // Widths for the widest texts the columns hold: names of 16 characters, pump names of
+  // 25, the local-loss result, numbers of the table's formats.
+  const QString name(kMaxNameLength, QLatin1Char('N'));
+  const QString number = QStringLiteral("-99999.99");
+  const QString coordinate = QStringLiteral("-2147483648");
+  m_grid->FitColumns({QString(),
+                      QStringLiteral("9999"),
+                      name,
+                      name,
+                      name,
+                      name,
+                      number,
+                      number,
+                      number,
+                      number,
+                      coordinate,
+                      coordinate,
+                      number,
+                      QStringLiteral("99 szt Z=999.99 U=99.99m"),
+                      QString(25, QLatin1Char('N')),
+                      number,
+                      number,
+                      number,
+                      number,
+                      number,
+                      number,
+                      QStringLiteral("9999")});
   m_staHint = new QStatusBar(this);
   m_staHint->setObjectName("StaHint");
   m_staHint->setSizeGripEnabled(false);

@@ -21,9 +21,8 @@ PipeCataloguePage::PipeCataloguePage(Document& doc, Dialogs& dialogs, PageHost& 
   m_pipes = new TableView(m_model, HeadingLayout::Halves, this);
   m_pipes->setObjectName("RurGrid");
   m_pipes->horizontalHeader()->setFixedHeight(24);
-  m_pipes->setColumnWidth(RurGrid::Dn, 130);
-  m_pipes->setColumnWidth(RurGrid::OutsideDiameter, 90);
-  m_pipes->setColumnWidth(RurGrid::WallThickness, 90);
+  m_pipes->FitColumns({QString(), QString(kMaxNameLength, QLatin1Char('N')),
+                       QStringLiteral("9999.99"), QStringLiteral("9999.99")});
   m_pipes->setMinimumWidth(360);
 
   auto* atEnd = Button("Wstaw nowy wiersz na &koniec tabeli", "BuWstawRurK",

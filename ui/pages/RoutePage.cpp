@@ -2,6 +2,7 @@
 
 #include "model/Route.h"
 #include "model/TableCommands.h"
+#include "model/Tables.h"
 #include "ui/pages/Controls.h"
 
 #include <QFrame>
@@ -28,8 +29,13 @@ RoutePage::RoutePage(Document& doc, Dialogs& dialogs, QWidget* parent)
   m_lbMojaTrasa->setFlow(QListView::TopToBottom);
   m_lbMojaTrasa->setWrapping(true);
   m_lbMojaTrasa->setResizeMode(QListView::Adjust);
-  m_lbMojaTrasa->setGridSize(QSize(90, 20));
-  m_lbMojaTrasa->setMinimumWidth(10 * 90 + 8);
+  // A column holds a name of 16 characters; as many columns as the page has room for are
+  // in view, the others a scroll away.
+  const int column =
+      m_lbMojaTrasa->fontMetrics().horizontalAdvance(QString(kMaxNameLength, QLatin1Char('N'))) +
+      10;
+  m_lbMojaTrasa->setGridSize(QSize(column, 20));
+  m_lbMojaTrasa->setMinimumWidth(4 * column + 8);
 
   auto* arrow = new QToolButton(this);
   arrow->setObjectName("MojaTrasaArrow");
