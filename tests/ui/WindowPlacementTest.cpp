@@ -5,11 +5,14 @@
 #include "ui/Placement.h"
 #include "ui/Pomoc.h"
 #include "ui/Translations.h"
+#include "ui/pages/DataPage.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -78,7 +81,11 @@ TEST_F(ScreenSizeTest, EveryPageFitsA1024By768Screen) {
     window().TurnToPage(static_cast<Page>(page));
     QCoreApplication::processEvents();
     QWidget* shown = tabs->currentWidget();
-    EXPECT_LE(shown->minimumSizeHint().width(), tabs->width()) << "strona " << page;
+    // Nothing to scroll at this size.
+    if (auto* area = shown->findChild<QScrollArea*>()) {
+      EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "strona " << page;
+      EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "strona " << page;
+    }
     // Every push button and table of the page lies inside the page as shown.
     for (QWidget* control : shown->findChildren<QWidget*>()) {
       if (!control->isVisible()) continue;
@@ -92,6 +99,24 @@ TEST_F(ScreenSizeTest, EveryPageFitsA1024By768Screen) {
           << shown->height();
     }
   }
+}
+
+TEST_F(ScreenSizeTest, OnASmallerScreenThePagesScroll) {
+  window().resize(700, 480);
+  QCoreApplication::processEvents();
+  EXPECT_LE(window().width(), 700);
+  window().TurnToPage(Page::DataI);
+  QCoreApplication::processEvents();
+  auto* area = window().DataPage()->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  EXPECT_GT(area->horizontalScrollBar()->maximum() + area->verticalScrollBar()->maximum(), 0);
+  // Every control is a scroll away: the sources' buttons.
+  auto* button = window().findChild<QPushButton*>("BuZrodlaKasuj");
+  ASSERT_NE(button, nullptr);
+  area->ensureWidgetVisible(button);
+  QCoreApplication::processEvents();
+  const QRect inArea(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+  EXPECT_TRUE(area->viewport()->rect().contains(inArea));
 }
 
 TEST(QtTranslationsTest, StandardDialogsAndMenusArePolish) {

@@ -175,7 +175,7 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
   auto* top = new QHBoxLayout;
   top->addWidget(analysis, 1);
   top->addWidget(calculation, 1);
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(ScrolledContent(this));
   layout->addLayout(top);
   layout->addWidget(results, 1);
 

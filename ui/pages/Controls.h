@@ -6,7 +6,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QString>
+#include <QVBoxLayout>
 
 #include <optional>
 #include <string>
@@ -31,6 +33,20 @@ inline QLineEdit* Edit(const char* name, const char* hint, QWidget* parent, bool
   edit->setObjectName(Q(name));
   if (hint != nullptr) edit->setToolTip(Q(hint));
   return edit;
+}
+
+// The widget a page lays its controls out in: inside a frameless scroll area filling the page,
+// so that on a screen too small for the page it scrolls instead of cutting controls off.
+inline QWidget* ScrolledContent(QWidget* page) {
+  auto* outer = new QVBoxLayout(page);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* area = new QScrollArea(page);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  auto* content = new QWidget(area);
+  area->setWidget(content);
+  outer->addWidget(area);
+  return content;
 }
 
 inline void SetOptional(QWidget* widget, const std::optional<bool>& enabled) {

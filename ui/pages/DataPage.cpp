@@ -113,7 +113,7 @@ DataPage::DataPage(Document& doc, Dialogs& dialogs, PageHost& host, QWidget* par
   sourcesLayout->addWidget(m_sources);
   sourcesLayout->addLayout(sourceSide);
 
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(ScrolledContent(this));
   layout->addWidget(settings);
   layout->addWidget(sourcesBox, 1);
 

@@ -53,7 +53,7 @@ PipeCataloguePage::PipeCataloguePage(Document& doc, Dialogs& dialogs, PageHost& 
   side->addSpacing(20);
   side->addWidget(note);
   side->addStretch();
-  auto* layout = new QHBoxLayout(this);
+  auto* layout = new QHBoxLayout(ScrolledContent(this));
   layout->addWidget(m_pipes);
   layout->addLayout(side);
   layout->addStretch();

@@ -70,7 +70,7 @@ PumpCataloguePage::PumpCataloguePage(Document& doc, Dialogs& dialogs, PageHost& 
   buttons->addWidget(removePump);
   buttons->addWidget(chart);
   catalogue->addLayout(buttons);
-  auto* layout = new QHBoxLayout(this);
+  auto* layout = new QHBoxLayout(ScrolledContent(this));
   layout->addWidget(group, 0, Qt::AlignTop);
   layout->addWidget(m_bbDodajPompe, 0, Qt::AlignVCenter);
   layout->addLayout(catalogue);

@@ -61,7 +61,7 @@ RoutePage::RoutePage(Document& doc, Dialogs& dialogs, QWidget* parent)
   controls->addWidget(removeLast);
   controls->addWidget(removeAll);
   controls->addStretch();
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(ScrolledContent(this));
   layout->addWidget(m_lbMojaTrasa, 1);
   layout->addLayout(controls);
 }

@@ -45,7 +45,7 @@ QPixmap TitlePicture() {
 }  // namespace
 
 TitlePage::TitlePage(QWidget* parent) : QWidget(parent) {
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(ScrolledContent(this));
   auto* name = new QLabel(Q("TELVA"), this);
   name->setObjectName("LaTelva");
   QFont big(QStringLiteral("Arial"), 48, QFont::Bold);
