@@ -111,10 +111,12 @@ BENCHMARK(BM_SchematicPaint)->Unit(benchmark::kMillisecond);
 
 void BM_SchematicPdf(benchmark::State& state) {
   const Document doc = CalculatedMesh();
-  const std::string path = (std::filesystem::temp_directory_path() / "telva-schemat-bench.pdf").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "telva-schemat-bench.pdf").string();
   for (auto _ : state) {
     std::string error;
-    if (!qtdraw::WriteSchematicPdf(doc, Described(), path, error)) state.SkipWithError(error.c_str());
+    if (!qtdraw::WriteSchematicPdf(doc, Described(), path, error))
+      state.SkipWithError(error.c_str());
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
