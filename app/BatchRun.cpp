@@ -14,7 +14,9 @@
 #include "reports/ResultsText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <new>
 
 namespace telva {
 
@@ -69,6 +71,17 @@ std::string CsvName(const std::string& text) {
   }
   return quoted + "\"";
 }
+
+// A stream the run wrote to: false when a write failed (then or at the final flush).
+bool Flushed(std::FILE* stream, int& err) {
+  errno = 0;
+  if (std::fflush(stream) == 0 && std::ferror(stream) == 0) return true;
+  err = errno;
+  return false;
+}
+
+int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+                  const SchematicPdfWriter& writeSchematic);
 
 }  // namespace
 
@@ -246,6 +259,29 @@ std::vector<std::string> SegmentResultsCsv(const Document& doc) {
 
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
              const SchematicPdfWriter& writeSchematic) {
+  int status = kExitBadInput;
+  try {
+    status = RunBatchSteps(args, out, err, writeSchematic);
+  } catch (const std::bad_alloc&) {
+    Print(err, "Za mało pamięci operacyjnej: obliczenia zostały przerwane.");
+    status = kExitBadInput;
+  }
+  // A report cut short by a full disk or a closed output must not pass for a finished run.
+  int failure = 0;
+  if (!Flushed(out, failure)) {
+    Print(err,
+          "Nie można wypisać wyników na standardowe wyjście: " + SystemErrorReason(failure) + ".");
+    Flushed(err, failure);
+    return kExitBadInput;
+  }
+  if (!Flushed(err, failure)) return kExitBadInput;
+  return status;
+}
+
+namespace {
+
+int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+                  const SchematicPdfWriter& writeSchematic) {
   BatchOptions options;
   std::string error;
   if (!ParseBatchOptions(args, options, error)) {
@@ -267,6 +303,10 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   if (!opened.page.has_value()) {
     Print(err,
           "Żaden z podanych plików nie jest plikiem danych ani katalogiem (.tlv, .rur, .pmp).");
+    return kExitBadInput;
+  }
+  if (!opened.caption.has_value()) {
+    Print(err, "Nie podano pliku danych sieci (.tlv): nie ma czego obliczać.");
     return kExitBadInput;
   }
   if (options.save && !WriteNetworkFile(doc, *options.save, dialogs)) return kExitBadInput;
@@ -348,5 +388,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   }
   return kExitFinished;
 }
+
+}  // namespace
 
 }  // namespace telva

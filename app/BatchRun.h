@@ -57,6 +57,8 @@ std::string BatchUsage();
 std::vector<std::string> SegmentResultsCsv(const Document& doc);
 
 // The whole batch run; prints to `out` (lines of the program) and `err` (usage errors).
+// A failed write to either stream, or memory running out, ends it with kExitBadInput and a
+// message on `err`.
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
              const SchematicPdfWriter& writeSchematic = {});
 

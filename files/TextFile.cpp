@@ -303,6 +303,8 @@ void SyncFolder(const std::string& path) {
 
 }  // namespace
 
+std::string SystemErrorReason(int err) { return Reason(err); }
+
 bool Cp1250ToUtf8(std::string_view bytes, std::string& utf8) {
   utf8.clear();
   IconvHandle cd(kUtf8, kCp1250);

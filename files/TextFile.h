@@ -58,6 +58,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 // back from its creation to its rename or removal.
 bool WriteFileThroughNamedTemp(const std::string& path, std::string_view bytes, std::string& error);
 
+// Polish description of a system error (errno), as the file messages give it after the colon.
+std::string SystemErrorReason(int err);
+
 // Writes UTF-8 lines each ended by LF, atomically (files for other programs, e.g. CSV).
 bool WriteUtf8Lines(const std::string& path, const std::vector<std::string>& lines,
                     std::string& error);
