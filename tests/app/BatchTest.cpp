@@ -359,6 +359,9 @@ TEST(TelvaCalcHostileInput, SpecialAndHugeFilesAreRefused) {
 }
 
 TEST(TelvaCalcHostileInput, RunningOutOfMemoryIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
   // A file just under the limit read with too little memory for its text.
   TempDir dir;
   const std::string big = (dir / "duzy.tlv").string();

@@ -98,8 +98,7 @@ TEST(RepeatedSegmentNumbers, AreRefusedBeforeTheAnalysis) {
     if (c.withdrawn) doc.grid.EnsureRecord<TWycof>(2, Grid::Number).Withdrawn = true;
     ScriptedDialogs dialogs;
     EnterCalculationPage(doc, dialogs);
-    EXPECT_EQ(doc.analysis.AnalysisFailed, c.refused)
-        << testing::PrintToString(doc.analysisReport);
+    EXPECT_EQ(doc.analysis.AnalysisFailed, c.refused) << testing::PrintToString(doc.analysisReport);
     if (c.refused) {
       EXPECT_EQ(dialogs.Texts(),
                 std::vector<std::string>{"W wierszach 1 , 2 powtarzają się numery odcinka."});
