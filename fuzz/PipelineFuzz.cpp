@@ -7,6 +7,7 @@
 #include "fuzz/FuzzInput.h"
 #include "hydraulics/CalculationRun.h"
 #include "model/CalculationPage.h"
+#include "model/CellText.h"
 #include "model/Document.h"
 #include "model/NumberText.h"
 #include "model/Settings.h"
@@ -117,8 +118,7 @@ void CheckOutputs(const telva::Document& doc, const std::string& inputLower) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> lines;
   Check(telva::fuzz::InputLines(data, size, lines));
-  const std::string inputLower =
-      Lower(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string inputLower = Lower(std::string_view(reinterpret_cast<const char*>(data), size));
   telva::SilentDialogs quiet;
 
   // What the batch tool does with a data file named on its command line.
