@@ -111,7 +111,8 @@ std::string BatchUsage() {
          "Komunikaty, które program pokazuje w oknach, są wypisywane jako wiersze; na pytania\n"
          "odpowiedź brzmi zawsze tak, by dane zostały zachowane (Nie / Anuluj).\n"
          "Kod wyjścia: 0 - obliczenia zakończone, 1 - analiza lub obliczenia przerwane,\n"
-         "2 - błędne opcje lub plik, którego nie można odczytać.\n";
+         "2 - błędne opcje, brak pliku danych sieci, plik, którego nie można odczytać lub\n"
+         "zapisać, nieudane wypisanie wyników albo brak pamięci.\n";
 }
 
 bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, std::string& error) {
