@@ -11,10 +11,13 @@
 #include "model/CalculationPage.h"
 #include "model/CellText.h"
 #include "model/NumberText.h"
+#include "reports/ResultsCsv.h"
 #include "reports/ResultsText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <new>
 
 namespace telva {
 
@@ -60,15 +63,16 @@ bool NeedsValue(const std::string& option) {
          option == "--print-schematic" || option == "--distribution";
 }
 
-std::string CsvName(const std::string& text) {
-  if (text.find_first_of(",\"") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
+// A stream the run wrote to: false when a write failed (then or at the final flush).
+bool Flushed(std::FILE* stream, int& err) {
+  errno = 0;
+  if (std::fflush(stream) == 0 && std::ferror(stream) == 0) return true;
+  err = errno;
+  return false;
 }
+
+int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+                  const SchematicPdfWriter& writeSchematic);
 
 }  // namespace
 
@@ -107,7 +111,8 @@ std::string BatchUsage() {
          "Komunikaty, które program pokazuje w oknach, są wypisywane jako wiersze; na pytania\n"
          "odpowiedź brzmi zawsze tak, by dane zostały zachowane (Nie / Anuluj).\n"
          "Kod wyjścia: 0 - obliczenia zakończone, 1 - analiza lub obliczenia przerwane,\n"
-         "2 - błędne opcje lub plik, którego nie można odczytać.\n";
+         "2 - błędne opcje, brak pliku danych sieci, plik, którego nie można odczytać lub\n"
+         "zapisać, nieudane wypisanie wyników albo brak pamięci.\n";
 }
 
 bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, std::string& error) {
@@ -195,57 +200,31 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
   return true;
 }
 
-std::vector<std::string> SegmentResultsCsv(const Document& doc) {
-  std::vector<std::string> lines = {
-      "segment,start,end,dn,inside_diameter_mm,length_m,flow,velocity_m_s,unit_loss_per_1000m,"
-      "head_loss_m,head_start_m,head_end_m,pressure_start_m,pressure_end_m,pump_head_m"};
-  const NetworkStructure& net = doc.network;
-  // Row -> segment and segment -> the node it starts from.
-  std::vector<int> segmentOfRow(static_cast<std::size_t>(doc.grid.RowCount()), kNone);
-  std::vector<int> startOf(net.segments.size(), kNone);
-  for (int root : net.roots) {
-    net.ForEachSegmentBelow(net.segments[static_cast<std::size_t>(root)].EndNode,
-                            [&](int s, int start) {
-                              startOf[static_cast<std::size_t>(s)] = start;
-                              const int row = net.segments[static_cast<std::size_t>(s)].Row;
-                              if (row > 0 && row < doc.grid.RowCount())
-                                segmentOfRow[static_cast<std::size_t>(row)] = s;
-                            });
-  }
-  for (int r = 1; r < doc.grid.RowCount(); ++r) {
-    const int s = segmentOfRow[static_cast<std::size_t>(r)];
-    if (s == kNone) continue;
-    const NetSegment& seg = net.segments[static_cast<std::size_t>(s)];
-    const NetNode& start =
-        net.nodes[static_cast<std::size_t>(startOf[static_cast<std::size_t>(s)])];
-    const NetNode& end = net.nodes[static_cast<std::size_t>(seg.EndNode)];
-    const SegmentHeadTerms terms = HeadTermsOf(net, seg, doc.settings);
-    const std::string pumpHead = terms.hasPump ? ShortestText(terms.pumpHead) : std::string();
-    const double headLoss = terms.delta;
-    const std::string fields[] = {IntText(seg.Number),
-                                  CsvName(CellName(doc.grid.Text(r, Grid::StartNode))),
-                                  CsvName(CellName(doc.grid.Text(r, Grid::EndNode))),
-                                  CsvName(seg.DnName),
-                                  ShortestText(seg.InsideDiameter),
-                                  ShortestText(seg.Length),
-                                  ShortestText(seg.Flow),
-                                  ShortestText(seg.Velocity),
-                                  ShortestText(seg.UnitLoss),
-                                  ShortestText(headLoss),
-                                  ShortestText(start.SourceLevel),
-                                  ShortestText(end.SourceLevel),
-                                  ShortestText(start.SourceLevel - start.Terrain),
-                                  ShortestText(end.SourceLevel - end.Terrain),
-                                  pumpHead};
-    std::string line = fields[0];
-    for (std::size_t f = 1; f < std::size(fields); ++f) line += "," + fields[f];
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
              const SchematicPdfWriter& writeSchematic) {
+  int status = kExitBadInput;
+  try {
+    status = RunBatchSteps(args, out, err, writeSchematic);
+  } catch (const std::bad_alloc&) {
+    Print(err, "Za mało pamięci operacyjnej: obliczenia zostały przerwane.");
+    status = kExitBadInput;
+  }
+  // A report cut short by a full disk or a closed output must not pass for a finished run.
+  int failure = 0;
+  if (!Flushed(out, failure)) {
+    Print(err,
+          "Nie można wypisać wyników na standardowe wyjście: " + SystemErrorReason(failure) + ".");
+    Flushed(err, failure);
+    return kExitBadInput;
+  }
+  if (!Flushed(err, failure)) return kExitBadInput;
+  return status;
+}
+
+namespace {
+
+int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+                  const SchematicPdfWriter& writeSchematic) {
   BatchOptions options;
   std::string error;
   if (!ParseBatchOptions(args, options, error)) {
@@ -267,6 +246,10 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   if (!opened.page.has_value()) {
     Print(err,
           "Żaden z podanych plików nie jest plikiem danych ani katalogiem (.tlv, .rur, .pmp).");
+    return kExitBadInput;
+  }
+  if (!opened.caption.has_value()) {
+    Print(err, "Nie podano pliku danych sieci (.tlv): nie ma czego obliczać.");
     return kExitBadInput;
   }
   if (options.save && !WriteNetworkFile(doc, *options.save, dialogs)) return kExitBadInput;
@@ -348,5 +331,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   }
   return kExitFinished;
 }
+
+}  // namespace
 
 }  // namespace telva

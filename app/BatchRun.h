@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/Document.h"
+#include "reports/ResultsCsv.h"
 
 #include <cstdio>
 #include <functional>
@@ -53,10 +54,9 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& optio
 // The usage text of --help.
 std::string BatchUsage();
 
-// The CSV of every calculated segment in table order.
-std::vector<std::string> SegmentResultsCsv(const Document& doc);
-
 // The whole batch run; prints to `out` (lines of the program) and `err` (usage errors).
+// A failed write to either stream, or memory running out, ends it with kExitBadInput and a
+// message on `err`.
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
              const SchematicPdfWriter& writeSchematic = {});
 

@@ -42,11 +42,23 @@ bool LineReader::SkipBlanks() {
 }
 
 std::string_view LineReader::Token() {
-  if (!SkipBlanks()) return {};
+  m_tokenLength = 0;
+  if (!SkipBlanks()) {
+    m_tokenLine = m_lines.empty() ? 0 : m_lines.size() - 1;
+    return {};
+  }
   const std::string& line = m_lines[m_line];
   const std::size_t start = m_pos;
   while (m_pos < line.size() && !IsBlank(line[m_pos])) ++m_pos;
+  m_tokenLine = m_line;
+  m_tokenStart = start;
+  m_tokenLength = m_pos - start;
   return std::string_view(line).substr(start, m_pos - start);
+}
+
+std::string_view LineReader::LastToken() const {
+  if (m_tokenLength == 0) return {};
+  return std::string_view(m_lines[m_tokenLine]).substr(m_tokenStart, m_tokenLength);
 }
 
 bool LineReader::ReadReal(double& value) {

@@ -40,6 +40,12 @@ public:
 
   // 1-based number of the current line, for messages.
   std::size_t LineNumber() const { return m_line + 1; }
+  // The token the last ReadReal or ReadInt took (empty when the text had ended) and the
+  // 1-based number of its line, so that a failed read can name both.
+  std::string_view LastToken() const;
+  std::size_t LastTokenLine() const { return m_tokenLine + 1; }
+  // Number of lines of the text.
+  std::size_t LineCount() const { return m_lines.size(); }
 
 private:
   // Skips blanks and line ends; false when the text ends first.
@@ -49,6 +55,9 @@ private:
   std::vector<std::string> m_lines;
   std::size_t m_line = 0;
   std::size_t m_pos = 0;  // byte offset in the current line
+  std::size_t m_tokenLine = 0;
+  std::size_t m_tokenStart = 0;
+  std::size_t m_tokenLength = 0;
 };
 
 }  // namespace telva

@@ -56,31 +56,48 @@ Generation GenerationOf(int version) {
   return g;
 }
 
-// A field that cannot be read ends the reading stage it belongs to.
-struct StageFailure {};
+// A field that cannot be read ends the reading stage it belongs to; `where` names the line
+// of the file and the field, for the line after the stage's message.
+struct StageFailure {
+  std::string where;
+};
 
-std::int32_t NeedInt(LineReader& in) {
+constexpr std::string_view kEndOfFile = "plik kończy się przed tym polem";
+
+std::string Location(std::size_t line, std::string_view field, std::string_view text) {
+  return "Wiersz " + IntText(static_cast<long long>(line)) + " pliku, pole „" + std::string(field) +
+         "”: " + std::string(text.empty() ? "brak wartości" : text);
+}
+
+// The field at the reader's last token is wrong, or the text ended before it.
+[[noreturn]] void FailAt(const LineReader& in, std::string_view field) {
+  const std::string_view token = in.LastToken();
+  throw StageFailure{Location(in.LastTokenLine(), field, token.empty() ? kEndOfFile : token)};
+}
+
+std::int32_t NeedInt(LineReader& in, std::string_view field) {
   std::int32_t value = 0;
-  if (!in.ReadInt(value)) throw StageFailure{};
+  if (!in.ReadInt(value)) FailAt(in, field);
   return value;
 }
 
-double NeedReal(LineReader& in) {
+double NeedReal(LineReader& in, std::string_view field) {
   double value = 0.0;
-  if (!in.ReadReal(value)) throw StageFailure{};
+  if (!in.ReadReal(value)) FailAt(in, field);
   return value;
 }
 
-std::string NeedRest(LineReader& in) {
+std::string NeedRest(LineReader& in, std::string_view field) {
   std::string text;
-  if (!in.ReadRest(text)) throw StageFailure{};
+  if (!in.ReadRest(text))
+    throw StageFailure{Location(std::max<std::size_t>(in.LineCount(), 1), field, kEndOfFile)};
   return text;
 }
 
 // An integer in 0..max read as a count of entries.
-std::int32_t NeedCount(LineReader& in, std::int32_t max = INT32_MAX) {
-  const std::int32_t count = NeedInt(in);
-  if (count < 0 || count > max) throw StageFailure{};
+std::int32_t NeedCount(LineReader& in, std::string_view field, std::int32_t max = INT32_MAX) {
+  const std::int32_t count = NeedInt(in, field);
+  if (count < 0 || count > max) FailAt(in, field);
   return count;
 }
 
@@ -97,14 +114,17 @@ std::string_view SkipChars(std::string_view text, std::size_t count) {
 }
 
 // Vmax: the first token of the rest of line B, 1.0 when there is none.
-double VmaxOfRest(std::string_view rest) {
+double VmaxOfRest(const LineReader& in, std::string_view rest) {
   std::size_t start = 0;
   while (start < rest.size() && IsBlank(rest[start])) ++start;
   if (start == rest.size()) return 1.0;
   std::size_t end = start;
   while (end < rest.size() && !IsBlank(rest[end])) ++end;
   double vmax = 0.0;
-  if (!StrToReal(rest.substr(start, end - start), vmax)) throw StageFailure{};
+  if (!StrToReal(rest.substr(start, end - start), vmax)) {
+    // The rest was the line before the one the reader is at now.
+    throw StageFailure{Location(in.LineNumber() - 1, "Vmax", rest.substr(start, end - start))};
+  }
   return vmax;
 }
 
@@ -178,29 +198,29 @@ bool ReadHeader(Reading& r, bool& failed) {
   NetworkSettings& s = r.doc.settings;
   bool versionRead = false;
   try {
-    s.CombinedText = NeedRest(r.in);
+    s.CombinedText = NeedRest(r.in, "tytuł");
     SplitCombinedText(s.CombinedText, s.ObjectText, s.CalcText);
-    const std::int32_t version = NeedInt(r.in);
-    if (version < 0 || version > UINT8_MAX) throw StageFailure{};
+    const std::int32_t version = NeedInt(r.in, "wersja pliku");
+    if (version < 0 || version > UINT8_MAX) FailAt(r.in, "wersja pliku");
     s.FileVersion = static_cast<std::uint8_t>(version);
     versionRead = true;
-    const std::int32_t unit = NeedInt(r.in);
-    if (unit < 1 || unit > kFlowUnitCount) throw StageFailure{};
+    const std::int32_t unit = NeedInt(r.in, "jednostka strumienia");
+    if (unit < 1 || unit > kFlowUnitCount) FailAt(r.in, "jednostka strumienia");
     s.FlowUnit = static_cast<std::uint8_t>(unit);
-    s.DefaultRoughness = NeedReal(r.in);
-    s.LossLengthPercent = NeedReal(r.in);
-    s.DemandMultiplier = NeedReal(r.in);
-    const std::int32_t fluid = NeedInt(r.in);
+    s.DefaultRoughness = NeedReal(r.in, "chropowatość");
+    s.LossLengthPercent = NeedReal(r.in, "długość zastępująca opory miejscowe");
+    s.DemandMultiplier = NeedReal(r.in, "mnożnik rozbiorów");
+    const std::int32_t fluid = NeedInt(r.in, "rodzaj cieczy");
     if (fluid != static_cast<int>(FluidKind::Water) &&
         fluid != static_cast<int>(FluidKind::OtherLiquid)) {
-      throw StageFailure{};
+      FailAt(r.in, "rodzaj cieczy");
     }
     s.Fluid = static_cast<FluidKind>(fluid);
-    s.Temperature = NeedReal(r.in);
-    s.Density = NeedReal(r.in);
-    s.Viscosity = NeedReal(r.in);
-  } catch (const StageFailure&) {
-    r.dialogs.Information(kHeaderError);
+    s.Temperature = NeedReal(r.in, "temperatura");
+    s.Density = NeedReal(r.in, "gęstość");
+    s.Viscosity = NeedReal(r.in, "lepkość");
+  } catch (const StageFailure& failure) {
+    r.dialogs.Information(std::string(kHeaderError) + "\r\n" + failure.where);
     failed = true;
   }
   UpdateFlowFactor(s);
@@ -230,8 +250,9 @@ void AppendSource(Document& doc, const std::string& name, double level, double t
 }
 
 // The first source line, read whole: the name from the 2nd character, then level,
-// terrain, X and Y split at runs of spaces and read as cells are.
-void ReadFirstSource(Reading& r, const std::string& line) {
+// terrain, X and Y split at blanks and read as cells are (a decimal comma is a point, an
+// empty field 0). A field that does not convert fails the stage, as in every other line.
+void ReadFirstSource(Reading& r, const std::string& line, std::size_t lineNumber) {
   const std::string_view afterLead = SkipChars(line, 1);
   const std::size_t width = static_cast<std::size_t>(r.nameWidth);
   std::string name;
@@ -239,40 +260,48 @@ void ReadFirstSource(Reading& r, const std::string& line) {
   const std::string_view rest = SkipChars(afterLead, width);
   std::vector<std::string_view> parts;
   for (std::size_t p = 0; p < rest.size();) {
-    while (p < rest.size() && rest[p] == ' ') ++p;
+    while (p < rest.size() && IsBlank(rest[p])) ++p;
     const std::size_t start = p;
-    while (p < rest.size() && rest[p] != ' ') ++p;
+    while (p < rest.size() && !IsBlank(rest[p])) ++p;
     if (p > start) parts.push_back(rest.substr(start, p - start));
   }
   auto part = [&parts](std::size_t i) { return i < parts.size() ? parts[i] : std::string_view(); };
-  double level = 0.0;
-  double terrain = 0.0;
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  ParseReal(part(0), level, r.dialogs);
-  ParseReal(part(1), terrain, r.dialogs);
-  ParseInt(part(2), x, r.dialogs);
-  ParseInt(part(3), y, r.dialogs);
+  SilentDialogs quiet;
+  auto real = [&](std::size_t i, const char* field) {
+    double value = 0.0;
+    if (!ParseReal(part(i), value, quiet)) throw StageFailure{Location(lineNumber, field, part(i))};
+    return value;
+  };
+  auto integer = [&](std::size_t i, const char* field) {
+    std::int32_t value = 0;
+    if (!ParseInt(part(i), value, quiet)) throw StageFailure{Location(lineNumber, field, part(i))};
+    return value;
+  };
+  const double level = real(0, "rzędna zwierciadła");
+  const double terrain = real(1, "rzędna terenu");
+  const std::int32_t x = integer(2, "X");
+  const std::int32_t y = integer(3, "Y");
   AppendSource(r.doc, name, level, terrain, x, y);
 }
 
 void ReadSources(Reading& r, int version) {
-  const std::int32_t count = NeedCount(r.in);
+  const std::int32_t count = NeedCount(r.in, "liczba źródeł");
   r.in.NextLine();
   if (count == 0) {
     r.nameWidth = version == kNetworkFileVersion ? kNameField : kDosNameField;
     return;
   }
-  const std::string first = NeedRest(r.in);
+  const std::size_t firstLine = r.in.LineNumber();
+  const std::string first = NeedRest(r.in, "źródło");
   r.nameWidth = DetectNameWidth(first);
-  ReadFirstSource(r, first);
+  ReadFirstSource(r, first, firstLine);
   for (std::int32_t i = 1; i < count; ++i) {
     r.in.ReadChars(1);
     const std::string name = ReadName(r.in, r.nameWidth);
-    const double level = NeedReal(r.in);
-    const double terrain = NeedReal(r.in);
-    const std::int32_t x = NeedInt(r.in);
-    const std::int32_t y = NeedInt(r.in);
+    const double level = NeedReal(r.in, "rzędna zwierciadła");
+    const double terrain = NeedReal(r.in, "rzędna terenu");
+    const std::int32_t x = NeedInt(r.in, "X");
+    const std::int32_t y = NeedInt(r.in, "Y");
     r.in.NextLine();
     AppendSource(r.doc, name, level, terrain, x, y);
   }
@@ -293,7 +322,7 @@ void ClearNetwork(Document& doc) {
 void ReadRouteLine(Reading& r, long long nodes) {
   std::string previous;
   for (long long k = 0; k < nodes; ++k) {
-    if (r.in.AtLineEnd()) throw StageFailure{};
+    if (r.in.AtLineEnd()) throw StageFailure{Location(r.in.LineNumber(), "węzeł trasy", {})};
     r.in.ReadChars(1);
     std::string name = ReadName(r.in, r.nameWidth);
     // As RouteSegment without messages; 0 also when no segment joins the two nodes.
@@ -306,19 +335,19 @@ void ReadRouteLine(Reading& r, long long nodes) {
 
 // A pump's unit line: the unit, one character, the name to the end of the line.
 void ReadPumpUnitLine(LineReader& in, TPompa& pump) {
-  const std::int32_t unit = NeedInt(in);
+  const std::int32_t unit = NeedInt(in, "jednostka strumienia pompy");
   // Units index the flow-unit table; anything else would break every later use.
-  if (unit < 1 || unit > kFlowUnitCount) throw StageFailure{};
+  if (unit < 1 || unit > kFlowUnitCount) FailAt(in, "jednostka strumienia pompy");
   pump.FlowUnit = unit;
   in.ReadChars(1);
-  pump.Name = NeedRest(in);
+  pump.Name = NeedRest(in, "nazwa pompy");
 }
 
 void ReadPumpPoints(LineReader& in, TPompa& pump, std::int32_t points) {
   for (std::int32_t i = 0; i < points; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    pump.Q[at] = NeedReal(in);
-    pump.H[at] = NeedReal(in);
+    pump.Q[at] = NeedReal(in, "Q pompy");
+    pump.H[at] = NeedReal(in, "H pompy");
     in.NextLine();
   }
 }
@@ -336,12 +365,12 @@ TPompaList ReadPumps(Reading& r, std::int32_t p) {
     variants = 2;
     firstPoints = p - kPumpTwoVariants;
   }
-  if (firstPoints < 1 || firstPoints > kPumpPointCapacity) throw StageFailure{};
+  if (firstPoints < 1 || firstPoints > kPumpPointCapacity) FailAt(r.in, "liczba punktów pompy");
   for (int v = 0; v < variants; ++v) {
     TPompa pump;
     std::int32_t points = firstPoints;
     if (v > 0) {
-      points = NeedCount(r.in, kPumpPointCapacity);
+      points = NeedCount(r.in, "liczba punktów pompy", kPumpPointCapacity);
       r.in.NextLine();
       ReadPumpUnitLine(r.in, pump);
     } else if (r.generation.oldest()) {
@@ -353,8 +382,8 @@ TPompaList ReadPumps(Reading& r, std::int32_t p) {
     ReadPumpPoints(r.in, pump, points);
     if (v == 0 && r.generation.oldest()) {
       // The oldest generation's own curve coefficients; the refit replaces them.
-      NeedReal(r.in);
-      NeedReal(r.in);
+      NeedReal(r.in, "współczynnik charakterystyki pompy");
+      NeedReal(r.in, "współczynnik charakterystyki pompy");
       r.in.NextLine();
     }
     FitCharacteristic(pump);
@@ -368,16 +397,16 @@ std::vector<TPrzylacze> ReadConnectionEntries(LineReader& in, std::int32_t count
   std::vector<TPrzylacze> entries;
   for (std::int32_t i = 0; i < count; ++i) {
     TPrzylacze entry;
-    NeedInt(in);  // the position, written for readability only
+    NeedInt(in, "numer przyłącza");  // the position, written for readability only
     in.ReadChars(4);
     in.ReadChars(4);
-    entry.Flow = NeedReal(in);
+    entry.Flow = NeedReal(in, "pobór przyłącza");
     in.ReadChars(4);
-    entry.Multiplier = NeedReal(in);
+    entry.Multiplier = NeedReal(in, "mnożnik przyłącza");
     in.ReadChars(1);
-    entry.Name = NeedRest(in);
+    entry.Name = NeedRest(in, "nazwa przyłącza");
     if (level < kDemandTreeMaxLevels) {
-      const std::int32_t children = NeedCount(in);
+      const std::int32_t children = NeedCount(in, "liczba przyłączy");
       in.NextLine();
       entry.Children = ReadConnectionEntries(in, children, level + 1);
     }
@@ -389,7 +418,7 @@ std::vector<TPrzylacze> ReadConnectionEntries(LineReader& in, std::int32_t count
 // A "Pro=" or "Prw=" list; nullopt for a list of 0 entries.
 std::optional<TPrzylaczeList> ReadConnectionList(LineReader& in) {
   in.ReadChars(4);
-  const std::int32_t count = NeedCount(in);
+  const std::int32_t count = NeedCount(in, "liczba przyłączy");
   in.NextLine();
   TPrzylaczeList list;
   list.Items = ReadConnectionEntries(in, count, 1);
@@ -402,11 +431,11 @@ TMOporList ReadLocalLosses(Reading& r, std::int32_t pieces) {
   TMOporList list = NewLocalLossList();
   long long total = 0;
   while (total < pieces) {
-    const std::int32_t code = NeedInt(r.in);
+    const std::int32_t code = NeedInt(r.in, "kod oporu miejscowego");
     r.in.NextLine();
-    const double param1 = NeedReal(r.in);
-    const double param2 = NeedReal(r.in);
-    const std::int32_t count = NeedInt(r.in);
+    const double param1 = NeedReal(r.in, "parametr oporu miejscowego");
+    const double param2 = NeedReal(r.in, "parametr oporu miejscowego");
+    const std::int32_t count = NeedInt(r.in, "liczba oporów miejscowych");
     r.in.NextLine();
     const int index =
         code >= 0 && code <= UINT8_MAX ? LocalLossIndexOfKind(static_cast<std::uint8_t>(code)) : -1;
@@ -431,7 +460,7 @@ void ReadRowBlock(Reading& r, std::int32_t number) {
   std::string segmentName;
   std::string start, end, diameter;
   if (g.segmentNames) {
-    segmentName = TrimSpaces(NeedRest(in));
+    segmentName = TrimSpaces(NeedRest(in, "nazwa odcinka"));
     start = ReadName(in, r.nameWidth);
     in.ReadChars(1);
     end = ReadName(in, r.nameWidth);
@@ -445,36 +474,36 @@ void ReadRowBlock(Reading& r, std::int32_t number) {
     in.ReadChars(2);
     diameter = ReadName(in, kDosNameField);
   }
-  const double length = NeedReal(in);
-  const std::int32_t pieces = NeedInt(in);
-  const double roughness = NeedReal(in);
-  const double segmentDemand = NeedReal(in);
-  const double nodeDemand = NeedReal(in);
-  const double terrain = NeedReal(in);
-  const std::int32_t x = NeedInt(in);
-  const std::int32_t y = NeedInt(in);
-  const double vmax = VmaxOfRest(NeedRest(in));
+  const double length = NeedReal(in, "długość");
+  const std::int32_t pieces = NeedInt(in, "liczba oporów miejscowych");
+  const double roughness = NeedReal(in, "chropowatość");
+  const double segmentDemand = NeedReal(in, "rozbiór odcinkowy");
+  const double nodeDemand = NeedReal(in, "rozbiór węzłowy");
+  const double terrain = NeedReal(in, "rzędna terenu");
+  const std::int32_t x = NeedInt(in, "X");
+  const std::int32_t y = NeedInt(in, "Y");
+  const double vmax = VmaxOfRest(in, NeedRest(in, "Vmax"));
 
   TkierunekOdcinka direction{1, start + "-" + end};
   TdaneNWP startNode;
   TdodatkoweDaneNWK endNode{static_cast<double>(x), static_cast<double>(y)};
   if (g.nodeLines) {
-    direction.Sign = NeedInt(in);
-    std::string key = NeedRest(in);
+    direction.Sign = NeedInt(in, "kierunek odcinka");
+    std::string key = NeedRest(in, "kierunek odcinka");
     if (!key.empty() && key.front() == ' ') key.erase(0, 1);
     direction.EnteredKey = std::move(key);
-    startNode.X = NeedInt(in);
-    startNode.Y = NeedInt(in);
-    startNode.XExact = NeedReal(in);
-    startNode.YExact = NeedReal(in);
-    startNode.Terrain = NeedReal(in);
-    startNode.NodeDemand = NeedReal(in);
+    startNode.X = NeedInt(in, "X węzła początkowego");
+    startNode.Y = NeedInt(in, "Y węzła początkowego");
+    startNode.XExact = NeedReal(in, "X węzła początkowego");
+    startNode.YExact = NeedReal(in, "Y węzła początkowego");
+    startNode.Terrain = NeedReal(in, "rzędna terenu węzła początkowego");
+    startNode.NodeDemand = NeedReal(in, "rozbiór węzłowy węzła początkowego");
     in.NextLine();
-    endNode.XExact = NeedReal(in);
-    endNode.YExact = NeedReal(in);
+    endNode.XExact = NeedReal(in, "X węzła końcowego");
+    endNode.YExact = NeedReal(in, "Y węzła końcowego");
     in.NextLine();
   }
-  const std::int32_t p = NeedInt(in);
+  const std::int32_t p = NeedInt(in, "liczba punktów pompy");
   in.NextLine();
   TPompaList pumps = ReadPumps(r, p);
   std::optional<TPrzylaczeList> segmentConnections;
@@ -533,7 +562,7 @@ void ReadRowBlock(Reading& r, std::int32_t number) {
 
 void ReadRows(Reading& r) {
   while (!r.in.OnlyBlanksLeft()) {
-    const std::int32_t u = NeedInt(r.in);
+    const std::int32_t u = NeedInt(r.in, "numer odcinka");
     if (u < 0) {
       ReadRouteLine(r, -static_cast<long long>(u));
     } else {
@@ -801,8 +830,8 @@ bool ReadNetworkLines(Document& doc, std::vector<std::string> lines, bool replac
   bool skipRest = false;
   try {
     ReadSources(r, version);
-  } catch (const StageFailure&) {
-    dialogs.Information(kSourcesError);
+  } catch (const StageFailure& failure) {
+    dialogs.Information(std::string(kSourcesError) + "\r\n" + failure.where);
     failed = true;
     skipRest = true;
   }
@@ -811,8 +840,8 @@ bool ReadNetworkLines(Document& doc, std::vector<std::string> lines, bool replac
   if (!skipRest) {
     try {
       ReadRows(r);
-    } catch (const StageFailure&) {
-      dialogs.Information(kRowsError);
+    } catch (const StageFailure& failure) {
+      dialogs.Information(std::string(kRowsError) + "\r\n" + failure.where);
       failed = true;
     }
   }

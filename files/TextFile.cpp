@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,30 @@ public:
 
 private:
   std::string m_path;
+};
+
+// Holds back SIGINT, SIGTERM and SIGHUP while a temporary file has a name: a signal that
+// arrives meanwhile takes effect when the object goes, after the file was renamed into place
+// or removed. Declared before the TempFileGuard, so that the guard has run by then.
+class DeferredSignals {
+public:
+  DeferredSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    m_blocked = ::pthread_sigmask(SIG_BLOCK, &set, &m_previous) == 0;
+  }
+  ~DeferredSignals() {
+    if (m_blocked) ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+  }
+  DeferredSignals(const DeferredSignals&) = delete;
+  DeferredSignals& operator=(const DeferredSignals&) = delete;
+
+private:
+  sigset_t m_previous{};
+  bool m_blocked = false;
 };
 
 enum class EncodeResult { Ok, NoConverter, Unmappable, InvalidUtf8 };
@@ -208,9 +233,15 @@ std::string NotWritten(const std::string& path) {
   return " Plik " + Quoted(path) + " nie został zapisany.";
 }
 
-// Creates a new, empty file named path + "." + 6 random characters (O_EXCL, so never an existing
-// file or link). Mode 0666 lets the umask decide, as for any new file of the user.
-int CreateTempBeside(const std::string& path, std::string& tempPath) {
+std::string FolderOf(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? std::string(".") : folder;
+}
+
+// Tries names path + "." + 6 random characters until `make` (which must fail with EEXIST for
+// an existing name) succeeds or fails otherwise; returns its result.
+template <typename Make>
+int WithTempName(const std::string& path, std::string& tempPath, Make make) {
   static constexpr std::string_view kNameChars =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device device;
@@ -218,11 +249,36 @@ int CreateTempBeside(const std::string& path, std::string& tempPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = path + ".";
     for (int i = 0; i < 6; ++i) tempPath += kNameChars[pick(device)];
-    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    const int result = make(tempPath);
+    if (result >= 0 || errno != EEXIST) return result;
   }
   errno = EEXIST;
   return -1;
+}
+
+// Creates a new, empty file named path + "." + 6 random characters (O_EXCL, so never an existing
+// file or link). Mode 0666 lets the umask decide, as for any new file of the user.
+int CreateTempBeside(const std::string& path, std::string& tempPath) {
+  return WithTempName(path, tempPath, [](const std::string& name) {
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  });
+}
+
+// Gives the unnamed file `fd` a temporary name beside the target.
+bool NameUnnamedFile(int fd, const std::string& path, std::string& tempPath) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return WithTempName(path, tempPath, [fd, &self](const std::string& name) {
+           // AT_EMPTY_PATH needs a capability; the /proc link works for everyone.
+           if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+           if (errno == EEXIST) return -1;
+           return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+         }) == 0;
+}
+
+std::string CreateFailure(const std::string& path, int err) {
+  if (err == ENOENT)
+    return WriteFailure(path, "folder " + Quoted(FolderOf(path)) + " nie istnieje");
+  return WriteFailure(path, Reason(err));
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -239,15 +295,15 @@ bool WriteAll(int fd, std::string_view data) {
 
 // Makes the rename itself durable. Best effort: the new file is already in place.
 void SyncFolder(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
 
 }  // namespace
+
+std::string SystemErrorReason(int err) { return Reason(err); }
 
 bool Cp1250ToUtf8(std::string_view bytes, std::string& utf8) {
   utf8.clear();
@@ -310,19 +366,45 @@ std::vector<std::string> SplitLines(std::string_view text) {
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
   lines.clear();
   error.clear();
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; only regular files are read.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.Get() < 0) {
     error = "Nie można otworzyć pliku " + Quoted(path) + ": " + Reason(errno) + ".";
     return false;
   }
   struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) {
+    error = ReadFailure(path, errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = ReadFailure(path, EISDIR);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "Nie można odczytać pliku " + Quoted(path) + ": to nie jest zwykły plik.";
+    return false;
+  }
+  const std::string tooLarge = "Nie można odczytać pliku " + Quoted(path) +
+                               ": plik jest za duży (ponad " +
+                               std::to_string(kMaxTextFileBytes >> 20) + " MB).";
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxTextFileBytes) {
+    error = tooLarge;
+    return false;
+  }
   std::size_t capacity = 1 << 16;
-  if (::fstat(file.Get(), &info) == 0 && info.st_size > 0)
-    capacity = static_cast<std::size_t>(info.st_size) + 1;  // +1 sees the end in one pass
+  if (info.st_size > 0) capacity = static_cast<std::size_t>(info.st_size) + 1;  // one pass
   std::string bytes(capacity, '\0');
   std::size_t used = 0;
   for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (used == bytes.size()) {
+      // A file that grows while it is read (or a system file of size 0) stays bounded too.
+      if (used > kMaxTextFileBytes) {
+        error = tooLarge;
+        return false;
+      }
+      bytes.resize(bytes.size() * 2);
+    }
     ssize_t count = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
     if (count < 0) {
       if (errno == EINTR) continue;
@@ -398,6 +480,44 @@ bool WriteTextLines(const std::string& path, const std::vector<std::string>& lin
   return WriteFileAtomically(path, bytes, error);
 }
 
+namespace {
+
+// The bytes written and flushed to `fd`, with the mode of the file it replaces.
+bool FillTemp(int fd, std::string_view bytes, const struct stat* replaced) {
+  return (replaced == nullptr || ::fchmod(fd, replaced->st_mode & 07777) == 0) &&
+         WriteAll(fd, bytes) && ::fsync(fd) == 0;
+}
+
+}  // namespace
+
+bool WriteFileThroughNamedTemp(const std::string& path, std::string_view bytes,
+                               std::string& error) {
+  error.clear();
+  if (path.empty()) {
+    error = "Nie podano nazwy pliku do zapisania.";
+    return false;
+  }
+  struct stat target {};
+  const bool keepMode = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+
+  const DeferredSignals deferred;
+  std::string tempPath;
+  FileDescriptor temp(CreateTempBeside(path, tempPath));
+  if (temp.Get() < 0) {
+    error = CreateFailure(path, errno);
+    return false;
+  }
+  TempFileGuard guard(tempPath);
+  if (!FillTemp(temp.Get(), bytes, keepMode ? &target : nullptr) || !temp.Close() ||
+      ::rename(tempPath.c_str(), path.c_str()) != 0) {
+    error = WriteFailure(path, Reason(errno));
+    return false;
+  }
+  guard.Release();
+  SyncFolder(path);
+  return true;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
   error.clear();
   if (path.empty()) {
@@ -405,26 +525,32 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return false;
   }
   struct stat target {};
-  bool keepMode = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+  const bool keepMode = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
 
-  std::string tempPath;
-  FileDescriptor temp(CreateTempBeside(path, tempPath));
+  // An unnamed file in the target's folder leaves nothing behind whenever the process ends
+  // before it is named; it gets a name only for the instant before the rename.
+  FileDescriptor temp(::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (temp.Get() < 0) {
-    int err = errno;
-    if (err == ENOENT) {
-      std::string folder = std::filesystem::path(path).parent_path().string();
-      if (folder.empty()) folder = ".";
-      error = WriteFailure(path, "folder " + Quoted(folder) + " nie istnieje");
-    } else {
-      error = WriteFailure(path, Reason(err));
-    }
+    const int err = errno;
+    // File systems without unnamed files (and old kernels) take a named temporary file.
+    if (err == EOPNOTSUPP || err == EISDIR || err == EINVAL)
+      return WriteFileThroughNamedTemp(path, bytes, error);
+    error = CreateFailure(path, err);
     return false;
   }
+  if (!FillTemp(temp.Get(), bytes, keepMode ? &target : nullptr)) {
+    error = WriteFailure(path, Reason(errno));
+    return false;
+  }
+  const DeferredSignals deferred;
+  std::string tempPath;
+  if (!NameUnnamedFile(temp.Get(), path, tempPath)) {
+    // No way to name it here (e.g. /proc missing): write again through a named file.
+    temp.Close();
+    return WriteFileThroughNamedTemp(path, bytes, error);
+  }
   TempFileGuard guard(tempPath);
-
-  if ((keepMode && ::fchmod(temp.Get(), target.st_mode & 07777) != 0) ||
-      !WriteAll(temp.Get(), bytes) || ::fsync(temp.Get()) != 0 || !temp.Close() ||
-      ::rename(tempPath.c_str(), path.c_str()) != 0) {
+  if (!temp.Close() || ::rename(tempPath.c_str(), path.c_str()) != 0) {
     error = WriteFailure(path, Reason(errno));
     return false;
   }

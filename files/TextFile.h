@@ -7,6 +7,7 @@
 // Error messages are Polish and meant for the user; paths appear in them as given.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,13 @@ bool Utf8ToCp1250(std::string_view utf8, std::string& bytes, std::string& badCha
 // lines and "\n" one empty line. Works the same on Windows-1250 bytes and on UTF-8.
 std::vector<std::string> SplitLines(std::string_view text);
 
-// Reads a Windows-1250 file into UTF-8 lines (see SplitLines). On failure returns false with
-// a Polish message in `error`; `lines` is then empty.
+// The largest text file read: a network of 9999 rows takes a few MB.
+inline constexpr std::size_t kMaxTextFileBytes = std::size_t{64} << 20;
+
+// Reads a Windows-1250 file into UTF-8 lines (see SplitLines). Only regular files of at most
+// kMaxTextFileBytes are read; a folder, FIFO, device or larger file is refused before
+// anything is read. On failure returns false with a Polish message in `error`; `lines` is
+// then empty.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
 
 // Writes UTF-8 lines as Windows-1250, each followed by CR LF. Lines must not contain line ends.
@@ -43,8 +49,17 @@ bool WriteTextLines(const std::string& path, const std::vector<std::string>& lin
 
 // Writes the bytes to the file atomically: a temporary file beside it, flushed, renamed over
 // it; a replaced file keeps its permission bits. On failure the old file stays as it was and
-// `error` holds a Polish message.
+// `error` holds a Polish message. The temporary file is unnamed (O_TMPFILE) until just before
+// the rename, so that no process end leaves it behind; SIGINT, SIGTERM and SIGHUP wait while
+// it has a name. Where the file system has no unnamed files, WriteFileThroughNamedTemp.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+
+// The same through a temporary file named from its creation, with the three signals held
+// back from its creation to its rename or removal.
+bool WriteFileThroughNamedTemp(const std::string& path, std::string_view bytes, std::string& error);
+
+// Polish description of a system error (errno), as the file messages give it after the colon.
+std::string SystemErrorReason(int err);
 
 // Writes UTF-8 lines each ended by LF, atomically (files for other programs, e.g. CSV).
 bool WriteUtf8Lines(const std::string& path, const std::vector<std::string>& lines,

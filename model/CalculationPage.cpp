@@ -6,6 +6,7 @@
 #include "model/Validation.h"
 
 #include <algorithm>
+#include <string>
 
 namespace telva {
 
@@ -29,7 +30,7 @@ NetworkExtent ComputeNetworkExtent(const Document& doc) {
     if (const TdaneNWP* start = grid.Record<TdaneNWP>(r, Grid::StartNode))
       widen(start->X, start->Y);
   }
-  e.SchematicUnavailable = e.XMax - e.XMin <= 5 && e.YMax - e.YMin <= 5;
+  e.SchematicUnavailable = e.XSpan() <= 5 && e.YSpan() <= 5;
   return e;
 }
 
@@ -43,6 +44,23 @@ CalculationPageOutcome EnterCalculationPage(Document& doc, Dialogs& dialogs) {
   // The report lists what this check of the tables finds; a table left on another page
   // reported its rows there already, and they are found again now.
   doc.analysisReport.clear();
+  if (const std::string fault = ImpossibleSettingsMessage(doc.settings); !fault.empty()) {
+    dialogs.Information(fault);
+    doc.analysis.AnalysisFailed = true;
+    doc.flags.AnalysisStale = true;
+    doc.network = NetworkStructure{};
+    doc.resultsReport.clear();
+    doc.calc.Report1.clear();
+    doc.calc.Report2.clear();
+    ShowResultColumns(doc, false);
+    outcome.resultsCleared = true;
+    AnalysisControls& c = outcome.controls;
+    c.distributions = c.resultsPrint = c.pressureLines = false;
+    c.variant2 = c.variant3 = c.multiplierLabels = false;
+    c.calculate = false;
+    outcome.showAnalysisReport = !doc.analysisReport.empty();
+    return outcome;
+  }
   RefreshNodeObjects(doc);
   ValidateCalculationTables(doc, dialogs);
   if (doc.flags.AnalysisStale) {

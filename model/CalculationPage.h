@@ -30,6 +30,8 @@ struct CalculationPageOutcome {
 
 // What turning to the page does: node records rebuilt when stale, the network table, the
 // sources and the pipe catalogue validated, the analysis run when the data changed.
+// Impossible settings (ImpossibleSettingsMessage) are reported instead: the analysis counts
+// as failed and runs again once they are mended.
 CalculationPageOutcome EnterCalculationPage(Document& doc, Dialogs& dialogs);
 
 // After the demand multiplier or its mode changed: the flows of an existing structure are

@@ -114,6 +114,9 @@ struct NetworkExtent {
   std::int32_t YMax = 0;
   // The coordinates span too little for a schematic (both spans at most 5).
   bool SchematicUnavailable = false;
+  // The spans in 64 bits: a file's coordinates cover the whole 32-bit range.
+  std::int64_t XSpan() const { return std::int64_t{XMax} - XMin; }
+  std::int64_t YSpan() const { return std::int64_t{YMax} - YMin; }
 };
 
 // Distribution kinds of the schematic: the rows of ClassBounds.

@@ -104,6 +104,19 @@ void SetTitleTexts(NetworkSettings& settings, std::string objectText, std::strin
 
 std::string SettingText(double value) { return FormatGeneral(value, 4); }
 
+std::string ImpossibleSettingsMessage(const NetworkSettings& s) {
+  // Written so that a value that is no number is refused too.
+  if (!(s.Density > 0.0))
+    return "Gęstość cieczy musi być większa od zera: " + FormatGeneral(s.Density, 8);
+  if (!(s.Viscosity > 0.0))
+    return "Lepkość cieczy musi być większa od zera: " + FormatGeneral(s.Viscosity, 8);
+  if (!(s.LossLengthPercent > -100.0)) {
+    return "Długość zastępująca opory miejscowe musi być większa od -100 %: " +
+           FormatGeneral(s.LossLengthPercent, 8) + " %";
+  }
+  return {};
+}
+
 std::string ViscosityText(double value) { return FormatExponent(value, 3, 1); }
 
 namespace {

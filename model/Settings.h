@@ -106,6 +106,12 @@ struct SettingsView {
 // FlowFactor from the rounded density.
 SettingsView ApplySettings(NetworkSettings& settings);
 
+// The message refusing settings no liquid can have: density or viscosity not above 0, or a
+// share of the length for local losses of -100 % or less (a negative total length). Empty
+// when the settings are possible. Checked before an analysis and when the page "Dane cz.I"
+// leaves one of those edits.
+std::string ImpossibleSettingsMessage(const NetworkSettings& settings);
+
 // Text of a real setting in its edit.
 std::string SettingText(double value);
 std::string ViscosityText(double value);

@@ -276,10 +276,46 @@ TableValidation ValidateTable(Document& doc, TableKind kind, Dialogs& dialogs) {
   return result;
 }
 
+namespace {
+
+// The first two rows that are not withdrawn with the same segment number, by value ("07" is
+// 7); false when every number is unique. A withdrawn row takes no part in the calculation and
+// may keep the number of the row it stands in for. Rows whose number is no valid number were
+// reported already.
+bool FindRepeatedNumber(const TextGrid& grid, int rowCount, int& first, int& second) {
+  std::unordered_map<std::int32_t, int> rowOf;
+  rowOf.reserve(static_cast<std::size_t>(rowCount));
+  for (int r = 1; r <= rowCount && r < grid.RowCount(); ++r) {
+    std::int32_t number = 0;
+    if (SegmentIsWithdrawn(grid, r) || !IsInt(grid.Text(r, Grid::Number), number)) continue;
+    const auto [at, added] = rowOf.emplace(number, r);
+    if (!added) {
+      first = at->second;
+      second = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ValidateCalculationTables(Document& doc, Dialogs& dialogs) {
-  const TableValidation network = ValidateTable(doc, TableKind::Network, dialogs);
+  TableValidation network = ValidateTable(doc, TableKind::Network, dialogs);
+  // Every message naming a segment needs its number to be unique; this also bounds the
+  // table to 9999 rows before the analysis.
+  int first = 0;
+  int second = 0;
+  if (FindRepeatedNumber(doc.grid, network.rowCount, first, second)) {
+    dialogs.Information("W wierszach " + IntText(first) + " , " + IntText(second) +
+                        " powtarzają się numery odcinka.");
+    network.hasErrors = true;
+    doc.errors.NetworkErrors = true;
+  }
   const TableValidation sources = ValidateTable(doc, TableKind::Sources, dialogs);
   const TableValidation pipes = ValidateTable(doc, TableKind::PipeCatalogue, dialogs);
+  if (network.rowCount == 0)
+    doc.analysisReport.push_back("Tabela Opisu Sieci nie zawiera żadnego odcinka.");
   if (sources.rowCount == 0 && network.rowCount > 0)
     doc.analysisReport.push_back("Brak opisu źródeł");
   return !network.hasErrors && !sources.hasErrors && !pipes.hasErrors;

@@ -45,8 +45,10 @@ struct TableValidation {
 // row count and the error flag of the table in the document.
 TableValidation ValidateTable(Document& doc, TableKind table, Dialogs& dialogs);
 
-// The validation run when the user turns to the calculation page: network table, sources,
-// pipe catalogue in this order, then "Brak opisu źródeł" for a network without sources.
+// The validation run when the user turns to the calculation page: network table (with
+// "W wierszach a , b powtarzają się numery odcinka." for the first repeated segment number,
+// an error of the table), sources, pipe catalogue in this order, then a report line for a
+// network table without segments, or "Brak opisu źródeł" for a network without sources.
 // True when no table has errors.
 bool ValidateCalculationTables(Document& doc, Dialogs& dialogs);
 

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs every libFuzzer target (build/fuzz/fuzz/telva_fuzz_*) over
-# its corpus for the given number of seconds each (default 60). Seeds kept in the repository
-# (fuzz/corpus/<target>/) are read, never written; new inputs go to build/fuzz/corpus/<target>/
-# and failing ones to build/fuzz/artifacts/<target>/. Each target's output is kept in
-# build/fuzz/logs/<target>.log. Exits non-zero when any target finds a failing input.
+# its corpus for the given number of seconds each (default 60), on all cores: libFuzzer's fork
+# mode runs that many fuzzing processes at once over one shared corpus. Seeds kept in the
+# repository (fuzz/corpus/<target>/) are read, never written; new inputs go to
+# build/fuzz/corpus/<target>/ and failing ones to build/fuzz/artifacts/<target>/. Each
+# target's output is kept in build/fuzz/logs/<target>.log. Exits non-zero when any target
+# finds a failing input.
 #   scripts/fuzz.sh [seconds] [target-name-filter]
+# TELVA_FUZZ_JOBS=N runs N processes per target instead of one per core.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-60}
 filter=${2:-}
+jobs=${TELVA_FUZZ_JOBS:-$(nproc)}
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
@@ -34,10 +38,12 @@ for target in "${targets[@]}"; do
   if [[ -d fuzz/corpus/$name ]]; then
     seeds=("fuzz/corpus/$name")
   fi
-  echo "--- $name (${seconds} s)"
-  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  echo "--- $name (${seconds} s, $jobs processes)"
+  # Fork mode writes its progress as "#<runs>: cov: ... exec/s: ... oom/timeout/crash: ..."
+  # lines; the last one sums up the run.
+  if "$target" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" </dev/null >"$log" 2>&1; then
-    grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$log" || true
+    grep -E '^#[0-9]+: cov' "$log" | tail -n 1 || true
   else
     echo "!!! $name found a failing input; see $artifacts/ and $log"
     tail -n 40 "$log"

@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -144,6 +148,228 @@ TEST(TelvaCalc, StoppedCalculationAndBadInput) {
   p = RunCalc({"--help"});
   EXPECT_EQ(p.status, kExitFinished);
   EXPECT_NE(p.output.find("Użycie: telva-calc"), std::string::npos);
+}
+
+struct HostileRun {
+  int status = -1;  // exit status; -1 when ended by a signal
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
+}
+
+// Runs telva-calc with stdout to `stdoutPath` (a pipe when empty), stderr to a pipe, at most
+// `addressSpaceMb` of memory when given, and killed by SIGALRM after 60 s.
+HostileRun RunHostile(const std::vector<std::string>& args, const std::string& stdoutPath = {},
+                      rlim_t addressSpaceMb = 0) {
+  std::vector<std::string> argv = {TELVA_CALC};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int outFd = stdoutPath.empty() ? outPipe[1] : open(stdoutPath.c_str(), O_WRONLY);
+    dup2(outFd, 1);
+    dup2(errPipe[1], 2);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    if (addressSpaceMb > 0) {
+      const rlimit limit{addressSpaceMb << 20, addressSpaceMb << 20};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    alarm(60);
+    execv(argv[0].c_str(), pointers.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  HostileRun run;
+  run.out = ReadAll(outPipe[0]);
+  run.err = ReadAll(errPipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  return run;
+}
+
+// One source and a chain of two segments, written as a data file; `edit` changes the
+// document before it is written.
+template <typename Edit>
+std::string WriteChain(const TempDir& dir, const std::string& name, Edit edit) {
+  Document doc = NewDocument();
+  SetRows(doc.zrodlaGrid, {{"Z", "150", "100", "0", "0"}});
+  SetRows(doc.grid, {NetRow("1", "Z", "A", "300", "1", "90", "100", "0"),
+                     NetRow("2", "A", "B", "200", "2", "80", "200", "50")});
+  edit(doc);
+  SilentDialogs dialogs;
+  BuildNodeObjects(doc, doc.zrodlaGrid.RowCount() - 1, doc.grid.RowCount() - 1, true);
+  ValidateTable(doc, TableKind::Sources, dialogs);
+  ValidateTable(doc, TableKind::Network, dialogs);
+  const std::string path = (dir / name).string();
+  EXPECT_TRUE(WriteNetworkFile(doc, path, dialogs));
+  return path;
+}
+
+std::string WriteChain(const TempDir& dir, const std::string& name) {
+  return WriteChain(dir, name, [](Document&) {});
+}
+
+// The file with the first occurrence of `from` replaced by `to`.
+void Patch(const std::string& path, const std::string& from, const std::string& to) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  const std::size_t at = bytes.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  bytes.replace(at, from.size(), to);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(TelvaCalcHostileInput, BadFieldsFailTheReadAndNameTheirLine) {
+  TempDir dir;
+  const std::string chain = WriteChain(dir, "lancuch.tlv");
+  HostileRun run = RunHostile({chain});
+  ASSERT_EQ(run.status, kExitFinished) << run.out << run.err;
+
+  // A typo in the level of the first source, then in a length.
+  const std::string firstSource = WriteChain(dir, "zrodlo.tlv");
+  Patch(firstSource, "150.00000", "15O.00000");
+  run = RunHostile({firstSource});
+  EXPECT_EQ(run.status, kExitBadInput) << run.out;
+  std::vector<std::string> out = Lines(run.out);
+  EXPECT_TRUE(Contains(out, "Błąd odczytu tabeli źródeł")) << run.out;
+  EXPECT_TRUE(Contains(out, "Wiersz 4 pliku, pole „rzędna zwierciadła”: 15O.00000")) << run.out;
+  EXPECT_FALSE(Contains(out, "Koniec obliczeń")) << run.out;
+
+  const std::string length = WriteChain(dir, "dlugosc.tlv");
+  Patch(length, "200.00", "2OO.00");
+  run = RunHostile({length});
+  EXPECT_EQ(run.status, kExitBadInput) << run.out;
+  out = Lines(run.out);
+  EXPECT_TRUE(Contains(out, "Błąd odczytu Tabeli Opisu Sieci lub Trasy")) << run.out;
+  EXPECT_TRUE(Contains(out, "Wiersz 14 pliku, pole „długość”: 2OO.00")) << run.out;
+}
+
+TEST(TelvaCalcHostileInput, ImpossibleSettingsStopBeforeTheAnalysis) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    void (*edit)(Document&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"gestosc.tlv",
+       [](Document& doc) {
+         doc.settings.Fluid = FluidKind::OtherLiquid;
+         doc.settings.Density = -1000.0;
+         // With a pump the calculation gave a message about its unit.
+         doc.grid.SetText(1, Grid::Pump, "P");
+         TPompa pump;
+         pump.Name = "P";
+         pump.FlowUnit = 5;
+         pump.PointCount = 3;
+         pump.Q = {0, 10, 20};
+         pump.H = {30, 25, 15};
+         TPompaList pumps;
+         pumps.Variants.push_back(pump);
+         doc.grid.SetRecord(1, Grid::Pump, pumps);
+       },
+       "Gęstość cieczy musi być większa od zera: -1000"},
+      {"lepkosc.tlv",
+       [](Document& doc) {
+         doc.settings.Fluid = FluidKind::OtherLiquid;
+         doc.settings.Viscosity = -1e-3;
+       },
+       "Lepkość cieczy musi być większa od zera: -0.001"},
+      {"opory.tlv", [](Document& doc) { doc.settings.LossLengthPercent = -200.0; },
+       "Długość zastępująca opory miejscowe musi być większa od -100 %: -200 %"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HostileRun run = RunHostile({WriteChain(dir, c.name, c.edit)});
+    EXPECT_EQ(run.status, kExitStopped) << run.out;
+    const std::vector<std::string> out = Lines(run.out);
+    EXPECT_TRUE(Contains(out, c.message)) << run.out;
+    EXPECT_FALSE(Contains(out, "Koniec obliczeń")) << run.out;
+  }
+}
+
+TEST(TelvaCalcHostileInput, RepeatedSegmentNumbersAreRefused) {
+  TempDir dir;
+  const std::string path =
+      WriteChain(dir, "numery.tlv", [](Document& doc) { doc.grid.SetText(2, Grid::Number, "1"); });
+  const HostileRun run = RunHostile({path, "--csv", (dir / "wyniki.csv").string()});
+  EXPECT_EQ(run.status, kExitStopped) << run.out;
+  EXPECT_TRUE(Contains(Lines(run.out), "W wierszach 1 , 2 powtarzają się numery odcinka."))
+      << run.out;
+  EXPECT_FALSE(std::filesystem::exists(dir / "wyniki.csv"));
+}
+
+TEST(TelvaCalcHostileInput, MissingNetworkIsNamed) {
+  TempDir dir;
+  // Only a catalogue: nothing to calculate is bad input.
+  HostileRun run = RunHostile({kExamples + "/rury-pe.rur"});
+  EXPECT_EQ(run.status, kExitBadInput) << run.out << run.err;
+  EXPECT_NE(run.err.find("Nie podano pliku danych sieci (.tlv)"), std::string::npos) << run.err;
+  // A data file without segments says why the analysis fails.
+  const std::string empty = WriteChain(dir, "pusta.tlv", [](Document& doc) {
+    doc.grid.SetRowCount(2);
+    doc.grid.ClearRow(1);
+  });
+  run = RunHostile({empty});
+  EXPECT_EQ(run.status, kExitStopped) << run.out;
+  EXPECT_TRUE(Contains(Lines(run.out), "Tabela Opisu Sieci nie zawiera żadnego odcinka."))
+      << run.out;
+}
+
+TEST(TelvaCalcHostileInput, FailedOutputIsNoSuccess) {
+  TempDir dir;
+  const HostileRun run = RunHostile({WriteChain(dir, "lancuch.tlv")}, "/dev/full");
+  EXPECT_EQ(run.status, kExitBadInput);
+  EXPECT_EQ(run.err, "Nie można wypisać wyników na standardowe wyjście: brak miejsca na dysku.\n");
+}
+
+TEST(TelvaCalcHostileInput, SpecialAndHugeFilesAreRefused) {
+  TempDir dir;
+  const std::string fifo = (dir / "x.tlv").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  HostileRun run = RunHostile({fifo});
+  EXPECT_EQ(run.status, kExitBadInput) << "signal " << run.signal;
+  EXPECT_NE(run.out.find("to nie jest zwykły plik"), std::string::npos) << run.out;
+
+  const std::string huge = (dir / "duzy.tlv").string();
+  { std::ofstream(huge, std::ios::binary) << ""; }
+  std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);
+  run = RunHostile({huge});
+  EXPECT_EQ(run.status, kExitBadInput) << "signal " << run.signal;
+  EXPECT_NE(run.out.find("plik jest za duży (ponad 64 MB)"), std::string::npos) << run.out;
+}
+
+TEST(TelvaCalcHostileInput, RunningOutOfMemoryIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  // A file just under the limit read with too little memory for its text.
+  TempDir dir;
+  const std::string big = (dir / "duzy.tlv").string();
+  { std::ofstream(big, std::ios::binary) << ""; }
+  std::filesystem::resize_file(big, kMaxTextFileBytes - 1);
+  const HostileRun run = RunHostile({big}, {}, 320);
+  EXPECT_EQ(run.status, kExitBadInput) << "signal " << run.signal;
+  EXPECT_EQ(run.err, "Za mało pamięci operacyjnej: obliczenia zostały przerwane.\n");
 }
 
 TEST(BatchOptions, Parsing) {

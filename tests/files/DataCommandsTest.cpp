@@ -120,7 +120,9 @@ TEST(OpenDataFile, BadFileShowsItsErrorAndKeepsWhatWasRead) {
   EXPECT_FALSE(result.done);
   EXPECT_TRUE(result.caption.empty());
   ASSERT_EQ(dialogs.shown().size(), 2u);
-  EXPECT_EQ(dialogs.shown()[0].text, "Błąd odczytu Tabeli Opisu Sieci lub Trasy");
+  EXPECT_EQ(dialogs.shown()[0].text,
+            "Błąd odczytu Tabeli Opisu Sieci lub Trasy\r\n"
+            "Wiersz 40 pliku, pole „długość”: plik kończy się przed tym polem");
   EXPECT_EQ(dialogs.shown()[1].kind, Kind::Error);
   EXPECT_EQ(dialogs.shown()[1].text, "Podany plik nie zawiera poprawnych danych");
   EXPECT_EQ(doc.counts.SegmentRowCount, 2);

@@ -701,7 +701,12 @@ TEST(NetworkFileFailure, FileEndingInsideARowBlockKeepsTheRowsReadWhole) {
     Document doc = NewDocument();
     ScriptedDialogs dialogs;
     EXPECT_FALSE(ReadNetworkLines(doc, lines, true, dialogs));
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kRowsError});
+    // The message names the last line, where the file ended before a field.
+    ASSERT_EQ(dialogs.Texts().size(), 1u);
+    EXPECT_EQ(dialogs.Texts()[0].rfind(
+                  kRowsError + "\r\nWiersz " + std::to_string(cut) + " pliku, pole „", 0),
+              0u)
+        << dialogs.Texts()[0];
     EXPECT_EQ(doc.counts.SegmentRowCount, 2);
     EXPECT_EQ(doc.grid.RowCount(), 3);
     EXPECT_EQ(doc.grid.Text(2, Grid::SegmentName), "Łącznik");
@@ -736,6 +741,12 @@ TEST_P(NetworkFileFailures, GiveTheirMessagesAndKeepWhatWasRead) {
 
 const std::string kSourceA = " " + PadLeft("A", 16) + "  100.00000    10.00 0 0";
 
+// The line after a stage's message: the line of the file and the field that failed.
+std::string At(int line, const std::string& field, const std::string& text) {
+  return "\r\nWiersz " + std::to_string(line) + " pliku, pole „" + field + "”: " + text;
+}
+const std::string kEnd = "plik kończy się przed tym polem";
+
 std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
   std::vector<std::string> all;
   for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -745,23 +756,34 @@ std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NetworkFileFailures,
     testing::Values(
-        FailureCase{"EmptyFile", {}, {kHeaderError, kSourcesError}, 0, 0, 0},
+        FailureCase{
+            "EmptyFile",
+            {},
+            {kHeaderError + At(1, "tytuł", kEnd), kSourcesError + At(1, "liczba źródeł", kEnd)},
+            0,
+            0,
+            0},
         FailureCase{"BadHeaderReadsOn",
                     Join({{"Tytuł", "12 x"}, {"1", kSourceA}, kBlockA}),
-                    {kHeaderError},
+                    {kHeaderError + At(2, "jednostka strumienia", "x")},
                     1,
                     1,
                     0},
         FailureCase{"FlowUnitOutsideItsTable",
                     Join({{"Tytuł", "12  9   0.100 0 1 1 10 999.7 0.0013", "0"}, kBlockA}),
-                    {kHeaderError},
+                    {kHeaderError + At(2, "jednostka strumienia", "9")},
                     0,
                     1,
                     0},
-        FailureCase{"NegativeSourceCount", {"Tytuł", kHeader12, "-1"}, {kSourcesError}, 0, 0, 0},
+        FailureCase{"NegativeSourceCount",
+                    {"Tytuł", kHeader12, "-1"},
+                    {kSourcesError + At(3, "liczba źródeł", "-1")},
+                    0,
+                    0,
+                    0},
         FailureCase{"MissingSourceSkipsTheRows",
                     Join({{"Tytuł", kHeader12, "3", kSourceA, kSourceA}, kBlockA}),
-                    {kSourcesError},
+                    {kSourcesError + At(7, "rzędna zwierciadła", "A")},
                     2,
                     0,
                     0},
@@ -769,43 +791,47 @@ INSTANTIATE_TEST_SUITE_P(
             "SourceLevelNotANumber",
             Join({{"Tytuł", kHeader12, "2", kSourceA, " " + PadLeft("B", 16) + " abc 10 0 0"},
                   kBlockA}),
-            {kSourcesError},
+            {kSourcesError + At(5, "rzędna zwierciadła", "abc")},
             1,
             0,
             0},
         FailureCase{"RouteShorterThanItsCount",
                     Join({File12({kBlockA}), {"-3 " + PadLeft("A", 16) + " " + PadLeft("B", 16)}}),
-                    {kRowsError},
+                    {kRowsError + At(12, "węzeł trasy", "brak wartości")},
                     0,
                     1,
                     2},
         FailureCase{"PumpCountOfNoVariant",
                     File12({Row12("1", "10", {"15", "5 P", "1 1", "Pro=  0", "Prw=  0"})}),
-                    {kRowsError},
+                    {kRowsError + At(9, "liczba punktów pompy", "15")},
                     0,
                     0,
                     0},
         FailureCase{
             "PumpUnitOutsideItsTable",
             File12({kBlockA, Row12("2", "10", {"1", "9 P", "10 40", "Pro=  0", "Prw=  0"})}),
-            {kRowsError},
+            {kRowsError + At(18, "jednostka strumienia pompy", "9")},
             0,
             1,
             0},
         FailureCase{"NegativeConnectionCount",
                     File12({kBlockA, Row12("2", "10", {"0", "Pro= -1", "Prw=  0"})}),
-                    {kRowsError},
+                    {kRowsError + At(18, "liczba przyłączy", "-1")},
                     0,
                     1,
                     0},
         FailureCase{"HugeConnectionCountEndsWithTheLines",
                     File12({kBlockA, Row12("2", "10", {"0", "Pro=2000000000"})}),
-                    {kRowsError},
+                    {kRowsError + At(18, "numer przyłącza", kEnd)},
                     0,
                     1,
                     0},
-        FailureCase{
-            "TextAfterTheRows", Join({File12({kBlockA}), {"koniec"}}), {kRowsError}, 0, 1, 0}),
+        FailureCase{"TextAfterTheRows",
+                    Join({File12({kBlockA}), {"koniec"}}),
+                    {kRowsError + At(12, "numer odcinka", "koniec")},
+                    0,
+                    1,
+                    0}),
     [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 TEST(NetworkFileFailure, UnreadableFileLeavesTheDocument) {
@@ -874,19 +900,60 @@ TEST(NetworkFileReader, NoSourcesGiveWidthsByVersion) {
 }
 
 TEST(NetworkFileReader, FirstSourceLineIsReadAsCells) {
+  // A decimal comma reads as a point and a missing field as 0, as in a cell.
   Document doc = NewDocument();
   ScriptedDialogs dialogs;
   EXPECT_TRUE(ReadNetworkLines(doc,
-                               {"T", kHeader12, "2", " " + PadLeft("ZB1", 16) + "   210,5   x   7",
+                               {"T", kHeader12, "2", " " + PadLeft("ZB1", 16) + "   210,5   -   7",
                                 " " + PadLeft("ZB2", 16) + "   211.25   180.125 1 2"},
                                true, dialogs));
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Błąd w zapisie liczby: x"});
+  EXPECT_TRUE(dialogs.Texts().empty());
   EXPECT_EQ(doc.zrodlaGrid.Text(1, 2), "210.50");
   EXPECT_EQ(doc.zrodlaGrid.Text(1, 3), "0.00");
   EXPECT_EQ(doc.zrodlaGrid.Text(1, 4), "7");
   EXPECT_EQ(doc.zrodlaGrid.Text(1, 5), "0");
   EXPECT_EQ(doc.zrodlaGrid.Text(2, 3), "180.12");  // halves to even
   EXPECT_EQ(doc.zrodlaGrid.Text(2, 5), "2");
+}
+
+TEST(NetworkFileReader, FieldOfTheFirstSourceLineThatDoesNotConvertFailsTheRead) {
+  // The same typo in the first and in the second source line fails the read alike.
+  const std::string good = " " + PadLeft("ZB2", 16) + "  211.25000   180.00 1 2";
+  const std::string typo = " " + PadLeft("ZB1", 16) + "  15O.00000   100.00 3 4";
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first line" : "second line");
+    Document doc = NewDocument();
+    ScriptedDialogs dialogs;
+    const std::vector<std::string> lines =
+        Join({{"T", kHeader12, "2", first ? typo : good, first ? good : typo}, kBlockA});
+    EXPECT_FALSE(ReadNetworkLines(doc, lines, true, dialogs));
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{kSourcesError +
+                                       At(first ? 4 : 5, "rzędna zwierciadła", "15O.00000")});
+    EXPECT_EQ(doc.counts.SourceCount, first ? 0 : 1);
+    EXPECT_EQ(doc.counts.SegmentRowCount, 0);
+  }
+  // Integers of the first line are integers too.
+  Document doc = NewDocument();
+  ScriptedDialogs dialogs;
+  EXPECT_FALSE(ReadNetworkLines(
+      doc, {"T", kHeader12, "1", " " + PadLeft("ZB1", 16) + "  150.00000   100.00 3 4.5"}, true,
+      dialogs));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kSourcesError + At(4, "Y", "4.5")});
+}
+
+TEST(NetworkFileReader, CrCrLfLineEndsKeepTheFirstSourcesPosition) {
+  // A stray CR before CR LF is a blank, in the first source line as everywhere else.
+  std::string bytes = "T\r\r\n" + kHeader12 + "\r\r\n1\r\r\n " + PadLeft("ZB1", 16) +
+                      "  150.00000   100.00 3 4\r\r\n";
+  for (const std::string& line : kBlockA) bytes += line + "\r\r\n";
+  Document doc = NewDocument();
+  ScriptedDialogs dialogs;
+  EXPECT_TRUE(ReadNetworkLines(doc, SplitLines(bytes), true, dialogs));
+  EXPECT_TRUE(dialogs.Texts().empty());
+  EXPECT_EQ(doc.zrodlaGrid.Text(1, ZrodlaGrid::X), "3");
+  EXPECT_EQ(doc.zrodlaGrid.Text(1, ZrodlaGrid::Y), "4");
+  EXPECT_EQ(doc.counts.SegmentRowCount, 1);
 }
 
 TEST(NetworkFileReader, LocalLossesAreReadByKindCodeUntilTheirCount) {

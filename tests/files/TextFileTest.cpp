@@ -5,10 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace telva {
 namespace {
@@ -217,6 +228,98 @@ TEST_F(TextFileTest, ReadFailuresExplainWhy) {
     EXPECT_EQ(error, c.error);
     EXPECT_TRUE(lines.empty());
   }
+}
+
+TEST_F(TextFileTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+  const std::string fifo = PathOf("x.tlv");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string notRegular = "”: to nie jest zwykły plik.";
+  {
+    // A FIFO without a writer: the read must not wait for one.
+    std::vector<std::string> lines;
+    std::string error;
+    auto reading =
+        std::async(std::launch::async, [&] { return ReadTextLines(fifo, lines, error); });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "reading a FIFO waits for a writer";
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets the read end
+      if (writer >= 0) ::close(writer);
+    }
+    EXPECT_FALSE(reading.get());
+    EXPECT_EQ(error, "Nie można odczytać pliku „" + fifo + notRegular);
+  }
+  std::vector<std::string> lines;
+  std::string error;
+  EXPECT_FALSE(ReadTextLines("/dev/zero", lines, error));
+  EXPECT_EQ(error, "Nie można odczytać pliku „/dev/zero" + notRegular);
+
+  // A sparse file one byte over the limit is refused before it is read; one at the limit is
+  // read.
+  const std::string big = PathOf("duzy.tlv");
+  { std::ofstream(big, std::ios::binary) << ""; }
+  fs::resize_file(big, kMaxTextFileBytes + 1);
+  EXPECT_FALSE(ReadTextLines(big, lines, error));
+  EXPECT_EQ(error, "Nie można odczytać pliku „" + big + "”: plik jest za duży (ponad 64 MB).");
+  EXPECT_TRUE(lines.empty());
+  fs::resize_file(big, kMaxTextFileBytes);
+  EXPECT_TRUE(ReadTextLines(big, lines, error)) << error;
+  EXPECT_EQ(lines.size(), 1u);
+}
+
+// Kills a child process that writes the target again and again, at random moments, with each
+// signal in turn; after every kill the folder holds the target alone, old or new whole.
+void InterruptWrites(
+    const fs::path& folder,
+    const std::function<bool(const std::string&, std::string_view, std::string&)>& write) {
+  const std::string target = (folder / "cel.txt").string();
+  const std::string oldBytes(1 << 20, 'a');
+  const std::string newBytes(8 << 20, 'b');
+  std::string error;
+  ASSERT_TRUE(write(target, oldBytes, error)) << error;
+  std::mt19937 random(14);
+  std::uniform_int_distribution<int> delayUs(0, 30000);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int round = 0; round < 12; ++round) {
+      int ready[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::close(ready[0]);
+        std::string childError;
+        bool told = false;
+        for (;;) {
+          if (!told) {
+            told = ::write(ready[1], "x", 1) == 1;
+          }
+          write(target, newBytes, childError);
+        }
+      }
+      ::close(ready[1]);
+      char byte = 0;
+      ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+      ::close(ready[0]);
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+      ::kill(child, signal);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+      ASSERT_EQ(names, std::vector<std::string>{"cel.txt"}) << "signal " << signal;
+      const auto size = fs::file_size(target);
+      EXPECT_TRUE(size == oldBytes.size() || size == newBytes.size());
+    }
+  }
+}
+
+TEST_F(TextFileTest, InterruptedWritesLeaveNoTemporaryFile) {
+  InterruptWrites(dir.path(), WriteFileAtomically);
+}
+
+TEST_F(TextFileTest, InterruptedWritesThroughANamedTemporaryFileLeaveNoneEither) {
+  InterruptWrites(dir.path(), WriteFileThroughNamedTemp);
 }
 
 TEST_F(TextFileTest, WritesCp1250WithCrLfAfterEveryLine) {

@@ -402,6 +402,41 @@ TEST_F(EdycjaTest, AnotherLiquidMakesDensityAndViscosityWritable) {
   EXPECT_EQ(density->text(), "999.7");
 }
 
+TEST_F(EdycjaTest, LeavingAnImpossibleSettingIsRefused) {
+  window().TurnToPage(Page::DataI);
+  Control<QWidget>("RadioGroup1")->findChildren<QRadioButton*>()[1]->click();
+  auto* roughness = Control<QLineEdit>("EdChro");
+  struct Case {
+    const char* edit;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"EdGe", "-1000", "Gęstość cieczy musi być większa od zera: -1000"},
+      {"EdLe", "-1e-3", "Lepkość cieczy musi być większa od zera: -0.001"},
+      {"EdDLz", "-200", "Długość zastępująca opory miejscowe musi być większa od -100 %: -200 %"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    auto* edit = Control<QLineEdit>(c.edit);
+    const QString before = edit->text();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, c.text);
+    dialogs.Clear();
+    roughness->setFocus();  // leaves the edit
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    // Mended, the edit can be left.
+    edit->selectAll();
+    QTest::keyClicks(edit, before);
+    dialogs.Clear();
+    roughness->setFocus();
+    EXPECT_TRUE(dialogs.Texts().empty()) << testing::PrintToString(dialogs.Texts());
+    EXPECT_EQ(QApplication::focusWidget(), roughness);
+  }
+}
+
 TEST_F(EdycjaTest, SizingCriterionRewritesTheDiameterCells) {
   window().TurnToPage(Page::NetworkTable);
   doc().grid.SetText(1, Grid::Diameter, "100/1.5");

@@ -128,6 +128,8 @@ DataPage::DataPage(Document& doc, Dialogs& dialogs, PageHost& host, QWidget* par
   connect(m_edLe, &QLineEdit::textEdited, this, &DataPage::ViscosityEdited);
   connect(m_edT, &QLineEdit::editingFinished, this, &DataPage::PropertiesLeft);
   connect(m_edGe, &QLineEdit::editingFinished, this, &DataPage::PropertiesLeft);
+  connect(m_edLe, &QLineEdit::editingFinished, this, &DataPage::SettingsLeft);
+  connect(m_edDLz, &QLineEdit::editingFinished, this, &DataPage::SettingsLeft);
   connect(m_criterion, &QButtonGroup::idClicked, this, &DataPage::CriterionChosen);
 
   // The sources table's rules.
@@ -241,6 +243,19 @@ void DataPage::PropertiesLeft() {
   // A message box taking the focus while the user types is no leaving of the edit.
   if (QApplication::activeModalWidget() != nullptr) return;
   m_host.RefreshSettings(ApplySettings(m_doc.settings));
+  SettingsLeft();
+}
+
+void DataPage::SettingsLeft() {
+  if (QApplication::activeModalWidget() != nullptr) return;
+  const std::string fault = ImpossibleSettingsMessage(m_doc.settings);
+  if (fault.empty()) return;
+  auto* edit = qobject_cast<QLineEdit*>(sender());
+  m_dialogs.Information(fault);
+  if (edit != nullptr) {
+    edit->setFocus();
+    edit->selectAll();
+  }
 }
 
 void DataPage::CriterionChosen(int id) {

@@ -59,6 +59,9 @@ private:
   void ViscosityEdited(const QString& text);
   void CriterionChosen(int id);
   void PropertiesLeft();
+  // Leaving an edit with an impossible setting is refused: its message, and the edit keeps
+  // the focus.
+  void SettingsLeft();
   // A setting changed: the data are modified and the analysis is stale.
   void SettingEdited(bool hideResults);
 
