@@ -109,4 +109,9 @@ void FillNewGridRow(TextGrid& grid, int row, const NetworkSettings& settings) {
   grid.SetText(row, Grid::Pump, "-");
 }
 
+std::string SegmentTitle(const TextGrid& grid, int row) {
+  return grid.Text(row, Grid::Number) + " " + grid.Text(row, Grid::SegmentName) + " (" +
+         grid.Text(row, Grid::StartNode) + " - " + grid.Text(row, Grid::EndNode) + ")";
+}
+
 }  // namespace telva

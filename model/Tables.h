@@ -87,6 +87,10 @@ void SetGridHeadings(TextGrid& grid, const NetworkSettings& settings);
 void FillNewZrodlaRow(TextGrid& grid, int row);
 void FillNewGridRow(TextGrid& grid, int row, const NetworkSettings& settings);
 
+// The heading of the sub-editors opened for a row of the network table: number, a space, the
+// segment name, " (", start node, " - ", end node, ")".
+std::string SegmentTitle(const TextGrid& grid, int row);
+
 // Text of the default roughness in column 12 of new rows.
 std::string RoughnessText(const NetworkSettings& settings);
 
