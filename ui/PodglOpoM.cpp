@@ -1,0 +1,30 @@
+#include "ui/PodglOpoM.h"
+
+#include "hydraulics/LocalLossEditing.h"
+
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace telva {
+
+TFpodglOpoM::TFpodglOpoM(QWidget* parent) : QDialog(parent) {
+  setObjectName("FpodglOpoM");
+  setWindowTitle(QString::fromUtf8("Podgląd oporów miejscowych"));
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  setModal(true);
+  m_list = new QListWidget(this);
+  m_list->setObjectName("ListBoxOpoM");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_list);
+  resize(560, 260);
+}
+
+void TFpodglOpoM::Fill(const std::string& caption, TMOporList& list) {
+  m_list->clear();
+  setWindowTitle(QString::fromStdString(caption));
+  for (const std::string& line : LocalLossPreviewLines(list))
+    m_list->addItem(QString::fromStdString(line));
+}
+
+}  // namespace telva
