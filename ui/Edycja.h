@@ -139,7 +139,7 @@ private:
   void GroupEditApplied(const GroupEditOutcome& outcome);
   void SearchNodeClick(NodeColumn column);
   void GuideToggled(bool down);
-  void OpenHelp(int context);
+  void OpenHelp(int context) override;
   void FocusChanged(QWidget* old, QWidget* now);
 
   Document m_doc;

@@ -171,12 +171,8 @@ void PaintFitting(QPainter& painter, Fitting fitting, const QRect& rect) {
       Bend(s, 18, 0);
       s.Text(52, 44, "R");
       break;
-    case Fitting::ThreeSegmentElbow:
-      Bend(s, 18, 3);
-      break;
-    case Fitting::TwoSegmentElbow:
-      Bend(s, 18, 2);
-      break;
+    case Fitting::ThreeSegmentElbow: Bend(s, 18, 3); break;
+    case Fitting::TwoSegmentElbow: Bend(s, 18, 2); break;
     case Fitting::GateValve: {
       s.Walls(4, 9, 96, 9, kSegmentPen);
       // Body, the gate partly lowered into the bore, stem and handwheel.
@@ -271,7 +267,7 @@ void PaintTeeSchematics(QPainter& painter, bool diverging, int framed) {
     // The path of the segment itself (its flow in the ratio) is marked with a dot.
     painter.setBrush(Qt::black);
     painter.setPen(Qt::NoPen);
-    const QPointF mark = pattern == 1 ? s.P(diverging ? 80 : 20, 25)
+    const QPointF mark = pattern == 1   ? s.P(diverging ? 80 : 20, 25)
                          : pattern == 2 ? s.P(50, 40)
                                         : s.P(diverging ? 20 : 80, 25);
     painter.drawEllipse(mark, 2.5, 2.5);

@@ -78,11 +78,11 @@ TOporyForm::TOporyForm(Document& doc, Dialogs& dialogs, QWidget* parent)
       auto* layout = new QHBoxLayout(box);
       layout->setContentsMargins(4, 4, 4, 4);
       static constexpr std::array<Fitting, 10> kPictures = {
-          Fitting::ConeAtStart,    Fitting::ConeAtEnd,        Fitting::ContractionAtStart,
-          Fitting::DiffuserAtEnd,  Fitting::ExpansionAtEnd,   Fitting::ExpansionAtStart,
-          Fitting::ConeAtStart,    Fitting::ConeAtStart,      Fitting::BlindTee,
+          Fitting::ConeAtStart,   Fitting::ConeAtEnd,      Fitting::ContractionAtStart,
+          Fitting::DiffuserAtEnd, Fitting::ExpansionAtEnd, Fitting::ExpansionAtStart,
+          Fitting::ConeAtStart,   Fitting::ConeAtStart,    Fitting::BlindTee,
           Fitting::Orifice};
-      const Fitting fitting = panel < 10   ? kPictures[static_cast<std::size_t>(panel)]
+      const Fitting fitting = panel < 10    ? kPictures[static_cast<std::size_t>(panel)]
                               : panel == 17 ? Fitting::GateValve
                               : panel == 18 ? Fitting::GlobeValve
                                             : Fitting::OtherLoss;
@@ -172,8 +172,8 @@ QFrame* TOporyForm::AddPanel(int panel, QWidget* content) {
   return frame;
 }
 
-QLineEdit* TOporyForm::ParamEdit(int key, int field, int digits, const char* label,
-                                 QWidget* parent, QGridLayout* grid, int gridRow) {
+QLineEdit* TOporyForm::ParamEdit(int key, int field, int digits, const char* label, QWidget* parent,
+                                 QGridLayout* grid, int gridRow) {
   auto* edit = new CommaLineEdit(parent);
   edit->setObjectName(QStringLiteral("Ed%1_%2").arg(key).arg(field));
   edit->setFixedWidth(100);
@@ -338,9 +338,9 @@ void TOporyForm::Fill() {
   for (const Input& input : m_inputs) {
     const TMOpor& record = m_list.Items[static_cast<std::size_t>(input.key)];
     const QString text =
-        input.field == 3 ? Q(LossCountText(record.Count))
-                         : Q(LossInputText(input.field == 1 ? record.Param1 : record.Param2,
-                                           input.digits));
+        input.field == 3
+            ? Q(LossCountText(record.Count))
+            : Q(LossInputText(input.field == 1 ? record.Param1 : record.Param2, input.digits));
     input.edit->setText(text);
   }
   for (auto& elbow : m_elbows) {
@@ -368,14 +368,15 @@ void TOporyForm::ShowPanel(int panel) {
   const bool declared = LossPanelDeclared(m_list, panel);
   QPalette palette = frame->palette();
   const QColor undeclared = panel == 20 ? QColor(Qt::yellow) : palette.color(QPalette::Button);
-  palette.setColor(QPalette::Window,
-                   declared ? QApplication::palette().color(QPalette::Active, QPalette::Highlight)
-                            : undeclared);
+  palette.setColor(
+      QPalette::Window,
+      declared ? QApplication::palette().color(QPalette::Active, QPalette::Highlight) : undeclared);
   palette.setColor(QPalette::WindowText, declared ? Qt::white : Qt::black);
   frame->setPalette(palette);
   for (int key : LossPanelKeys(panel)) {
     const auto it = m_zeta.find(key);
-    if (it != m_zeta.end()) it->second->setText(Q(LossZetaText(m_list.Items[static_cast<std::size_t>(key)])));
+    if (it != m_zeta.end())
+      it->second->setText(Q(LossZetaText(m_list.Items[static_cast<std::size_t>(key)])));
   }
 }
 
@@ -386,7 +387,8 @@ void TOporyForm::Changed() {
 
 void TOporyForm::ParamTyped(int key, int field, const QString& text) {
   SetLossParam(m_list, key, field, ReadLossReal(text.toStdString(), m_typing));
-  if (key == kDeviceLossKey) SetDeviceUnits(m_list, m_cbox1->currentIndex(), m_cbox2->currentIndex());
+  if (key == kDeviceLossKey)
+    SetDeviceUnits(m_list, m_cbox1->currentIndex(), m_cbox2->currentIndex());
   if (key == 17 && GateValveOutOfRange(m_list)) m_typing.Information(kGateValveWarning);
   Changed();
   ShowPanel(PanelOfKey(key));

@@ -66,8 +66,7 @@ private:
   QFrame* AddPanel(int panel, QWidget* content);
   QLineEdit* ParamEdit(int key, int field, int digits, const char* label, QWidget* parent,
                        QGridLayout* grid, int gridRow);
-  QLineEdit* CountEdit(int key, const char* label, QWidget* parent, QGridLayout* grid,
-                       int gridRow);
+  QLineEdit* CountEdit(int key, const char* label, QWidget* parent, QGridLayout* grid, int gridRow);
   QWidget* BuildElbowPanel(int panel);
   QWidget* BuildTeePanel(int key);
   QWidget* BuildDevicePanel();

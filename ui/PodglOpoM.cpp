@@ -3,6 +3,7 @@
 #include "hydraulics/LocalLossEditing.h"
 
 #include <QListWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace telva {
@@ -17,7 +18,7 @@ TFpodglOpoM::TFpodglOpoM(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_list);
-  resize(560, 260);
+  setFixedSize(560, 260);
 }
 
 void TFpodglOpoM::Fill(const std::string& caption, TMOporList& list) {
@@ -26,5 +27,20 @@ void TFpodglOpoM::Fill(const std::string& caption, TMOporList& list) {
   for (const std::string& line : LocalLossPreviewLines(list))
     m_list->addItem(QString::fromStdString(line));
 }
+
+void TFpodglOpoM::PlaceAt(int right, int top) {
+  m_right = right;
+  m_top = top;
+  if (isVisible()) Place();
+}
+
+void TFpodglOpoM::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The frame around the window is known only once the window system has shown it.
+  Place();
+  QTimer::singleShot(0, this, &TFpodglOpoM::Place);
+}
+
+void TFpodglOpoM::Place() { move(m_right - frameGeometry().width() + 1, m_top); }
 
 }  // namespace telva

@@ -20,9 +20,18 @@ public:
   // caption; the caller places and shows the window.
   void Fill(const std::string& caption, TMOporList& list);
   QListWidget* List() const { return m_list; }
+  // Where the window is shown: its right edge at x `right`, its top at y `top` (screen).
+  void PlaceAt(int right, int top);
+
+protected:
+  void showEvent(QShowEvent* event) override;
 
 private:
+  void Place();
+
   QListWidget* m_list = nullptr;
+  int m_right = 0;
+  int m_top = 0;
 };
 
 }  // namespace telva

@@ -31,7 +31,8 @@ public:
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
-    if (index.column() != DemandTable::Name) return CellDelegate::createEditor(parent, option, index);
+    if (index.column() != DemandTable::Name)
+      return CellDelegate::createEditor(parent, option, index);
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     GridModel* model = m_view->Model();
@@ -48,8 +49,8 @@ private:
 
 }  // namespace
 
-TPrzylaczaForm::TPrzylaczaForm(int level, Document& doc, Dialogs& dialogs,
-                               DemandEditorState& state, QWidget* parent)
+TPrzylaczaForm::TPrzylaczaForm(int level, Document& doc, Dialogs& dialogs, DemandEditorState& state,
+                               QWidget* parent)
     : QDialog(parent),
       m_level(level),
       m_doc(doc),
@@ -89,13 +90,13 @@ TPrzylaczaForm::TPrzylaczaForm(int level, Document& doc, Dialogs& dialogs,
   m_view = new TableView(m_model, HeadingLayout::Halves, this);
   m_view->setObjectName("StringGrid1");
   m_view->setItemDelegate(new DemandCellDelegate(m_view));
-  for (int c = 0; c < DemandTable::kColCount; ++c) m_view->setColumnWidth(c, kDemandColumnWidths[c]);
+  for (int c = 0; c < DemandTable::kColCount; ++c)
+    m_view->setColumnWidth(c, kDemandColumnWidths[c]);
   m_view->horizontalHeader()->setFixedHeight(24);
   // "Lp" is written by the editor, never typed.
   m_view->SetSelectRule([](int, int, int, int toCol) { return toCol != DemandTable::Lp; });
   if (texts.nextLevel) m_view->SetEllipsisColumns({DemandTable::Flow});
-  connect(m_view, &TableView::EllipsisClicked, this,
-          [this](int row, int) { OpenNextLevel(row); });
+  connect(m_view, &TableView::EllipsisClicked, this, [this](int row, int) { OpenNextLevel(row); });
   connect(m_view, &TableView::EnterPressed, this, &TPrzylaczaForm::InsertAtEndClick);
   connect(m_model, &GridModel::CellEdited, this, &TPrzylaczaForm::CellEdited);
 
@@ -181,8 +182,7 @@ void TPrzylaczaForm::OpenForParent(TPrzylaczaForm& parent, int parentRow) {
   move(corner.x(), corner.y() + 2 * view->rowHeight(parentRow - 1));
 }
 
-void TPrzylaczaForm::Load(const std::vector<TPrzylacze>* source,
-                          const std::string& suggestedName) {
+void TPrzylaczaForm::Load(const std::vector<TPrzylacze>* source, const std::string& suggestedName) {
   m_view->EllipsisButton()->hide();
   m_table = MakeDemandTable(m_level);
   LoadDemandTable(m_table, source, suggestedName, m_state);
@@ -246,8 +246,8 @@ void TPrzylaczaForm::InsertSumClick() {
   if (m_parent == nullptr) {
     result = InsertDemandSumIntoGrid(m_doc, m_table, m_targetRow, m_targetCol, m_dialogs);
   } else {
-    result = InsertDemandSum(m_table, m_level, m_parent->m_table, m_targetRow, m_targetCol,
-                             m_dialogs);
+    result =
+        InsertDemandSum(m_table, m_level, m_parent->m_table, m_targetRow, m_targetCol, m_dialogs);
   }
   if (result == SumInsertion::Cancelled || result == SumInsertion::Refused) return;
   if (m_parent != nullptr) {

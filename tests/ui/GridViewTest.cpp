@@ -145,7 +145,8 @@ TEST_F(GridViewTest, EllipsisStandsOverTheSubEditorColumnsOnly) {
   if (grid->horizontalScrollBar()->maximum() > 0) {
     EXPECT_NE(ellipsis->geometry().left(), before);
   }
-  // Until its editors exist it opens nothing and says so.
+  // Until the pump selection exists its column's button opens nothing and says so.
+  ClickCell(grid, 2, Grid::Pump);
   ellipsis->click();
   EXPECT_TRUE(dialogs.Texts().empty());
   EXPECT_FALSE(Control<QStatusBar>("StaHint")->currentMessage().isEmpty());

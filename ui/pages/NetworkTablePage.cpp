@@ -1,9 +1,14 @@
 #include "ui/pages/NetworkTablePage.h"
 
+#include "hydraulics/LocalLossEditing.h"
 #include "model/CellRules.h"
 #include "model/EditingTools.h"
+#include "model/Tables.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
+#include "ui/Opory.h"
+#include "ui/PodglOpoM.h"
+#include "ui/Przylacza.h"
 #include "ui/pages/Controls.h"
 #include "ui/pages/TableRows.h"
 
@@ -150,6 +155,15 @@ NetworkTablePage::NetworkTablePage(Document& doc, Dialogs& dialogs, PageHost& ho
   layout->addWidget(m_grid, 1);
   layout->addWidget(m_staHint);
 
+  m_opory = new TOporyForm(m_doc, m_dialogs, this);
+  m_podglOpoM = new TFpodglOpoM(this);
+  for (int level = kDemandTreeMaxLevels; level >= 1; --level) {
+    auto* form = new TPrzylaczaForm(level, m_doc, m_dialogs, m_demandState, this);
+    if (level < kDemandTreeMaxLevels) form->SetNext(m_przylacza[static_cast<std::size_t>(level)]);
+    m_przylacza[static_cast<std::size_t>(level - 1)] = form;
+  }
+  m_przylacza[0]->openHelp = [this](int context) { m_host.OpenHelp(context); };
+
   // The table's rules.
   m_grid->resultsShown = [this] { return m_doc.flags.ResultsShown; };
   connect(m_grid, &TableView::EnterPressed, this, &NetworkTablePage::InsertRowAtEnd);
@@ -238,9 +252,7 @@ void NetworkTablePage::ToolClicked(const std::string& name) {
   } else if (name == "Button10") {
     Apply(ClearNetworkTable(m_doc, m_host.DefaultRoughnessText(), m_dialogs));
   } else if (name == "Button12") {
-    // The preview window comes with the local-loss editor.
-    if (LocalLossPreviewAvailable(m_doc, row, m_dialogs))
-      m_host.NotYetAvailable(Q("Podgląd oporów miejscowych"));
+    if (LocalLossPreviewAvailable(m_doc, row, m_dialogs)) ShowLocalLossPreview(row);
   } else if (name == "Button11") {
     if (PumpChartAvailable(m_doc, row, m_dialogs))
       m_host.NotYetAvailable(Q("Charakterystyka pompy"));
@@ -267,11 +279,52 @@ void NetworkTablePage::CellEntered(int row, int col) {
   m_host.HideResults();
 }
 
-void NetworkTablePage::EllipsisClicked(int, int col) {
-  const char* editor = col == Grid::LocalLosses ? "Edytor oporów miejscowych"
-                       : col == Grid::Pump      ? "Dobór pomp"
-                                                : "Edytor przyłączy";
-  m_staHint->showMessage(Q(editor) + Q(" nie jest jeszcze dostępny w tej wersji programu."));
+void NetworkTablePage::EllipsisClicked(int row, int col) {
+  if (row < 1 || row >= m_doc.grid.RowCount()) return;
+  switch (col) {
+    case Grid::SegmentDemand:
+    case Grid::NodeDemand: OpenDemandEditor(row, col); break;
+    case Grid::LocalLosses: OpenLocalLossEditor(row); break;
+    default:
+      m_staHint->showMessage(Q("Dobór pomp nie jest jeszcze dostępny w tej wersji programu."));
+      break;
+  }
+}
+
+void NetworkTablePage::OpenLocalLossEditor(int row) {
+  m_opory->setWindowTitle(Q("Opory miejscowe w odcinku: ") +
+                          QString::fromStdString(SegmentTitle(m_doc.grid, row)));
+  m_opory->Open(row);
+  m_opory->exec();
+  SubEditorClosed();
+}
+
+void NetworkTablePage::OpenDemandEditor(int row, int col) {
+  TPrzylaczaForm* form = m_przylacza[0];
+  form->OpenForGrid(row, col);
+  // Below the demand cell, four rows down.
+  const QRect cell = m_grid->visualRect(m_model->index(row - 1, col));
+  const QPoint corner = m_grid->viewport()->mapToGlobal(cell.topLeft());
+  form->move(corner.x(), corner.y() + 4 * m_grid->rowHeight(row - 1));
+  form->exec();
+  SubEditorClosed();
+}
+
+void NetworkTablePage::ShowLocalLossPreview(int row) {
+  auto* list = m_doc.grid.Record<TMOporList>(row, Grid::LocalLosses);
+  if (list == nullptr) return;
+  m_podglOpoM->Fill(LocalLossPreviewCaption(m_doc.grid, row), *list);
+  // Its right edge under the button's right edge, its top at the top of the table.
+  QWidget* button = m_toolbar->findChild<QWidget*>(QStringLiteral("Button12"));
+  m_podglOpoM->PlaceAt(button->mapToGlobal(QPoint(button->width() - 1, 0)).x(),
+                       m_grid->mapToGlobal(QPoint(0, 0)).y());
+  m_podglOpoM->exec();
+}
+
+void NetworkTablePage::SubEditorClosed() {
+  m_model->RefreshTexts();
+  if (!m_doc.flags.ResultsShown) m_host.HideResults();
+  m_grid->setFocus();
 }
 
 }  // namespace telva::pages

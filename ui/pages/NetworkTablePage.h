@@ -1,6 +1,7 @@
 // "Tabela opisu sieci": the network table with its toolbar and the status bar of column hints.
 #pragma once
 
+#include "model/DemandEditing.h"
 #include "model/Dialogs.h"
 #include "model/Document.h"
 #include "model/TableCommands.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ namespace telva {
 
 class GridModel;
 class TableView;
+class TFpodglOpoM;
+class TOporyForm;
+class TPrzylaczaForm;
 
 // The hints of the network table's columns 0..21, shown in the status bar.
 std::vector<QString> GridColumnHints();
@@ -56,6 +61,13 @@ public:
   void CopyRow();
   void FillRow();
 
+  // The sub-editors of the table's cells, created with the page and reused.
+  TOporyForm* LocalLossEditor() const { return m_opory; }
+  TFpodglOpoM* LocalLossPreview() const { return m_podglOpoM; }
+  TPrzylaczaForm* DemandEditor(int level) const {
+    return m_przylacza[static_cast<std::size_t>(level - 1)];
+  }
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -63,6 +75,11 @@ private:
   void ToolClicked(const std::string& name);
   void CellEntered(int row, int col);
   void EllipsisClicked(int row, int col);
+  void OpenLocalLossEditor(int row);
+  void OpenDemandEditor(int row, int col);
+  void ShowLocalLossPreview(int row);
+  // After a sub-editor closed: the table shows what it left.
+  void SubEditorClosed();
 
   Document& m_doc;
   Dialogs& m_dialogs;
@@ -73,6 +90,11 @@ private:
   QStatusBar* m_staHint = nullptr;
   RowClipboard m_clipboard;
   bool m_lengthFromCoordinates = false;
+  TOporyForm* m_opory = nullptr;
+  TFpodglOpoM* m_podglOpoM = nullptr;
+  // What the four demand editors share.
+  DemandEditorState m_demandState;
+  std::array<TPrzylaczaForm*, kDemandTreeMaxLevels> m_przylacza{};
 };
 
 }  // namespace telva::pages

@@ -28,6 +28,8 @@ public:
   virtual std::string DefaultRoughnessText() const = 0;
   // A command whose window is not built yet says so.
   virtual void NotYetAvailable(const QString& command) = 0;
+  // The help page of a context number.
+  virtual void OpenHelp(int context) = 0;
 
 protected:
   PageHost() = default;
