@@ -130,8 +130,7 @@ void PaintFitting(QPainter& painter, Fitting fitting, const QRect& rect) {
       s.Walls(4, 8, 38, 8, kSegmentPen);
       s.Walls(38, 8, 66, 16, kSegmentPen);
       s.Walls(66, 16, 96, 16, kNeighbourPen);
-      s.Line(38, 17, 62, 17, kThinPen);
-      s.Text(50, 16, QString::fromUtf8("α"));
+      s.Text(46, 12, QString::fromUtf8("α"));
       s.Text(84, 23, "D");
       s.Arrow(8, 25, 32, 25);
       break;
@@ -240,38 +239,42 @@ void PaintTeeSchematics(QPainter& painter, bool diverging, int framed) {
   for (int pattern = 1; pattern <= 3; ++pattern) {
     const int left = kLeft[static_cast<std::size_t>(pattern - 1)];
     Sheet s(painter, QRect(left, 2, 56, 56));
+    // The leg that is the segment itself is shaded: at the segment's start a diverging tee
+    // feeds it, at its end a converging tee takes its water. The run flows left to right.
+    const QColor shade(200, 215, 240);
+    if (pattern == 2) {
+      painter.fillRect(QRectF(s.P(40, 32), s.P(60, 49)), shade);
+    } else if (diverging) {
+      painter.fillRect(QRectF(s.P(60, 18), s.P(96, 32)), shade);
+    } else {
+      painter.fillRect(QRectF(s.P(4, 18), s.P(40, 32)), shade);
+    }
     // The run along y 18..32 of a 100 × 50 sheet, the branch downwards from its middle.
     s.Line(4, 18, 96, 18, kSegmentPen);
     s.Line(4, 32, 40, 32, kSegmentPen);
     s.Line(60, 32, 96, 32, kSegmentPen);
     s.Line(40, 32, 40, 49, kSegmentPen);
     s.Line(60, 32, 60, 49, kSegmentPen);
-    // Arrows of the flow: diverging takes one inflow apart, converging joins two.
-    auto flow = [&](double x1, double y1, double x2, double y2) {
+    if (pattern != 3) {
+      // Main passage and branch: the run flows on, the branch takes or brings water.
+      s.Arrow(8, 25, 36, 25);
+      s.Arrow(64, 25, 92, 25);
       if (diverging) {
-        s.Arrow(x1, y1, x2, y2);
+        s.Arrow(50, 30, 50, 47);
       } else {
-        s.Arrow(x2, y2, x1, y1);
+        s.Arrow(50, 47, 50, 30);
       }
-    };
-    if (pattern == 3) {
-      // Symmetrical: through the branch, out to (or in from) both sides.
-      flow(50, 48, 50, 30);
-      flow(44, 25, 12, 25);
-      flow(56, 25, 88, 25);
+    } else if (diverging) {
+      // Symmetrical: in through the branch, out to both sides.
+      s.Arrow(50, 48, 50, 30);
+      s.Arrow(44, 25, 12, 25);
+      s.Arrow(56, 25, 88, 25);
     } else {
-      flow(8, 25, 36, 25);
-      flow(64, 25, 92, 25);
-      flow(50, 30, 50, 47);
+      // Symmetrical: in from both sides, out through the branch.
+      s.Arrow(12, 25, 40, 25);
+      s.Arrow(88, 25, 60, 25);
+      s.Arrow(50, 30, 50, 48);
     }
-    // The path of the segment itself (its flow in the ratio) is marked with a dot.
-    painter.setBrush(Qt::black);
-    painter.setPen(Qt::NoPen);
-    const QPointF mark = pattern == 1   ? s.P(diverging ? 80 : 20, 25)
-                         : pattern == 2 ? s.P(50, 40)
-                                        : s.P(diverging ? 20 : 80, 25);
-    painter.drawEllipse(mark, 2.5, 2.5);
-    painter.setBrush(Qt::NoBrush);
     if (pattern == framed) {
       painter.setPen(QPen(Qt::black, 1.0, Qt::DotLine));
       painter.drawRect(QRect(left, 2, 55, 55));

@@ -229,23 +229,24 @@ QWidget* TOporyForm::BuildElbowPanel(int panel) {
   Elbow* raw = elbow.get();
   connect(elbow->model, &GridModel::CellEdited, this,
           [this, raw](int row, int col) { ElbowTyped(*raw, row, col); });
-  texts->addWidget(elbow->view);
-  texts->addStretch();
-  layout->addLayout(texts, 1);
-
+  // The coefficient of each row beside it.
+  auto* rows = new QHBoxLayout;
+  rows->addWidget(elbow->view, 0, Qt::AlignTop);
   auto* zetas = new QVBoxLayout;
   zetas->setSpacing(0);
-  zetas->addSpacing(24 + 20);
+  zetas->setContentsMargins(6, 20 + 2, 0, 0);
   for (int key : keys) {
     auto* zeta = new QLabel(box);
     zeta->setObjectName(QStringLiteral("LaZ%1").arg(key));
-    zeta->setMinimumWidth(110);
     zeta->setFixedHeight(20);
     m_zeta[key] = zeta;
     zetas->addWidget(zeta);
   }
   zetas->addStretch();
-  layout->addLayout(zetas);
+  rows->addLayout(zetas, 1);
+  texts->addLayout(rows);
+  texts->addStretch();
+  layout->addLayout(texts, 1);
   m_elbows[static_cast<std::size_t>(panel - 10)] = std::move(elbow);
   return box;
 }

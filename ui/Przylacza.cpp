@@ -57,6 +57,7 @@ TPrzylaczaForm::TPrzylaczaForm(int level, Document& doc, Dialogs& dialogs, Deman
       m_dialogs(dialogs),
       m_state(state),
       m_table(MakeDemandTable(level)) {
+  ShowHeadings();
   setObjectName(kObjectNames[static_cast<std::size_t>(level - 1)]);
   setModal(true);
   const DemandLevelTexts texts = DemandTexts(level, Grid::SegmentDemand);
@@ -92,7 +93,7 @@ TPrzylaczaForm::TPrzylaczaForm(int level, Document& doc, Dialogs& dialogs, Deman
   m_view->setItemDelegate(new DemandCellDelegate(m_view));
   for (int c = 0; c < DemandTable::kColCount; ++c)
     m_view->setColumnWidth(c, kDemandColumnWidths[c]);
-  m_view->horizontalHeader()->setFixedHeight(24);
+  m_view->horizontalHeader()->setFixedHeight(34);
   // "Lp" is written by the editor, never typed.
   m_view->SetSelectRule([](int, int, int, int toCol) { return toCol != DemandTable::Lp; });
   if (texts.nextLevel) m_view->SetEllipsisColumns({DemandTable::Flow});
@@ -152,7 +153,7 @@ TPrzylaczaForm::TPrzylaczaForm(int level, Document& doc, Dialogs& dialogs, Deman
   int width = 0;
   for (int w : kDemandColumnWidths) width += w;
   m_view->setMinimumWidth(width + 24);
-  resize(width + 40, 340);
+  resize(width + 80, 340);
 }
 
 void TPrzylaczaForm::OpenForGrid(int row, int col) {
@@ -185,11 +186,20 @@ void TPrzylaczaForm::OpenForParent(TPrzylaczaForm& parent, int parentRow) {
 void TPrzylaczaForm::Load(const std::vector<TPrzylacze>* source, const std::string& suggestedName) {
   m_view->EllipsisButton()->hide();
   m_table = MakeDemandTable(m_level);
+  ShowHeadings();
   LoadDemandTable(m_table, source, suggestedName, m_state);
   m_model->Refresh();
   m_sumCaption->setText(Q(DemandSumCaption(m_state)));
   UpdateSum();
   MakeCurrent(1, DemandTable::Name);
+}
+
+void TPrzylaczaForm::ShowHeadings() {
+  // The meters' long name heading is shown on two lines within its column.
+  std::string name = m_table.Text(0, DemandTable::Name);
+  const std::size_t bracket = name.find(" (");
+  if (bracket != std::string::npos) name[bracket] = '\n';
+  m_table.SetText(0, DemandTable::Name, name);
 }
 
 std::string TPrzylaczaForm::SuggestedName() const {

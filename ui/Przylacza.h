@@ -60,6 +60,7 @@ public:
 
 private:
   void Load(const std::vector<TPrzylacze>* source, const std::string& suggestedName);
+  void ShowHeadings();
   void CellEdited(int row, int col);
   void UpdateSum();
   void OpenNextLevel(int row);

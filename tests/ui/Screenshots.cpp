@@ -5,7 +5,11 @@
 #include "ui/Edycja.h"
 #include "ui/FileDialogs.h"
 #include "ui/GridView.h"
+#include "ui/Opory.h"
+#include "ui/PodglOpoM.h"
+#include "ui/Przylacza.h"
 #include "ui/Translations.h"
+#include "ui/pages/NetworkTablePage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,8 +20,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -74,6 +80,98 @@ void GrabModal(telva::TEd& window, const char* menuTitle, const char* itemText,
   item->trigger();
 }
 
+// Runs `inside` while `dialog`, opened by `open`, is the active modal window; `inside` closes it.
+void WhileModal(QWidget* dialog, const std::function<void()>& open,
+                const std::function<void()>& inside) {
+  bool ran = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (ran || QApplication::activeModalWidget() != dialog) return;
+    ran = true;
+    timer.stop();
+    QApplication::processEvents();
+    QTest::qWait(50);
+    inside();
+    if (dialog->isVisible()) dialog->close();
+  });
+  timer.start(20);
+  open();
+  if (!ran) std::fprintf(stderr, "Okno %s się nie otworzyło\n", qPrintable(dialog->objectName()));
+}
+
+void GrabWidget(QWidget* widget, const QString& folder, const QString& name) {
+  QApplication::processEvents();
+  QTest::qWait(50);
+  widget->grab().save(folder + "/" + name + ".png");
+}
+
+// The row of the network table whose segment name is `name`, or 1.
+int RowNamed(const telva::Document& doc, const std::string& name) {
+  for (int r = 1; r < doc.grid.RowCount(); ++r) {
+    if (doc.grid.Text(r, telva::Grid::SegmentName) == name) return r;
+  }
+  return 1;
+}
+
+// Clicks the ellipsis over a cell of a table.
+void ClickEllipsis(telva::TableView* view, int row, int col) {
+  view->SetCurrentCell(row, col);
+  view->scrollTo(view->currentIndex());
+  QApplication::processEvents();
+  view->EllipsisButton()->click();
+}
+
+// The sub-editors of the network table on the example, after its calculation.
+void GrabSubEditors(telva::TEd& window, const QString& folder) {
+  using telva::Grid;
+  telva::pages::NetworkTablePage& page = *window.NetworkTablePage();
+  telva::TableView* grid = window.GridView();
+  const telva::Document& doc = window.Doc();
+
+  // The preview of the main pipe's fittings, with their coefficients.
+  grid->SetCurrentCell(1, Grid::LocalLosses);
+  telva::TFpodglOpoM* preview = page.LocalLossPreview();
+  WhileModal(
+      preview, [&] { page.findChild<QToolButton*>("Button12")->click(); },
+      [&] { GrabWidget(preview, folder, "podglad-oporow"); });
+
+  // The local-loss editor scrolled to the diverging tee of "ul. Leśna".
+  telva::TOporyForm* opory = page.LocalLossEditor();
+  WhileModal(
+      opory, [&] { ClickEllipsis(grid, RowNamed(doc, "ul. Leśna"), Grid::LocalLosses); },
+      [&] {
+        opory->ScrollArea()->ensureWidgetVisible(opory->Panel(8), 0, 0);
+        GrabWidget(opory, folder, "opory-miejscowe");
+        // Every panel at once, for the review of the pictures.
+        GrabWidget(opory->ScrollArea()->widget(), folder, "opory-miejscowe-wszystkie");
+        opory->close();
+      });
+
+  // The four demand editors open one over the other on "ul. Ogrodowa".
+  std::array<telva::TPrzylaczaForm*, 4> forms{};
+  for (int level = 1; level <= 4; ++level)
+    forms[static_cast<std::size_t>(level - 1)] = page.DemandEditor(level);
+  std::function<void(int)> inside = [&](int level) {
+    telva::TPrzylaczaForm* form = forms[static_cast<std::size_t>(level - 1)];
+    if (level > 1) form->move(forms[static_cast<std::size_t>(level - 2)]->pos() + QPoint(40, 60));
+    if (level < 4) {
+      // Down the tree along the rows that have one: row 3 at the top, then the first rows.
+      const int row = level == 1 ? 3 : 1;
+      form->View()->SetCurrentCell(row, telva::DemandTable::Flow);
+    }
+    GrabWidget(form, folder, QStringLiteral("przylacza-%1").arg(level));
+    if (level < 4) {
+      telva::TPrzylaczaForm* next = forms[static_cast<std::size_t>(level)];
+      WhileModal(
+          next, [&] { form->View()->EllipsisButton()->click(); }, [&] { inside(level + 1); });
+    }
+    form->reject();
+  };
+  WhileModal(
+      forms[0], [&] { ClickEllipsis(grid, RowNamed(doc, "ul. Ogrodowa"), Grid::SegmentDemand); },
+      [&] { inside(1); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +207,7 @@ int main(int argc, char** argv) {
   window.GridView()->scrollTo(window.GridView()->currentIndex());
   emit window.GridView()->HintChanged(telva::GridColumnHints()[telva::Grid::LocalLosses]);
   Grab(window, folder, "4-tabela-opisu-sieci-wielokropek");
+  GrabSubEditors(window, folder);
 
   // The editing tools, opened from the network table page as the user does.
   window.GridView()->SetCurrentCell(1, telva::Grid::Length);

@@ -130,7 +130,8 @@ protected:
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const int row = static_cast<int>(i) + 1;
       if (row >= form.Table().RowCount()) form.InsertAtEndClick();
-      for (int c = 0; c < 3; ++c) TypeIntoCell(form.View(), row, c + 1, rows[i][static_cast<std::size_t>(c)]);
+      for (int c = 0; c < 3; ++c)
+        TypeIntoCell(form.View(), row, c + 1, rows[i][static_cast<std::size_t>(c)]);
     }
   }
 };
@@ -188,8 +189,7 @@ TEST_F(SubEditorsTest, GateValveOutsideItsRangeWarnsAfterEachEditAndStillCounts)
     // A count the file and the report cannot hold is refused.
     dialogs.Clear();
     TypeInto(Edit(form, "EdIle17"), "10000");
-    EXPECT_EQ(dialogs.Texts().back(),
-              "Liczba sztuk ma być liczbą całkowitą od 0 do 9999: 10000");
+    EXPECT_EQ(dialogs.Texts().back(), "Liczba sztuk ma być liczbą całkowitą od 0 do 9999: 10000");
     EXPECT_EQ(form.List().Items[17].Count, 0);
     TypeInto(Edit(form, "EdIle17"), "1");
   });
@@ -262,7 +262,8 @@ TEST_F(SubEditorsTest, TeePicturesChooseAPatternAndThePanelClearsIt) {
     EXPECT_EQ(tee->Framed(), 3);
     // A press on the panel beside the picture clears it.
     QWidget* panel = form.Panel(7)->layout()->itemAt(0)->widget();
-    QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(panel->width() - 5, panel->height() - 5));
+    QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(panel->width() - 5, panel->height() - 5));
     EXPECT_EQ(form.List().Items[7].Count, 0);
     EXPECT_EQ(tee->Framed(), 0);
     EXPECT_FALSE(Declared(form, 7));
@@ -298,30 +299,33 @@ TEST_F(SubEditorsTest, PreviewListsADeviceWithoutItsCoefficientAndAGateValveOfTw
   auto* button = Page().findChild<QToolButton*>("Button12");
   auto lines = [&] {
     QStringList texts;
-    WhileModal(preview, [&] { button->click(); },
-               [&] {
-                 for (int i = 0; i < preview->List()->count(); ++i)
-                   texts << preview->List()->item(i)->text();
-                 EXPECT_EQ(preview->windowTitle(), "Opory miejscowe w odcinku 5 (A - B)");
-                 // Its right edge under the button's, its top at the table's (up to the
-                 // window's frame, which the window system may add after placing).
-                 const int frame = preview->frameGeometry().width() - preview->width();
-                 EXPECT_NEAR(preview->frameGeometry().right(),
-                             button->mapToGlobal(QPoint(button->width() - 1, 0)).x(), frame);
-                 EXPECT_NEAR(preview->frameGeometry().top(),
-                             window().GridView()->mapToGlobal(QPoint(0, 0)).y(), frame);
-                 preview->close();
-               });
+    WhileModal(
+        preview, [&] { button->click(); },
+        [&] {
+          for (int i = 0; i < preview->List()->count(); ++i)
+            texts << preview->List()->item(i)->text();
+          EXPECT_EQ(preview->windowTitle(), "Opory miejscowe w odcinku 5 (A - B)");
+          // Its right edge under the button's, its top at the table's (up to the
+          // window's frame, which the window system may add after placing).
+          const int frame = preview->frameGeometry().width() - preview->width();
+          EXPECT_NEAR(preview->frameGeometry().right(),
+                      button->mapToGlobal(QPoint(button->width() - 1, 0)).x(), frame);
+          EXPECT_NEAR(preview->frameGeometry().top(),
+                      window().GridView()->mapToGlobal(QPoint(0, 0)).y(), frame);
+          preview->close();
+        });
     return texts;
   };
-  EXPECT_EQ(lines(), QStringList{QString::fromUtf8("URZĄDZENIE, DeltaP [m]=5  przy strumieniu= 2")});
+  EXPECT_EQ(lines(),
+            QStringList{QString::fromUtf8("URZĄDZENIE, DeltaP [m]=5  przy strumieniu= 2")});
   InOpory(1, [&](TOporyForm& form) {
     TypeInto(Edit(form, "Ed20_1"), "");
     TypeInto(Edit(form, "Ed17_1"), "0.5");
     TypeInto(Edit(form, "EdIle17"), "2");
   });
-  EXPECT_EQ(lines(),
-            QStringList{QString::fromUtf8("Zasuwa całkowicie lub częściowo otwarta, H/d=0.5  szt=2")});
+  EXPECT_EQ(
+      lines(),
+      QStringList{QString::fromUtf8("Zasuwa całkowicie lub częściowo otwarta, H/d=0.5  szt=2")});
   EXPECT_TRUE(dialogs.Texts().empty());
 }
 
@@ -336,16 +340,17 @@ TEST_F(SubEditorsTest, PreviewOfARowWithoutFittingsOnlySaysSo) {
 TEST_F(SubEditorsTest, ThreeConnectionsGoIntoAnEmptyDemandCellWithoutAQuestion) {
   OneRow();
   TPrzylaczaForm* form = Demand(1);
-  WhileModal(form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
-             [&] {
-               EXPECT_EQ(form->windowTitle(), "Przyłącza do odcinka: 5 ul. Ogrodowa (A - B)");
-               EXPECT_EQ(form->findChild<QPushButton*>("BuWstaw")->text(), "&Wstaw sumę do odcinka");
-               EXPECT_EQ(form->findChild<QLabel*>("LaSumaOpis")->text(), "Suma strumieni m3/h:");
-               TypeRows(*form, {{"Dom 1", "0,5", "4"}, {"Dom 2", "0.5", "2"}, {"Dom 3", "0.5", "1"}});
-               EXPECT_EQ(form->SumLabel()->text(), "3.5");
-               EXPECT_EQ(form->Table().Text(3, DemandTable::Lp), "3");
-               form->InsertSumClick();
-             });
+  WhileModal(
+      form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
+      [&] {
+        EXPECT_EQ(form->windowTitle(), "Przyłącza do odcinka: 5 ul. Ogrodowa (A - B)");
+        EXPECT_EQ(form->findChild<QPushButton*>("BuWstaw")->text(), "&Wstaw sumę do odcinka");
+        EXPECT_EQ(form->findChild<QLabel*>("LaSumaOpis")->text(), "Suma strumieni m3/h:");
+        TypeRows(*form, {{"Dom 1", "0,5", "4"}, {"Dom 2", "0.5", "2"}, {"Dom 3", "0.5", "1"}});
+        EXPECT_EQ(form->SumLabel()->text(), "3.5");
+        EXPECT_EQ(form->Table().Text(3, DemandTable::Lp), "3");
+        form->InsertSumClick();
+      });
   EXPECT_TRUE(dialogs.Texts().empty());
   EXPECT_EQ(doc().grid.Text(1, Grid::SegmentDemand), "3.5");
   const auto* list = doc().grid.Record<TPrzylaczeList>(1, Grid::SegmentDemand);
@@ -354,54 +359,58 @@ TEST_F(SubEditorsTest, ThreeConnectionsGoIntoAnEmptyDemandCellWithoutAQuestion) 
   EXPECT_EQ(list->Items[1].Name, "Dom 2");
   EXPECT_TRUE(doc().flags.DataModified);
   // The node demand editor names the node.
-  WhileModal(form, [&] { ClickEllipsis(1, Grid::NodeDemand); },
-             [&] {
-               EXPECT_EQ(form->windowTitle(), "Przyłącza do węzła: B");
-               EXPECT_EQ(form->findChild<QPushButton*>("BuWstaw")->text(), "&Wstaw sumę do węzła");
-               EXPECT_EQ(form->Table().RowCount(), 2);
-               form->reject();
-             });
+  WhileModal(
+      form, [&] { ClickEllipsis(1, Grid::NodeDemand); },
+      [&] {
+        EXPECT_EQ(form->windowTitle(), "Przyłącza do węzła: B");
+        EXPECT_EQ(form->findChild<QPushButton*>("BuWstaw")->text(), "&Wstaw sumę do węzła");
+        EXPECT_EQ(form->Table().RowCount(), 2);
+        form->reject();
+      });
 }
 
 TEST_F(SubEditorsTest, ReplaceQuestionCancelKeepsTheWindowAndNoKeepsTheNumber) {
   OneRow();
   doc().grid.SetText(1, Grid::SegmentDemand, "2");
   TPrzylaczaForm* form = Demand(1);
-  WhileModal(form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
-             [&] {
-               TypeRows(*form, {{"Dom 1", "0.5", "4"}, {"Dom 2", "0.5", "2"}, {"Dom 3", "0.5", "1"}});
-               dialogs.Prepare(Answer::Cancel);
-               form->InsertSumClick();
-               EXPECT_TRUE(form->isVisible());
-               EXPECT_EQ(form->Table().RowCount(), 4);
-               dialogs.Prepare(Answer::No);
-               form->InsertSumClick();
-             });
+  WhileModal(
+      form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
+      [&] {
+        TypeRows(*form, {{"Dom 1", "0.5", "4"}, {"Dom 2", "0.5", "2"}, {"Dom 3", "0.5", "1"}});
+        dialogs.Prepare(Answer::Cancel);
+        form->InsertSumClick();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->Table().RowCount(), 4);
+        dialogs.Prepare(Answer::No);
+        form->InsertSumClick();
+      });
   const std::string question = "Czy zastąpić poprzednią liczbę 2 sumą poborów 3.5 ?";
   EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{question, question}));
   EXPECT_EQ(doc().grid.Text(1, Grid::SegmentDemand), "2");
   EXPECT_FALSE(doc().grid.HasRecord(1, Grid::SegmentDemand));
-  WhileModal(form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
-             [&] {
-               TypeRows(*form, {{"Dom 1", "0.5", "4"}});
-               dialogs.Prepare(Answer::Yes);
-               form->InsertSumClick();
-             });
+  WhileModal(
+      form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
+      [&] {
+        TypeRows(*form, {{"Dom 1", "0.5", "4"}});
+        dialogs.Prepare(Answer::Yes);
+        form->InsertSumClick();
+      });
   EXPECT_EQ(doc().grid.Text(1, Grid::SegmentDemand), "2");  // the same number: no question
   EXPECT_TRUE(doc().grid.HasRecord(1, Grid::SegmentDemand));
   EXPECT_EQ(dialogs.Texts().size(), 2u);
   EXPECT_TRUE(dialogs.AnswersLeft());
   dialogs.Prepare(Answer::No);  // used up by the next question: none comes
-  WhileModal(form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
-             [&] {
-               // Deleting the only row leaves the sum 0; inserting it removes the list.
-               dialogs.Prepare(Answer::Yes);
-               form->DeleteRowClick();
-               EXPECT_EQ(form->Table().RowCount(), 2);
-               EXPECT_EQ(form->Table().Text(1, DemandTable::Name), "");
-               EXPECT_EQ(form->SumLabel()->text(), "0");
-               form->InsertSumClick();
-             });
+  WhileModal(
+      form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
+      [&] {
+        // Deleting the only row leaves the sum 0; inserting it removes the list.
+        dialogs.Prepare(Answer::Yes);
+        form->DeleteRowClick();
+        EXPECT_EQ(form->Table().RowCount(), 2);
+        EXPECT_EQ(form->Table().Text(1, DemandTable::Name), "");
+        EXPECT_EQ(form->SumLabel()->text(), "0");
+        form->InsertSumClick();
+      });
   EXPECT_EQ(doc().grid.Text(1, Grid::SegmentDemand), "2");
   EXPECT_FALSE(doc().grid.HasRecord(1, Grid::SegmentDemand));
 }
@@ -410,37 +419,39 @@ TEST_F(SubEditorsTest, LevelTwoWritesItsSumAndMultiplierOneAndSharesTheLastMulti
   OneRow();
   TPrzylaczaForm* first = Demand(1);
   TPrzylaczaForm* second = Demand(2);
-  WhileModal(first, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
-             [&] {
-               TypeRows(*first, {{"Dom", "2", "3"}});
-               // The multiplier typed last goes to every new row in any window.
-               first->InsertAtEndClick();
-               EXPECT_EQ(first->Table().Text(2, DemandTable::Multiplier), "3");
-               ClickCell(first->View(), 1, DemandTable::Flow);
-               ASSERT_TRUE(first->View()->EllipsisButton()->isVisible());
-               WhileModal(second, [&] { first->View()->EllipsisButton()->click(); },
-                          [&] {
-                            EXPECT_EQ(second->windowTitle(),
-                                      "Odgałęzienia przyłącza: Dom (Drugi poziom rozgałęzień)");
-                            // The name suggestion fills the first row.
-                            EXPECT_EQ(second->Table().Text(1, DemandTable::Name), "Dom");
-                            EXPECT_EQ(second->Table().Text(1, DemandTable::Multiplier), "3");
-                            TypeIntoCell(second->View(), 1, DemandTable::Flow, "3");
-                            TypeIntoCell(second->View(), 1, DemandTable::Multiplier, "2");
-                            second->InsertAtEndClick();
-                            EXPECT_EQ(second->Table().Text(2, DemandTable::Name), "Dom");
-                            EXPECT_EQ(second->Table().Text(2, DemandTable::Multiplier), "2");
-                            TypeIntoCell(second->View(), 2, DemandTable::Flow, "0");
-                            dialogs.Prepare(Answer::Yes);
-                            second->InsertSumClick();
-                          });
-               EXPECT_EQ(first->Table().Text(1, DemandTable::Flow), "6");
-               EXPECT_EQ(first->Table().Text(1, DemandTable::Multiplier), "1");
-               EXPECT_EQ(first->SumLabel()->text(), "6");
-               first->InsertSumClick();
-             });
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{
-                                 "Czy zastąpić poprzednią liczbę 2 sumą poborów 6 ?"});
+  WhileModal(
+      first, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
+      [&] {
+        TypeRows(*first, {{"Dom", "2", "3"}});
+        // The multiplier typed last goes to every new row in any window.
+        first->InsertAtEndClick();
+        EXPECT_EQ(first->Table().Text(2, DemandTable::Multiplier), "3");
+        ClickCell(first->View(), 1, DemandTable::Flow);
+        ASSERT_TRUE(first->View()->EllipsisButton()->isVisible());
+        WhileModal(
+            second, [&] { first->View()->EllipsisButton()->click(); },
+            [&] {
+              EXPECT_EQ(second->windowTitle(),
+                        "Odgałęzienia przyłącza: Dom (Drugi poziom rozgałęzień)");
+              // The name suggestion fills the first row.
+              EXPECT_EQ(second->Table().Text(1, DemandTable::Name), "Dom");
+              EXPECT_EQ(second->Table().Text(1, DemandTable::Multiplier), "3");
+              TypeIntoCell(second->View(), 1, DemandTable::Flow, "3");
+              TypeIntoCell(second->View(), 1, DemandTable::Multiplier, "2");
+              second->InsertAtEndClick();
+              EXPECT_EQ(second->Table().Text(2, DemandTable::Name), "Dom");
+              EXPECT_EQ(second->Table().Text(2, DemandTable::Multiplier), "2");
+              TypeIntoCell(second->View(), 2, DemandTable::Flow, "0");
+              dialogs.Prepare(Answer::Yes);
+              second->InsertSumClick();
+            });
+        EXPECT_EQ(first->Table().Text(1, DemandTable::Flow), "6");
+        EXPECT_EQ(first->Table().Text(1, DemandTable::Multiplier), "1");
+        EXPECT_EQ(first->SumLabel()->text(), "6");
+        first->InsertSumClick();
+      });
+  EXPECT_EQ(dialogs.Texts(),
+            std::vector<std::string>{"Czy zastąpić poprzednią liczbę 2 sumą poborów 6 ?"});
   EXPECT_EQ(doc().grid.Text(1, Grid::SegmentDemand), "6");
   const auto& items = doc().grid.Record<TPrzylaczeList>(1, Grid::SegmentDemand)->Items;
   ASSERT_EQ(items.size(), 2u);
@@ -457,33 +468,37 @@ TEST_F(SubEditorsTest, CancellingLevelOneDiscardsWhatLevelTwoInserted) {
   const TPrzylaczeList list = *doc().grid.Record<TPrzylaczeList>(row, Grid::SegmentDemand);
   TPrzylaczaForm* first = Demand(1);
   TPrzylaczaForm* second = Demand(2);
-  WhileModal(first, [&] { ClickEllipsis(row, Grid::SegmentDemand); },
-             [&] {
-               ASSERT_EQ(first->Table().RowCount(), 4);
-               ClickCell(first->View(), 3, DemandTable::Flow);
-               WhileModal(second, [&] { first->View()->EllipsisButton()->click(); },
-                          [&] {
-                            EXPECT_EQ(second->Table().Text(1, DemandTable::Name), "Budynek A");
-                            TypeIntoCell(second->View(), 1, DemandTable::Flow, "9");
-                            dialogs.Prepare(Answer::Yes);
-                            second->InsertSumClick();
-                          });
-               EXPECT_EQ(first->Table().Text(3, DemandTable::Flow), "9.28");
-               QTest::keyClick(first, Qt::Key_Escape);
-             });
+  WhileModal(
+      first, [&] { ClickEllipsis(row, Grid::SegmentDemand); },
+      [&] {
+        ASSERT_EQ(first->Table().RowCount(), 4);
+        ClickCell(first->View(), 3, DemandTable::Flow);
+        WhileModal(
+            second, [&] { first->View()->EllipsisButton()->click(); },
+            [&] {
+              EXPECT_EQ(second->Table().Text(1, DemandTable::Name), "Budynek A");
+              TypeIntoCell(second->View(), 1, DemandTable::Flow, "9");
+              dialogs.Prepare(Answer::Yes);
+              second->InsertSumClick();
+            });
+        EXPECT_EQ(first->Table().Text(3, DemandTable::Flow), "9.28");
+        QTest::keyClick(first, Qt::Key_Escape);
+      });
   EXPECT_EQ(doc().grid.Text(row, Grid::SegmentDemand), text);
   EXPECT_EQ(*doc().grid.Record<TPrzylaczeList>(row, Grid::SegmentDemand), list);
   // Opened again, the branches are those of the file.
-  WhileModal(first, [&] { ClickEllipsis(row, Grid::SegmentDemand); },
-             [&] {
-               ClickCell(first->View(), 3, DemandTable::Flow);
-               WhileModal(second, [&] { first->View()->EllipsisButton()->click(); },
-                          [&] {
-                            EXPECT_EQ(second->Table().Text(1, DemandTable::Flow), "0.28");
-                            second->findChild<QPushButton*>("BuAnuluj")->click();
-                          });
-               first->reject();
-             });
+  WhileModal(
+      first, [&] { ClickEllipsis(row, Grid::SegmentDemand); },
+      [&] {
+        ClickCell(first->View(), 3, DemandTable::Flow);
+        WhileModal(
+            second, [&] { first->View()->EllipsisButton()->click(); },
+            [&] {
+              EXPECT_EQ(second->Table().Text(1, DemandTable::Flow), "0.28");
+              second->findChild<QPushButton*>("BuAnuluj")->click();
+            });
+        first->reject();
+      });
 }
 
 TEST_F(SubEditorsTest, EditorsResultsGoThroughTheDataFileUnchanged) {
@@ -502,18 +517,20 @@ TEST_F(SubEditorsTest, EditorsResultsGoThroughTheDataFileUnchanged) {
   });
   TPrzylaczaForm* first = Demand(1);
   TPrzylaczaForm* second = Demand(2);
-  WhileModal(first, [&] { ClickEllipsis(1, Grid::NodeDemand); },
-             [&] {
-               TypeRows(*first, {{"Szkola, boisko", "0.125", "2"}, {"Dom", "1", "1"}});
-               ClickCell(first->View(), 1, DemandTable::Flow);
-               WhileModal(second, [&] { first->View()->EllipsisButton()->click(); },
-                          [&] {
-                            TypeRows(*second, {{"Sala", "0.5", "1"}, {"Szatnie, WC", "0.25", "3"}});
-                            dialogs.Prepare(Answer::Yes);
-                            second->InsertSumClick();
-                          });
-               first->InsertSumClick();
-             });
+  WhileModal(
+      first, [&] { ClickEllipsis(1, Grid::NodeDemand); },
+      [&] {
+        TypeRows(*first, {{"Szkola, boisko", "0.125", "2"}, {"Dom", "1", "1"}});
+        ClickCell(first->View(), 1, DemandTable::Flow);
+        WhileModal(
+            second, [&] { first->View()->EllipsisButton()->click(); },
+            [&] {
+              TypeRows(*second, {{"Sala", "0.5", "1"}, {"Szatnie, WC", "0.25", "3"}});
+              dialogs.Prepare(Answer::Yes);
+              second->InsertSumClick();
+            });
+        first->InsertSumClick();
+      });
   EXPECT_EQ(doc().grid.Text(1, Grid::NodeDemand), "2.25");
   const std::string path = (temp / "podedytory.tlv").string();
   doc().grid.SetText(1, Grid::Diameter, "100");
@@ -521,7 +538,8 @@ TEST_F(SubEditorsTest, EditorsResultsGoThroughTheDataFileUnchanged) {
   ASSERT_TRUE(ValidateForSave(doc(), dialogs)) << ::testing::PrintToString(dialogs.Texts());
   ASSERT_TRUE(WriteNetworkFile(doc(), path, dialogs));
   Document back = NewDocument();
-  ASSERT_TRUE(ReadNetworkFile(back, path, true, dialogs)) << ::testing::PrintToString(dialogs.Texts());
+  ASSERT_TRUE(ReadNetworkFile(back, path, true, dialogs))
+      << ::testing::PrintToString(dialogs.Texts());
   EXPECT_EQ(back.grid.Text(1, Grid::LocalLosses), doc().grid.Text(1, Grid::LocalLosses));
   ASSERT_NE(back.grid.Record<TMOporList>(1, Grid::LocalLosses), nullptr);
   EXPECT_EQ(*back.grid.Record<TMOporList>(1, Grid::LocalLosses),
@@ -609,8 +627,7 @@ TEST_F(SubEditorsMessageTest, BadNumberInTheLocalLossEditorIsAnsweredAndTypingGo
   TOporyForm* form = m_window->NetworkTablePage()->LocalLossEditor();
   TableView* grid = m_window->GridView();
   WhileModal(
-      form,
-      [&] { ClickEllipsisOf(grid, 1, Grid::LocalLosses); },
+      form, [&] { ClickEllipsisOf(grid, 1, Grid::LocalLosses); },
       [&] {
         auto* edit = form->findChild<QLineEdit*>("Ed2_1");
         form->activateWindow();
