@@ -451,6 +451,11 @@ bool TOporyForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TOporyForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && openHelp) {
+    openHelp(kLocalLossHelpContext);
+    event->accept();
+    return;
+  }
   // Enter in an input does not close the editor; Esc does.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->accept();

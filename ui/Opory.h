@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -50,6 +51,9 @@ public:
   TeePicture* Tee(int key) const;
 
   void done(int result) override;
+
+  // Opens the help page of a context number (F1: the editor's page).
+  std::function<void(int)> openHelp;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -8,6 +8,7 @@
 #include "ui/FittingPictures.h"
 #include "ui/Opory.h"
 #include "ui/PodglOpoM.h"
+#include "ui/Pomoc.h"
 #include "ui/Przylacza.h"
 #include "ui/QtDialogs.h"
 
@@ -154,6 +155,20 @@ TEST_F(SubEditorsTest, CommaBecomesAPointAndTheCellCountsThePieces) {
   ASSERT_NE(doc().grid.Record<TMOporList>(1, Grid::LocalLosses), nullptr);
   EXPECT_EQ(doc().grid.Record<TMOporList>(1, Grid::LocalLosses)->Items[2].Param1, 1.5);
   EXPECT_TRUE(dialogs.Texts().empty());
+}
+
+TEST_F(SubEditorsTest, HelpOfTheEditorsOpensTheirPages) {
+  OneRow();
+  InOpory(1, [&](TOporyForm& form) { QTest::keyClick(&form, Qt::Key_F1); });
+  EXPECT_EQ(window().Help()->CurrentContext(), 110);
+  TPrzylaczaForm* form = Demand(1);
+  WhileModal(
+      form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
+      [&] {
+        form->findChild<QPushButton*>("BuPomoc")->click();
+        form->reject();
+      });
+  EXPECT_EQ(window().Help()->CurrentContext(), 120);
 }
 
 TEST_F(SubEditorsTest, ThreeBentElbowRowsGiveThreePieces) {

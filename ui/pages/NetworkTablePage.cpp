@@ -163,6 +163,7 @@ NetworkTablePage::NetworkTablePage(Document& doc, Dialogs& dialogs, PageHost& ho
     m_przylacza[static_cast<std::size_t>(level - 1)] = form;
   }
   m_przylacza[0]->openHelp = [this](int context) { m_host.OpenHelp(context); };
+  m_opory->openHelp = [this](int context) { m_host.OpenHelp(context); };
 
   // The table's rules.
   m_grid->resultsShown = [this] { return m_doc.flags.ResultsShown; };
