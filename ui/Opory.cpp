@@ -157,7 +157,13 @@ TOporyForm::TOporyForm(Document& doc, Dialogs& dialogs, QWidget* parent)
   resize(kPanelWidth + 36, 620);
 }
 
-TOporyForm::~TOporyForm() = default;
+TOporyForm::~TOporyForm() {
+  // The elbow tables go with this object's members: their views and models first.
+  for (auto& elbow : m_elbows) {
+    delete elbow->view;
+    delete elbow->model;
+  }
+}
 
 QFrame* TOporyForm::AddPanel(int panel, QWidget* content) {
   auto* frame = new QFrame;

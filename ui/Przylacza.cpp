@@ -156,6 +156,12 @@ TPrzylaczaForm::TPrzylaczaForm(int level, Document& doc, Dialogs& dialogs, Deman
   resize(width + 80, 340);
 }
 
+TPrzylaczaForm::~TPrzylaczaForm() {
+  // The table goes with this object's members: its view and model first.
+  delete m_view;
+  delete m_model;
+}
+
 void TPrzylaczaForm::OpenForGrid(int row, int col) {
   m_parent = nullptr;
   m_targetRow = row;

@@ -31,6 +31,7 @@ public:
   // `state` is shared by the four levels and outlives them.
   TPrzylaczaForm(int level, Document& doc, Dialogs& dialogs, DemandEditorState& state,
                  QWidget* parent = nullptr);
+  ~TPrzylaczaForm() override;
 
   int Level() const { return m_level; }
   // The window of the level below (levels 1..3).
