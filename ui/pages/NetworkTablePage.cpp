@@ -155,12 +155,13 @@ NetworkTablePage::NetworkTablePage(Document& doc, Dialogs& dialogs, PageHost& ho
   layout->addWidget(m_grid, 1);
   layout->addWidget(m_staHint);
 
-  m_opory = new TOporyForm(m_doc, m_dialogs, this);
-  m_podglOpoM = new TFpodglOpoM(this);
+  m_opory = std::make_unique<TOporyForm>(m_doc, m_dialogs);
+  m_podglOpoM = std::make_unique<TFpodglOpoM>();
   for (int level = kDemandTreeMaxLevels; level >= 1; --level) {
-    auto* form = new TPrzylaczaForm(level, m_doc, m_dialogs, m_demandState, this);
-    if (level < kDemandTreeMaxLevels) form->SetNext(m_przylacza[static_cast<std::size_t>(level)]);
-    m_przylacza[static_cast<std::size_t>(level - 1)] = form;
+    auto form = std::make_unique<TPrzylaczaForm>(level, m_doc, m_dialogs, m_demandState);
+    if (level < kDemandTreeMaxLevels)
+      form->SetNext(m_przylacza[static_cast<std::size_t>(level)].get());
+    m_przylacza[static_cast<std::size_t>(level - 1)] = std::move(form);
   }
   m_przylacza[0]->openHelp = [this](int context) { m_host.OpenHelp(context); };
   m_opory->openHelp = [this](int context) { m_host.OpenHelp(context); };
@@ -301,7 +302,7 @@ void NetworkTablePage::OpenLocalLossEditor(int row) {
 }
 
 void NetworkTablePage::OpenDemandEditor(int row, int col) {
-  TPrzylaczaForm* form = m_przylacza[0];
+  TPrzylaczaForm* form = m_przylacza[0].get();
   form->OpenForGrid(row, col);
   // Below the demand cell, four rows down.
   const QRect cell = m_grid->visualRect(m_model->index(row - 1, col));

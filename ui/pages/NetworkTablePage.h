@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,10 @@ public:
   void FillRow();
 
   // The sub-editors of the table's cells, created with the page and reused.
-  TOporyForm* LocalLossEditor() const { return m_opory; }
-  TFpodglOpoM* LocalLossPreview() const { return m_podglOpoM; }
+  TOporyForm* LocalLossEditor() const { return m_opory.get(); }
+  TFpodglOpoM* LocalLossPreview() const { return m_podglOpoM.get(); }
   TPrzylaczaForm* DemandEditor(int level) const {
-    return m_przylacza[static_cast<std::size_t>(level - 1)];
+    return m_przylacza[static_cast<std::size_t>(level - 1)].get();
   }
 
 protected:
@@ -90,11 +91,12 @@ private:
   QStatusBar* m_staHint = nullptr;
   RowClipboard m_clipboard;
   bool m_lengthFromCoordinates = false;
-  TOporyForm* m_opory = nullptr;
-  TFpodglOpoM* m_podglOpoM = nullptr;
   // What the four demand editors share.
   DemandEditorState m_demandState;
-  std::array<TPrzylaczaForm*, kDemandTreeMaxLevels> m_przylacza{};
+  // Top-level windows of their own, so that the page's controls are only the page's.
+  std::unique_ptr<TOporyForm> m_opory;
+  std::unique_ptr<TFpodglOpoM> m_podglOpoM;
+  std::array<std::unique_ptr<TPrzylaczaForm>, kDemandTreeMaxLevels> m_przylacza;
 };
 
 }  // namespace telva::pages
