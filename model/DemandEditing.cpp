@@ -217,6 +217,8 @@ SumInsertion InsertDemandSumIntoGrid(Document& doc, const TextGrid& table, int r
   const SumInsertion result = InsertDemandSum(table, 1, doc.grid, row, col, dialogs);
   if (result == SumInsertion::Replaced || (result == SumInsertion::ListRemoved && hadList)) {
     doc.flags.DataModified = true;
+    // A node demand is end-node data: the node records are built again from it.
+    if (result == SumInsertion::Replaced && col == Grid::NodeDemand) doc.flags.NodeDataStale = true;
     InvalidateResults(doc);
   }
   return result;

@@ -98,7 +98,8 @@ enum class SumInsertion {
 SumInsertion InsertDemandSum(const TextGrid& table, int level, TextGrid& target, int row, int col,
                              Dialogs& dialogs);
 // The first level's insertion into the demand cell (column 7 or 8) of the network table; a
-// changed cell or list marks the document changed (analysis stale, results no longer shown).
+// changed cell or list marks the document changed (analysis stale, results no longer shown;
+// a node demand also makes the node records stale).
 SumInsertion InsertDemandSumIntoGrid(Document& doc, const TextGrid& table, int row, int col,
                                      Dialogs& dialogs);
 

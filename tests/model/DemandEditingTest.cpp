@@ -203,6 +203,12 @@ TEST(DemandSumInsertion, IntoAnEmptyCellAsksNothing) {
   EXPECT_TRUE(doc.flags.DataModified);
   EXPECT_TRUE(doc.flags.AnalysisStale);
   EXPECT_FALSE(doc.flags.ResultsShown);
+  EXPECT_FALSE(doc.flags.NodeDataStale);
+  // The node demand is end-node data.
+  EXPECT_EQ(InsertDemandSumIntoGrid(doc, table, 1, Grid::NodeDemand, dialogs),
+            SumInsertion::Replaced);
+  EXPECT_EQ(doc.grid.Text(1, Grid::NodeDemand), "3.5");
+  EXPECT_TRUE(doc.flags.NodeDataStale);
 }
 
 struct ReplaceCase {
