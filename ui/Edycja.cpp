@@ -7,6 +7,7 @@
 #include "model/CellText.h"
 #include "model/Tables.h"
 #include "model/Validation.h"
+#include "reports/Uschemat.h"
 #include "ui/Autor.h"
 #include "ui/EdycjaGrupowa.h"
 #include "ui/GridModel.h"
@@ -73,6 +74,8 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_pages->addTab(m_calculationPage, Q("Obliczenia"));
   setCentralWidget(m_pages);
   m_help = new HelpWindow(this);
+  m_schemat = new TSchemat(
+      m_doc, m_dialogs, [this](int context) { OpenHelp(context); }, this);
   m_ustawTrybL = new TUstawTrybLiczL(this);
   m_mikrorejon = new TFMikrorejon(m_doc, m_dialogs, this);
   m_edycjaGrupy = new TEdycjaGrupy(m_doc, m_dialogs, this);
@@ -284,6 +287,8 @@ void TEd::SearchNodeClick(NodeColumn column) {
                          true);
   }
 }
+
+void TEd::OpenSchematic(bool colourMode) { m_schemat->Open(colourMode); }
 
 void TEd::NotYetAvailable(const QString& command) {
   const QString text = Q("Polecenie \"") + command.trimmed() +

@@ -40,6 +40,7 @@ struct DataFileResult;
 struct GradexImportOutcome;
 class HelpWindow;
 class TEdycjaGrupy;
+class TSchemat;
 class TFAutor;
 class TFMikrorejon;
 class TFSzukajwezel;
@@ -77,6 +78,8 @@ public:
 
   // The help window, created with the main window and reused.
   HelpWindow* Help() const { return m_help; }
+  // The schematic window, created with the main window and reused.
+  TSchemat* Schematic() const { return m_schemat; }
 
   // The pages, in page order.
   pages::TitlePage* TitlePage() const { return m_titlePage; }
@@ -127,6 +130,7 @@ private:
   void SourceTextsChanged() override;
   std::string DefaultRoughnessText() const override;
   void NotYetAvailable(const QString& command) override;
+  void OpenSchematic(bool colourMode) override;
 
   void ApplyDataFileResult(const DataFileResult& result);
   void ApplyCatalogueOutcome(const CatalogueOutcome& outcome);
@@ -144,6 +148,7 @@ private:
 
   Document m_doc;
   HelpWindow* m_help = nullptr;
+  TSchemat* m_schemat = nullptr;
   TUstawTrybLiczL* m_ustawTrybL = nullptr;
   TFMikrorejon* m_mikrorejon = nullptr;
   TEdycjaGrupy* m_edycjaGrupy = nullptr;

@@ -49,8 +49,7 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
   m_buDrukDanych = Button("Roboczy wydruk danych...", "BuDrukDanych", "Drukuje dane", analysis);
   m_buSchemat->setEnabled(false);
   m_buDrukDanych->setEnabled(false);
-  connect(m_buSchemat, &QPushButton::clicked, this,
-          [this] { m_host.NotYetAvailable(Q("Schemat")); });
+  connect(m_buSchemat, &QPushButton::clicked, this, [this] { m_host.OpenSchematic(false); });
   connect(m_buDrukDanych, &QPushButton::clicked, this,
           [this] { m_host.NotYetAvailable(Q("Roboczy wydruk danych")); });
   // The buttons under the counts keep the page within a 1024-pixel screen.
@@ -151,7 +150,8 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
   m_buDruWyni = Button("Wydruk tabeli wyników...", "BuDruWyni",
                        "Wydruki danych, wyników i zestawienia rur", results);
   auto* quit = Button("Koniec pracy", "BuKoniec2", nullptr, results);
-  for (QPushButton* b : {m_buRozklad, m_buLiCi, m_buDruWyni}) {
+  connect(m_buRozklad, &QPushButton::clicked, this, [this] { m_host.OpenSchematic(true); });
+  for (QPushButton* b : {m_buLiCi, m_buDruWyni}) {
     b->setEnabled(false);
     const QString caption = b->text();
     connect(b, &QPushButton::clicked, this, [this, caption] { m_host.NotYetAvailable(caption); });
@@ -209,7 +209,7 @@ void CalculationPage::Left() {
 }
 
 void CalculationPage::Analyse() {
-  const NetworkExtent extent = ComputeNetworkExtent(m_doc);
+  const NetworkExtent extent = ResetSchematicView(m_doc);
   ApplyAnalysisControls(PreliminaryAnalysis(m_doc, m_dialogs, extent.SchematicUnavailable));
   ApplyExtent(extent);
   m_host.RefreshTables();

@@ -26,6 +26,8 @@ public:
   virtual void SourceTextsChanged() = 0;
   // The default roughness as typed on "Dane cz.I", given to new rows.
   virtual std::string DefaultRoughnessText() const = 0;
+  // "Schemat" (false) and "Rozkłady" (true): the schematic window, shown modally.
+  virtual void OpenSchematic(bool colourMode) = 0;
   // A command whose window is not built yet says so.
   virtual void NotYetAvailable(const QString& command) = 0;
   // The help page of a context number.
