@@ -186,27 +186,30 @@ void TSchemat::BuildControls() {
   m_legend = new QFrame(panel);
   m_legend->setObjectName(QStringLiteral("PanelLegendy"));
   m_legend->setFrameShape(QFrame::StyledPanel);
-  auto* legendLayout = new QGridLayout(m_legend);
-  legendLayout->setVerticalSpacing(0);
+  // Five boxes one under the other, each bound's edit centred on the edge between two boxes.
+  auto* scale = new QWidget(m_legend);
+  constexpr int kBox = 26;
+  constexpr int kEditHeight = 22;
+  scale->setFixedSize(150, 5 * kBox + 2);
   const int boxClasses[] = {5, 4, 3, 2, 1};
   for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-    auto* box = new QLabel(m_legend);
+    auto* box = new QLabel(scale);
     box->setObjectName(QStringLiteral("Kolor%1").arg(boxClasses[i]));
-    box->setFixedSize(24, 20);
+    box->setGeometry(4, 1 + static_cast<int>(i) * kBox, 24, kBox);
     box->setStyleSheet(ColourStyle(ClassColour(boxClasses[i])));
-    legendLayout->addWidget(box, static_cast<int>(2 * i), 0, 2, 1);
     m_boxes[i] = box;
   }
   for (std::size_t i = 0; i < m_bounds.size(); ++i) {
-    auto* edit = new QLineEdit(m_legend);
+    auto* edit = new QLineEdit(scale);
     edit->setObjectName(QStringLiteral("EdGranica%1").arg(4 - static_cast<int>(i)));
-    edit->setFixedWidth(80);
-    legendLayout->addWidget(edit, static_cast<int>(2 * i + 1), 1, 2, 1);
+    edit->setGeometry(40, 1 + static_cast<int>(i + 1) * kBox - kEditHeight / 2, 90, kEditHeight);
     const int index = static_cast<int>(i);
     connect(edit, &QLineEdit::textEdited, this,
             [this, index](const QString& text) { BoundEdited(index, text); });
     m_bounds[i] = edit;
   }
+  auto* legendLayout = new QGridLayout(m_legend);
+  legendLayout->addWidget(scale, 0, 0, 10, 2);
   m_unit = new QLabel(m_legend);
   m_unit->setObjectName(QStringLiteral("LaJednostka"));
   legendLayout->addWidget(m_unit, 10, 0, 1, 2);

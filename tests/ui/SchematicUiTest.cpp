@@ -124,8 +124,7 @@ TEST_F(SchematicUiTest, SpeedButtonsSwitchTheDistributionAndItsUnit) {
     Part<QToolButton>("SBStrumienie")->click();
     EXPECT_EQ(schematic().windowTitle(), "Strumienie");
     EXPECT_EQ(Part<QLabel>("LaJednostka")->text(), "[l/s]");
-    EXPECT_EQ(Part<QLineEdit>("EdGranica3")->text().toStdString(),
-              FormatGeneral(quarter * 2.0, 5));
+    EXPECT_EQ(Part<QLineEdit>("EdGranica3")->text().toStdString(), FormatGeneral(quarter * 2.0, 5));
   });
   // The choice outlives the window.
   EXPECT_TRUE(doc().schematic.ShowFlows);

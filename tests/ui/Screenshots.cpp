@@ -2,6 +2,7 @@
 // (opened as from the command line), every page grabbed into FOLDER as PNG, before and after
 // the first calculation, then the dialogs of the editing tools. Not a test: it makes the
 // pictures of the README and of the review of the window.
+#include "reports/Uschemat.h"
 #include "ui/Edycja.h"
 #include "ui/FileDialogs.h"
 #include "ui/GridView.h"
@@ -21,6 +22,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -172,6 +175,32 @@ void GrabSubEditors(telva::TEd& window, const QString& folder) {
       [&] { inside(1); });
 }
 
+// The schematic window opened by a button of the calculation page, prepared and grabbed.
+void GrabSchematic(telva::TEd& window, const char* button, const QString& folder,
+                   const QString& name, const std::function<void(telva::TSchemat&)>& prepare) {
+  auto* opener = window.findChild<QPushButton*>(QString::fromUtf8(button));
+  if (opener == nullptr || !opener->isEnabled()) {
+    std::fprintf(stderr, "Przycisk %s jest niedostępny\n", button);
+    return;
+  }
+  telva::TSchemat& schematic = *window.Schematic();
+  schematic.resize(1200, 760);
+  QTimer::singleShot(100, [&] {
+    QApplication::processEvents();
+    prepare(schematic);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    schematic.grab().save(folder + "/" + name + ".png");
+    schematic.findChild<QPushButton*>("BuWyjscie")->click();
+  });
+  opener->click();
+}
+
+void Check(telva::TSchemat& schematic, const char* name, bool checked) {
+  auto* box = schematic.findChild<QCheckBox*>(QString::fromUtf8(name));
+  if (box != nullptr) box->setChecked(checked);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +229,32 @@ int main(int argc, char** argv) {
   }
   window.CalculateClick(1);
   Grab(window, folder, "6-obliczenia-wyniki");
+
+  // The schematic with nodes and segments described, the three distributions, and a part of
+  // the pressures magnified twice.
+  GrabSchematic(window, "BuSchemat", folder, "schemat", [](telva::TSchemat& s) {
+    Check(s, "CBWezly", true);
+    Check(s, "CBOdcinki", true);
+  });
+  const char* distributions[][2] = {{"SBCisnienia", "rozklad-cisnien"},
+                                    {"SBPredkosci", "rozklad-predkosci"},
+                                    {"SBStrumienie", "rozklad-strumieni"}};
+  for (const auto& [speedButton, picture] : distributions) {
+    GrabSchematic(window, "BuRozklad", folder, picture, [speedButton](telva::TSchemat& s) {
+      s.findChild<QToolButton*>(QString::fromUtf8(speedButton))->click();
+      Check(s, "CBWezly", true);
+      Check(s, "CBOdcinki", true);
+      Check(s, "CBRozbiory", true);
+    });
+  }
+  GrabSchematic(window, "BuRozklad", folder, "schemat-powiekszenie", [](telva::TSchemat& s) {
+    s.findChild<QToolButton*>("SBCisnienia")->click();
+    s.findChild<QSpinBox*>("UDSkala")->setValue(2);
+    QApplication::processEvents();
+    s.ScrollBox()->horizontalScrollBar()->setValue(s.ScrollBox()->horizontalScrollBar()->maximum() /
+                                                   3);
+    s.ScrollBox()->verticalScrollBar()->setValue(s.ScrollBox()->verticalScrollBar()->maximum() / 2);
+  });
   window.TurnToPage(telva::Page::NetworkTable);
   Grab(window, folder, "4-tabela-opisu-sieci-wyniki");
   // The ellipsis button over a local-loss cell, the hint of its column in the status bar.
