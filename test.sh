@@ -107,6 +107,10 @@ BenchStage() {
   fi
   # Only proves the benchmarks run; timings are not judged.
   "$bench" --benchmark_min_time=0.01
+  local drawBench=build/default/bench/telva_draw_bench
+  if [[ -x $drawBench ]]; then
+    "$drawBench" --benchmark_min_time=0.01
+  fi
 }
 
 AsanStage() {

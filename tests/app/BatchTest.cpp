@@ -17,8 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 extern char** environ;
@@ -370,6 +372,94 @@ TEST(TelvaCalcHostileInput, RunningOutOfMemoryIsAMessage) {
   const HostileRun run = RunHostile({big}, {}, 320);
   EXPECT_EQ(run.status, kExitBadInput) << "signal " << run.signal;
   EXPECT_EQ(run.err, "Za mało pamięci operacyjnej: obliczenia zostały przerwane.\n");
+}
+
+// Occurrences of a text in a file's bytes.
+std::size_t Occurrences(const std::string& bytes, const std::string& text) {
+  std::size_t count = 0;
+  for (std::size_t p = bytes.find(text); p != std::string::npos; p = bytes.find(text, p + 1))
+    ++count;
+  return count;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(TelvaCalc, PrintsTheSchematicOfEachDistributionAsOnePdfPage) {
+  TempDir dir;
+  const std::vector<std::vector<std::string>> variants = {
+      {},
+      {"--distribution", "pressures", "--describe-nodes", "--describe-segments"},
+      {"--distribution", "velocities", "--describe-segments", "--node-demands"},
+      {"--distribution", "flows", "--describe-nodes", "--short-names"}};
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    const std::string pdf = (dir / ("schemat" + std::to_string(i) + ".pdf")).string();
+    std::vector<std::string> args = {kExamples + "/rury-pe.rur", kExamples + "/pompy.pmp",
+                                     kExamples + "/siec-przykladowa.tlv", "--print-schematic", pdf};
+    args.insert(args.end(), variants[i].begin(), variants[i].end());
+    const Process p = RunCalc(args);
+    ASSERT_EQ(p.status, kExitFinished) << p.output;
+    const std::string bytes = Bytes(pdf);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-") << i;
+    EXPECT_EQ(Occurrences(bytes, "/Type /Page\n") + Occurrences(bytes, "/Type /Page\r") +
+                  Occurrences(bytes, "/Type /Page "),
+              1u)
+        << i;
+  }
+}
+
+TEST(TelvaCalc, SchematicThatCannotBePrinted) {
+  TempDir dir;
+  // All nodes within a square of 5 × 5 units.
+  const std::string network = (dir / "ciasna.tlv").string();
+  {
+    Document doc = NewDocument();
+    SetRows(doc.zrodlaGrid, {{"Z", "150", "100", "0", "0"}});
+    SetRows(doc.grid, {NetRow("1", "Z", "A", "100", "1", "0", "5", "5")});
+    SilentDialogs dialogs;
+    BuildNodeObjects(doc, 1, 1, true);
+    ValidateTable(doc, TableKind::Sources, dialogs);
+    ValidateTable(doc, TableKind::Network, dialogs);
+    ASSERT_TRUE(WriteNetworkFile(doc, network, dialogs));
+  }
+  const std::string pdf = (dir / "schemat.pdf").string();
+  Process p = RunCalc({network, "--print-schematic", pdf});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output), "Za mały fragment")) << p.output;
+  const std::string nowhere = (dir / "brak" / "schemat.pdf").string();
+  p = RunCalc({kExamples + "/rury-pe.rur", kExamples + "/siec-przykladowa.tlv", "--print-schematic",
+               nowhere});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output), "Nie można zapisać pliku " + nowhere + ".")) << p.output;
+  // Without the Qt printer (the library alone) the printout is refused, not skipped.
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(RunBatch({kExamples + "/rury-pe.rur", kExamples + "/siec-przykladowa.tlv",
+                      "--print-schematic", pdf},
+                     out, out),
+            kExitBadInput);
+  std::fclose(out);
+}
+
+TEST(BatchOptions, SchematicOptions) {
+  BatchOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseBatchOptions({"a.tlv", "--print-schematic", "s.pdf", "--distribution",
+                                 "velocities", "--describe-nodes", "--short-names"},
+                                o, error))
+      << error;
+  EXPECT_EQ(o.printSchematic, "s.pdf");
+  EXPECT_EQ(o.distribution, DistributionKind::Velocities);
+  EXPECT_TRUE(o.describeNodes && o.shortNames);
+  EXPECT_FALSE(o.describeSegments || o.nodeDemands);
+  o = {};
+  EXPECT_FALSE(ParseBatchOptions({"a.tlv", "--distribution", "heads"}, o, error));
+  EXPECT_EQ(error, "Rozkład musi być jednym z: pressures, velocities, flows: heads");
+  o = {};
+  EXPECT_FALSE(ParseBatchOptions({"a.tlv", "--print-schematic"}, o, error));
+  EXPECT_EQ(error, "Brak wartości opcji --print-schematic.");
 }
 
 TEST(BatchOptions, Parsing) {
