@@ -159,7 +159,8 @@ std::vector<GradedPiece> GradedSegmentPieces(Point a, double va, Point b, double
     double bound = va;
     if (ca != cb && piece < kClassBoundCount) {
       bound = bounds[static_cast<std::size_t>(ca - 2)];
-      t = (static_cast<long double>(va) - bound) / (static_cast<long double>(va) - vb);
+      t = (static_cast<long double>(va) - static_cast<long double>(bound)) /
+          (static_cast<long double>(va) - static_cast<long double>(vb));
       if (!(t >= 0.0L)) t = 0.0L;  // bounds typed out of order, or no number
     }
     if (!(t < 1.0L)) {
@@ -223,7 +224,7 @@ std::optional<std::array<Point, 3>> ArrowHeadCorners(std::int64_t dx, std::int64
                                                      Point p1, Point p2, double fraction) {
   const auto x1 = static_cast<long double>(p1.x);
   const auto y1 = static_cast<long double>(p1.y);
-  const long double f = fraction;
+  const auto f = static_cast<long double>(fraction);
   const long double px = x1 + static_cast<long double>(p2.x - p1.x) * f;
   const long double py = y1 - static_cast<long double>(p1.y - p2.y) * f;
   const long double d = std::hypot(px - x1, py - y1);

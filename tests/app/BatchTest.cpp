@@ -374,6 +374,17 @@ TEST(TelvaCalcHostileInput, RunningOutOfMemoryIsAMessage) {
   EXPECT_EQ(run.err, "Za mało pamięci operacyjnej: obliczenia zostały przerwane.\n");
 }
 
+#ifndef TELVA_CALC_PRINTS
+TEST(TelvaCalc, RefusesTheSchematicWithoutThePrinter) {
+  TempDir dir;
+  const Process p = RunCalc({kExamples + "/rury-pe.rur", kExamples + "/siec-przykladowa.tlv",
+                             "--print-schematic", (dir / "schemat.pdf").string()});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_TRUE(
+      Contains(Lines(p.output), "Wydruk schematu sieci nie jest dostępny w tej wersji programu."))
+      << p.output;
+}
+#else
 // Occurrences of a text in a file's bytes.
 std::size_t Occurrences(const std::string& bytes, const std::string& text) {
   std::size_t count = 0;
@@ -442,6 +453,7 @@ TEST(TelvaCalc, SchematicThatCannotBePrinted) {
             kExitBadInput);
   std::fclose(out);
 }
+#endif
 
 TEST(BatchOptions, SchematicOptions) {
   BatchOptions o;

@@ -239,8 +239,9 @@ int main(int argc, char** argv) {
   const char* distributions[][2] = {{"SBCisnienia", "rozklad-cisnien"},
                                     {"SBPredkosci", "rozklad-predkosci"},
                                     {"SBStrumienie", "rozklad-strumieni"}};
-  for (const auto& [speedButton, picture] : distributions) {
-    GrabSchematic(window, "BuRozklad", folder, picture, [speedButton](telva::TSchemat& s) {
+  for (const auto& distribution : distributions) {
+    const char* speedButton = distribution[0];
+    GrabSchematic(window, "BuRozklad", folder, distribution[1], [speedButton](telva::TSchemat& s) {
       s.findChild<QToolButton*>(QString::fromUtf8(speedButton))->click();
       Check(s, "CBWezly", true);
       Check(s, "CBOdcinki", true);
