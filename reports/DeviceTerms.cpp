@@ -50,6 +50,15 @@ const QFontMetricsF& DeviceMeasurer::Metrics(double points) const {
   return *SizeOf(points).metrics;
 }
 
+double DeviceMeasurer::Advance(char32_t code, double points) const {
+  Size& size = SizeOf(points);
+  const QString character = QString::fromUcs4(&code, 1);
+  if (code >= size.advances.size()) return size.metrics->horizontalAdvance(character);
+  double& advance = size.advances[code];
+  if (advance < 0.0) advance = size.metrics->horizontalAdvance(character);
+  return advance;
+}
+
 std::int64_t DeviceMeasurer::Width(std::string_view text, double points) const {
   Size& size = SizeOf(points);
   double width = 0.0;

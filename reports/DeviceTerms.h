@@ -47,6 +47,8 @@ public:
   std::int64_t Width(std::string_view text, double points) const override;
   std::int64_t Height(double points) const override;
   const QFontMetricsF& Metrics(double points) const;
+  // The advance of one character, as Width adds them.
+  double Advance(char32_t code, double points) const;
 
 private:
   struct Size {

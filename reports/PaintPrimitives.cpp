@@ -2,15 +2,18 @@
 
 #include "reports/DeviceTerms.h"
 
+#include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#include <QRawFont>
 #include <QTransform>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace telva::qtdraw {
@@ -31,8 +34,20 @@ public:
 
   void operator()(const draw::Line& line) {
     if (!Meets(line.from, line.to)) return;
+    const QPoint from = PointOf(line.from);
+    const QPoint to = PointOf(line.to);
+    if (m_raster && line.pen.width == 2) {
+      // Two pixels wide on a raster: two neighbouring thin lines, the pixels a stroked pen
+      // would cover, without stroking the outline of every segment of the plan.
+      SetPen({line.pen.colour, 1});
+      const QPoint side =
+          std::abs(to.x() - from.x()) >= std::abs(to.y() - from.y()) ? QPoint(0, 1) : QPoint(1, 0);
+      m_painter.drawLine(from, to);
+      m_painter.drawLine(from + side, to + side);
+      return;
+    }
     SetPen(line.pen);
-    m_painter.drawLine(PointOf(line.from), PointOf(line.to));
+    m_painter.drawLine(from, to);
   }
 
   void operator()(const draw::Polyline& polyline) {
@@ -69,12 +84,8 @@ public:
       m_penKnown = false;
     }
     SetBrush(ellipse.fill);
-    if (m_raster) {
-      m_painter.drawPolygon(EllipseOutline(ellipse.box));
-    } else {
-      m_painter.drawEllipse(QRect(PointOf({ellipse.box.left, ellipse.box.top}),
-                                  PointOf({ellipse.box.right - 1, ellipse.box.bottom - 1})));
-    }
+    m_painter.drawEllipse(QRect(PointOf({ellipse.box.left, ellipse.box.top}),
+                                PointOf({ellipse.box.right - 1, ellipse.box.bottom - 1})));
   }
 
   void operator()(const draw::Text& text) {
@@ -89,9 +100,12 @@ public:
     }
     const QString s = Q(text.text);
     SetFont(text.points);
+    double runWidth = 0.0;
+    const std::optional<QGlyphRun> run =
+        m_raster ? GlyphRunOf(s, text.points, runWidth) : std::nullopt;
     QPointF offset(0.0, metrics.ascent());
     if (text.anchor == draw::Anchor::TopCentre || text.anchor == draw::Anchor::TopRight) {
-      const double width = metrics.horizontalAdvance(s);
+      const double width = run ? runWidth : metrics.horizontalAdvance(s);
       offset.rx() -= text.anchor == draw::Anchor::TopCentre ? width / 2.0 : width;
     } else if (text.anchor == draw::Anchor::BaselineLeft) {
       offset.ry() = 0.0;
@@ -112,7 +126,11 @@ public:
       m_painter.fillRect(cell, ColourOf(*text.background));
     }
     SetTextPen(text.colour);
-    m_painter.drawText(offset, s);
+    if (run) {
+      m_painter.drawGlyphRun(offset, *run);
+    } else {
+      m_painter.drawText(offset, s);
+    }
     if (turned) m_painter.setWorldTransform(m_base);
   }
 
@@ -127,32 +145,45 @@ private:
            std::max(a.y, b.y) >= m_exposed.top() && std::min(a.y, b.y) <= m_exposed.bottom();
   }
 
-  // An ellipse of pixels as a polygon, one corner about every three pixels of its
-  // circumference: as round as Qt's curve, without flattening a curve for each of thousands
-  // of node boxes. Vector pages keep the curve.
-  QPolygon EllipseOutline(const draw::DeviceRect& box) {
-    const QPoint topLeft = PointOf({box.left, box.top});
-    const QPoint bottomRight = PointOf({box.right, box.bottom});
-    const double rx = (bottomRight.x() - topLeft.x()) / 2.0;
-    const double ry = (bottomRight.y() - topLeft.y()) / 2.0;
-    const double cx = topLeft.x() + rx;
-    const double cy = topLeft.y() + ry;
-    const double circumference = 2.0 * 3.14159265358979323846 * std::max(rx, ry);
-    const int corners = std::clamp(static_cast<int>(circumference / 3.0), 8, 720);
-    if (static_cast<int>(m_unit.size()) != corners) {
-      m_unit.resize(static_cast<std::size_t>(corners));
-      for (int i = 0; i < corners; ++i) {
-        const double a = 2.0 * 3.14159265358979323846 * i / corners;
-        m_unit[static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+  // The glyphs of a text placed by the measurer's advances (the fonts are not kerned, so this
+  // is where the text layout puts them), without shaping the text again: a plan of 10 000
+  // segments paints some 40 000 texts. Empty for characters the font has no glyph for; they
+  // go through the text layout and its fallback fonts.
+  std::optional<QGlyphRun> GlyphRunOf(const QString& s, double points, double& width) {
+    Glyphs* glyphs = nullptr;
+    for (Glyphs& g : m_glyphs) {
+      if (g.points == points) glyphs = &g;
+    }
+    if (glyphs == nullptr) {
+      QRawFont raw = QRawFont::fromFont(ArialFont(points));
+      raw.setPixelSize(points * m_painter.device()->logicalDpiY() / 72.0);
+      m_glyphs.push_back({points, raw, std::vector<quint32>(kGlyphCacheSize, kUnknownGlyph)});
+      glyphs = &m_glyphs.back();
+    }
+    if (!glyphs->raw.isValid()) return std::nullopt;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(s.size());
+    positions.reserve(s.size());
+    width = 0.0;
+    for (const QChar c : s) {
+      const char16_t code = c.unicode();
+      if (code >= kGlyphCacheSize) return std::nullopt;
+      quint32& glyph = glyphs->index[code];
+      if (glyph == kUnknownGlyph) {
+        const QList<quint32> found = glyphs->raw.glyphIndexesForString(QString(c));
+        glyph = found.isEmpty() ? 0 : found.front();
       }
+      if (glyph == 0) return std::nullopt;
+      indexes.push_back(glyph);
+      positions.push_back({width, 0.0});
+      width += m_measurer.Advance(code, points);
     }
-    QPolygon polygon(corners);
-    for (int i = 0; i < corners; ++i) {
-      const QPointF& u = m_unit[static_cast<std::size_t>(i)];
-      polygon[i] = QPoint(static_cast<int>(std::lround(cx + rx * u.x())),
-                          static_cast<int>(std::lround(cy + ry * u.y())));
-    }
-    return polygon;
+    QGlyphRun run;
+    run.setRawFont(glyphs->raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    return run;
   }
 
   static QPolygon PolygonOf(const std::vector<draw::Point>& points) {
@@ -206,12 +237,19 @@ private:
   DeviceMeasurer m_measurer;
   QTransform m_base;
   bool m_raster;  // pixels (a widget, an image), not a vector page
+  static constexpr char16_t kGlyphCacheSize = 0x250;  // Latin with the Polish letters
+  static constexpr quint32 kUnknownGlyph = 0xFFFFFFFF;
+  struct Glyphs {
+    double points;
+    QRawFont raw;
+    std::vector<quint32> index;  // by UTF-16 code below kGlyphCacheSize
+  };
+  std::vector<Glyphs> m_glyphs;
   QRect m_exposed;
   draw::Stroke m_pen;
   bool m_penKnown = false;
   std::optional<draw::Rgb> m_brush;
   bool m_brushKnown = false;
-  std::vector<QPointF> m_unit;  // corners of the last ellipse outline on the unit circle
   double m_fontPoints = -1.0;
 };
 
