@@ -41,8 +41,10 @@ DeviceMeasurer::Size& DeviceMeasurer::SizeOf(double points) const {
     if (size.points == points) return size;
   }
   constexpr std::size_t kCachedCodePoints = 0x250;
-  m_sizes.push_back({points, std::make_unique<QFontMetricsF>(ArialFont(points), m_device),
-                     std::vector<double>(kCachedCodePoints, -1.0)});
+  auto metrics = std::make_unique<QFontMetricsF>(ArialFont(points), m_device);
+  const auto height = static_cast<std::int64_t>(std::nearbyint(metrics->height()));
+  m_sizes.push_back(
+      {points, std::move(metrics), std::vector<double>(kCachedCodePoints, -1.0), height});
   return m_sizes.back();
 }
 
@@ -84,9 +86,7 @@ std::int64_t DeviceMeasurer::Width(std::string_view text, double points) const {
   return static_cast<std::int64_t>(std::nearbyint(width));
 }
 
-std::int64_t DeviceMeasurer::Height(double points) const {
-  return static_cast<std::int64_t>(std::nearbyint(Metrics(points).height()));
-}
+std::int64_t DeviceMeasurer::Height(double points) const { return SizeOf(points).height; }
 
 QRubberBand* NewFocusRectangle(QWidget* parent) {
   return new QRubberBand(QRubberBand::Rectangle, parent);

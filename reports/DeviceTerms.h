@@ -55,6 +55,7 @@ private:
     double points;
     std::unique_ptr<QFontMetricsF> metrics;
     std::vector<double> advances;  // by code point below 0x250 (Latin with Polish); -1 unknown
+    std::int64_t height;
   };
   Size& SizeOf(double points) const;
 

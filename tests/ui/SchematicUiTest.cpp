@@ -238,6 +238,22 @@ TEST_F(SchematicUiTest, PrintsTheMagnifiedPartToAPdfFile) {
   EXPECT_TRUE(dialogs.shown().empty());
 }
 
+TEST_F(SchematicUiTest, AWindowOfFivePlanUnitsIsTooSmall) {
+  doc().schematic.View = {100, 105, 200, 205, false};
+  WhileOpen("BuSchemat", [&] {
+    EXPECT_FALSE(schematic().Transform().has_value());
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Za mały fragment"});
+  });
+  // "Przywróć pierwotną skalę" brings the whole network back.
+  dialogs.Clear();
+  WhileOpen("BuSchemat", [&] {
+    dialogs.Clear();
+    Part<QPushButton>("BuPrzywroc")->click();
+    EXPECT_TRUE(schematic().Transform().has_value());
+    EXPECT_TRUE(dialogs.shown().empty());
+  });
+}
+
 TEST_F(SchematicUiTest, CancelledPrintDialogPrintsNothing) {
   schematic().SetPrinterChooser([](QPrinter&) { return false; });
   WhileOpen("BuSchemat", [&] { Part<QPushButton>("BuDrukuj")->click(); });
