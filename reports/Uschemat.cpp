@@ -88,7 +88,8 @@ TSchemat::TSchemat(Document& doc, Dialogs& dialogs, std::function<void(int)> ope
     : QDialog(parent), m_doc(doc), m_dialogs(dialogs), m_openHelp(std::move(openHelp)) {
   setObjectName(QStringLiteral("Schemat"));
   setWindowTitle(Q("Schemat sieci"));
-  setModal(true);
+  // Modal to the main window only, so that the help opened by "Objaśnienia" can be read.
+  setWindowModality(Qt::WindowModal);
   m_choosePrinter = [this](QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
     return dialog.exec() == QDialog::Accepted;

@@ -3,6 +3,7 @@
 #include "model/CalculationPage.h"
 #include "model/NumberText.h"
 #include "reports/Uschemat.h"
+#include "ui/Pomoc.h"
 
 #include "tests/support/TestCases.h"
 #include "tests/ui/UiTestSupport.h"
@@ -251,6 +252,14 @@ TEST_F(SchematicUiTest, AWindowOfFivePlanUnitsIsTooSmall) {
     Part<QPushButton>("BuPrzywroc")->click();
     EXPECT_TRUE(schematic().Transform().has_value());
     EXPECT_TRUE(dialogs.shown().empty());
+  });
+}
+
+TEST_F(SchematicUiTest, ExplanationsOpenTheHelpOfTheSchematic) {
+  WhileOpen("BuSchemat", [&] {
+    Part<QPushButton>("BuObjasnienia")->click();
+    EXPECT_TRUE(window().Help()->isVisible());
+    EXPECT_EQ(window().Help()->CurrentContext(), 130);
   });
 }
 
