@@ -27,7 +27,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -158,7 +157,6 @@ void TSchemat::BuildControls() {
   namesLayout->addWidget(m_rbAll);
   namesLayout->addWidget(m_rbShort);
   names->setEnabled(false);
-  m_names = names;
   layout->addWidget(names);
   connect(m_cbWezly, &QCheckBox::toggled, names, &QWidget::setEnabled);
   connect(m_rbShort, &QRadioButton::toggled, this, [this] { Redraw(); });

@@ -67,7 +67,6 @@ public:
 
   int ZoomFactor() const { return m_zoom; }
   DistributionKind Kind() const { return m_kind; }
-  bool KindChosen() const { return m_kindChosen; }
   SchematicOptions Options() const;
   // The transform of the last drawing, when it was drawn.
   const std::optional<SchematicTransform>& Transform() const { return m_transform; }
@@ -128,7 +127,6 @@ private:
   QCheckBox* m_cbRozbiory = nullptr;
   QCheckBox* m_cbOdcinki = nullptr;
   QCheckBox* m_cbWezly = nullptr;
-  QWidget* m_names = nullptr;
   QRadioButton* m_rbAll = nullptr;
   QRadioButton* m_rbShort = nullptr;
   QSpinBox* m_udSkala = nullptr;
