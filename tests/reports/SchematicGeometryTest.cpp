@@ -1,6 +1,8 @@
 // What the schematic decides without a painter, as tables of cases.
 #include "reports/SchematicGeometry.h"
 
+#include "model/CalculationPage.h"
+
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/TestCases.h"
 
@@ -391,6 +393,27 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintCase{"TimesThreeScrolled", 3, 900, 600, {300, 600, 200, 400}},
                       PrintCase{"TimesThreeAtTheEnd", 3, 1800, 1200, {600, 900, 0, 200}}),
     CaseName<PrintCase>);
+
+// --- Extent -----------------------------------------------------------------------------
+
+TEST(Extent, SpansTheWholeInt32RangeAndTheFiveUnitRule) {
+  Document doc = NewDocument();
+  test::SetRows(doc.zrodlaGrid, {{"Z", "150", "100", "-2147483648", "0"}});
+  test::SetRows(doc.grid, {test::NetRow("1", "Z", "A", "100", "0", "0", "2147483647", "3")});
+  doc.counts.SourceCount = 1;
+  doc.counts.SegmentRowCount = 1;
+  NetworkExtent e = ResetSchematicView(doc);
+  EXPECT_EQ(e.XMin, kMin32);
+  EXPECT_EQ(e.XMax, kMax32);
+  EXPECT_FALSE(e.SchematicUnavailable);
+  EXPECT_TRUE(ComputeTransform({0, 0, 1000, 500}, doc.schematic.View).has_value());
+  // Within 5 units both ways: unavailable; 6 units in X alone: available.
+  doc.zrodlaGrid.SetText(1, ZrodlaGrid::X, "0");
+  doc.grid.SetText(1, Grid::X, "5");
+  EXPECT_TRUE(ComputeNetworkExtent(doc).SchematicUnavailable);
+  doc.grid.SetText(1, Grid::X, "6");
+  EXPECT_FALSE(ComputeNetworkExtent(doc).SchematicUnavailable);
+}
 
 // --- Node positions --------------------------------------------------------------------
 
