@@ -251,6 +251,7 @@ std::optional<std::array<Point, 3>> ArrowHeadCorners(std::int64_t dx, std::int64
 }
 
 std::optional<NetworkExtent> ZoomWindow(const SchematicTransform& t, Point p1, Point p2) {
+  if (!(t.Scale > 0.0L)) return std::nullopt;  // a drawing without room has no plan points
   const PlanPoint a = ToPlan(t, p1);
   const PlanPoint b = ToPlan(t, p2);
   const std::int64_t xMin = std::min(a.x, b.x);

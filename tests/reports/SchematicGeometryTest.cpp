@@ -364,6 +364,8 @@ TEST(ZoomWindow, NeedsSixPlanUnitsEachWay) {
   EXPECT_EQ(window->YMin, 90);
   EXPECT_EQ(window->YMax, 100);
   EXPECT_FALSE(window->SchematicUnavailable);
+  t.Scale = 0.0L;
+  EXPECT_FALSE(ZoomWindow(t, {70, 110}, {10, 10}));
 }
 
 struct PrintCase {
