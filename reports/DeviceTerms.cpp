@@ -54,10 +54,11 @@ const QFontMetricsF& DeviceMeasurer::Metrics(double points) const {
 
 double DeviceMeasurer::Advance(char32_t code, double points) const {
   Size& size = SizeOf(points);
-  const QString character = QString::fromUcs4(&code, 1);
-  if (code >= size.advances.size()) return size.metrics->horizontalAdvance(character);
+  if (code >= size.advances.size()) {
+    return size.metrics->horizontalAdvance(QString::fromUcs4(&code, 1));
+  }
   double& advance = size.advances[code];
-  if (advance < 0.0) advance = size.metrics->horizontalAdvance(character);
+  if (advance < 0.0) advance = size.metrics->horizontalAdvance(QString::fromUcs4(&code, 1));
   return advance;
 }
 
