@@ -300,15 +300,6 @@ void DrawSegmentLabels(Canvas& canvas, bool small, Point p1, Point p2, std::stri
   canvas.fontPoints = previousFont;
 }
 
-void DrawArrowHead(Canvas& canvas, std::int64_t dx, std::int64_t dy, std::int64_t length,
-                   std::int64_t halfWidth, Point p1, Point p2, double fraction) {
-  if (const auto corners = ArrowHeadCorners(dx, dy, length, halfWidth, p1, p2, fraction)) {
-    canvas.brush = canvas.pen.colour;
-    canvas.DrawPolygon({(*corners)[0], (*corners)[1], (*corners)[2]});
-  }
-  canvas.brush = draw::kWhite;
-}
-
 void DrawDemandArrow(Canvas& canvas, const Document& doc, Point at, std::int64_t length,
                      std::string_view text, int row) {
   if (doc.grid.Text(row, Grid::NodeDemand) == "0") return;

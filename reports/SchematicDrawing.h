@@ -46,11 +46,6 @@ std::optional<SchematicTransform> DrawNetwork(draw::Canvas& canvas, const Docume
 void DrawSegmentLabels(draw::Canvas& canvas, bool small, draw::Point p1, draw::Point p2,
                        std::string_view textAbove, std::string_view textBelow);
 
-// A filled arrowhead in the pen colour at `fraction` along the line p1-p2, shifted by (dx, dy);
-// the brush is white afterwards.
-void DrawArrowHead(draw::Canvas& canvas, std::int64_t dx, std::int64_t dy, std::int64_t length,
-                   std::int64_t halfWidth, draw::Point p1, draw::Point p2, double fraction);
-
 // The demand arrow at an end node with its text; nothing when the row's node demand cell is
 // exactly "0".
 void DrawDemandArrow(draw::Canvas& canvas, const Document& doc, draw::Point at, std::int64_t length,

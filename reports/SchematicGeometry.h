@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/Document.h"
+#include "reports/ArrowHead.h"
 #include "reports/Primitives.h"
 
 #include <array>
@@ -109,13 +110,6 @@ struct SegmentLabelPlacement {
 // Labels of widths w1 (above) and w2 (below) and height h on the segment (x1, y1)-(x2, y2).
 SegmentLabelPlacement PlaceSegmentLabels(draw::Point p1, draw::Point p2, std::int64_t w1,
                                          std::int64_t w2, std::int64_t h);
-
-// The tip and the two base corners of an arrowhead at `fraction` along the line from p1 to p2,
-// shifted by (dx, dy); empty when the tip is not farther than `length` from p1.
-std::optional<std::array<draw::Point, 3>> ArrowHeadCorners(std::int64_t dx, std::int64_t dy,
-                                                           std::int64_t length,
-                                                           std::int64_t halfWidth, draw::Point p1,
-                                                           draw::Point p2, double fraction);
 
 // The view window a rubber band dragged from p1 to p2 chooses, or nothing when it spans fewer
 // than 6 plan units in either direction.
