@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace telva {
 
@@ -90,6 +91,23 @@ void NodeBox(Canvas& canvas, Point p, std::int64_t e, std::int64_t f, bool ellip
   } else {
     TextCentredAt(canvas, p.x, p.y - height / 2, label);
   }
+}
+
+// The text in the first of `sizes` in which it is at most `room` wide, else in 6 points,
+// shortened with "..." until it fits; the canvas keeps that size.
+std::string FitInto(Canvas& canvas, std::string text, std::int64_t room,
+                    std::initializer_list<double> sizes) {
+  for (double points : sizes) {
+    canvas.fontPoints = points;
+    if (canvas.TextWidth(text) <= room) return text;
+  }
+  canvas.fontPoints = kPrintFontPoints;
+  if (canvas.TextWidth(text) <= room) return text;
+  for (std::size_t n = Utf8Length(text); n > 0; --n) {
+    std::string shortened = std::string(Utf8Prefix(text, n - 1)) + "...";
+    if (canvas.TextWidth(shortened) <= room) return shortened;
+  }
+  return "...";
 }
 
 std::int64_t HalfWidthOf(Canvas& canvas, const std::string& label, const std::string& value,
@@ -425,15 +443,19 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
   }
   const NetworkSettings& settings = doc.settings;
   const std::int64_t left = c - w0 / 2;
+  // The object lines end inside the title block: a long text goes down to 6 points and is
+  // shortened there.
+  const std::int64_t room = block.right - r - u / 2 - left;
   if (settings.CombinedText.find('~') != std::string::npos) {
     canvas.fontPoints = 8.0;
-    canvas.DrawText({left, ph - 2 * v - h2 + canvas.TextHeight() / 5},
-                    "Obiekt: " + settings.ObjectText);
-    canvas.DrawText({left, ph - 2 * v}, "Obliczenie: " + settings.CalcText + multiplier);
+    const std::int64_t firstTop = ph - 2 * v - h2 + canvas.TextHeight() / 5;
+    std::string line = FitInto(canvas, "Obiekt: " + settings.ObjectText, room, {8.0});
+    canvas.DrawText({left, firstTop}, line);
+    line = FitInto(canvas, "Obliczenie: " + settings.CalcText + multiplier, room, {8.0});
+    canvas.DrawText({left, ph - 2 * v}, line);
   } else {
-    const std::string line = "Obiekt: " + settings.ObjectText + multiplier;
-    canvas.fontPoints = 10.0;
-    if (canvas.TextWidth(line) > w) canvas.fontPoints = 8.0;
+    const std::string line =
+        FitInto(canvas, "Obiekt: " + settings.ObjectText + multiplier, w - u, {10.0, 8.0});
     TextCentredAt(canvas, c, ph - 2 * v - canvas.TextHeight() / 2, line);
   }
   canvas.fontPoints = 8.0;

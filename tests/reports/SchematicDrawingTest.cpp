@@ -230,6 +230,27 @@ TEST_F(SchematicDrawing, PrintoutTitleScaleAndBlock) {
   }
 }
 
+TEST_F(SchematicDrawing, LongObjectLinesStayInsideTheTitleBlock) {
+  const std::string longText(200, 'x');
+  for (const std::string& combined : {longText + "~" + longText, longText}) {
+    SplitCombinedText(combined, doc.settings.ObjectText, doc.settings.CalcText);
+    doc.settings.CombinedText = combined;
+    draw::DrawList page;
+    draw::Canvas canvas(page, measurer, {0, 0, 3000, 2000});
+    ASSERT_TRUE(DrawSchematicPage(canvas, doc, 3000, 2000, 8, window, {}, "05.03.2027"));
+    int objectLines = 0;
+    for (const draw::Text& t : All<draw::Text>(page)) {
+      EXPECT_LE(t.at.x + measurer.Width(t.text, t.points), 3000 - 8) << t.text;
+      if (t.text.starts_with("Obiekt: ") || t.text.starts_with("Obliczenie: ")) {
+        EXPECT_TRUE(t.text.ends_with("...")) << t.text;
+        EXPECT_EQ(t.points, kPrintFontPoints);
+        ++objectLines;
+      }
+    }
+    EXPECT_EQ(objectLines, combined.find('~') == std::string::npos ? 1 : 2);
+  }
+}
+
 TEST_F(SchematicDrawing, PrintoutOfThePlainSchematicHasNoScale) {
   draw::DrawList page;
   draw::Canvas canvas(page, measurer, {0, 0, 3000, 2000});
