@@ -205,6 +205,7 @@ private:
       pen.setCapStyle(Qt::RoundCap);
       pen.setJoinStyle(Qt::RoundJoin);
     }
+    if (stroke.dotted) pen.setStyle(Qt::DotLine);
     m_painter.setPen(pen);
     m_pen = stroke;
     m_penKnown = true;

@@ -39,10 +39,12 @@ struct Rgb {
 inline constexpr Rgb kBlack{0, 0, 0};
 inline constexpr Rgb kWhite{255, 255, 255};
 
-// A pen: colour and width in device units (0 and 1 are both the thinnest line).
+// A pen: colour and width in device units (0 and 1 are both the thinnest line); a dotted pen
+// draws the line as dots.
 struct Stroke {
   Rgb colour = kBlack;
   std::int64_t width = 1;
+  bool dotted = false;
   friend bool operator==(const Stroke&, const Stroke&) = default;
 };
 

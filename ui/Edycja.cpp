@@ -15,6 +15,8 @@
 #include "ui/Mikrorejon.h"
 #include "ui/Pomoc.h"
 #include "ui/SzukajWezel.h"
+#include "ui/UPomp.h"
+#include "ui/UPunktPracy.h"
 #include "ui/UstawTrybL.h"
 #include "ui/pages/Controls.h"
 
@@ -76,6 +78,17 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_help = new HelpWindow(this);
   m_schemat = new TSchemat(
       m_doc, m_dialogs, [this](int context) { OpenHelp(context); }, this);
+  m_punktPracy = new TPunktPracy(this);
+  for (int variant = 1; variant <= kVariantCount; ++variant) {
+    auto* form = new TPompForm(m_doc, m_dialogs, variant, this);
+    form->tableChanged = [this] {
+      m_networkPage->SyncResultColumns();
+      m_networkPage->Model()->RefreshTexts();
+    };
+    m_pompForms[static_cast<std::size_t>(variant - 1)] = form;
+  }
+  m_pompForms[0]->SetNext(m_pompForms[1]);
+  m_pompForms[1]->SetNext(m_pompForms[2]);
   m_ustawTrybL = new TUstawTrybLiczL(this);
   m_mikrorejon = new TFMikrorejon(m_doc, m_dialogs, this);
   m_edycjaGrupy = new TEdycjaGrupy(m_doc, m_dialogs, this);
@@ -354,6 +367,17 @@ void TEd::RefreshSettings(const SettingsView& view) {
   m_calculationPage->ShowMultiplier(Q(view.multiplier));
   SetGridHeadings(m_doc.grid, m_doc.settings);
   NetworkTextsChanged();
+}
+
+void TEd::ShowPumpChart(const PumpChartSubject& subject) { m_punktPracy->Open(subject); }
+
+void TEd::ChoosePumps(int row) {
+  m_pompForms[0]->Open(
+      row, Q("Wprowadzanie pompy z katalogu pomp do odcinka: " + SegmentTitle(m_doc.grid, row)));
+  // Back in the table; results invalidated by a dialog are hidden.
+  HideResults();
+  m_networkPage->Model()->RefreshTexts();
+  GridView()->setFocus();
 }
 
 void TEd::HideResults() { m_networkPage->SyncResultColumns(); }

@@ -44,6 +44,8 @@ class TSchemat;
 class TFAutor;
 class TFMikrorejon;
 class TFSzukajwezel;
+class TPompForm;
+class TPunktPracy;
 class TUstawTrybLiczL;
 class TableView;
 
@@ -80,6 +82,11 @@ public:
   HelpWindow* Help() const { return m_help; }
   // The schematic window, created with the main window and reused.
   TSchemat* Schematic() const { return m_schemat; }
+  // The operating-point chart and the pump selection dialogs of variants 1..3.
+  TPunktPracy* PumpChart() const { return m_punktPracy; }
+  TPompForm* PumpForm(int variant) const {
+    return m_pompForms[static_cast<std::size_t>(variant - 1)];
+  }
 
   // The pages, in page order.
   pages::TitlePage* TitlePage() const { return m_titlePage; }
@@ -131,6 +138,8 @@ private:
   std::string DefaultRoughnessText() const override;
   void NotYetAvailable(const QString& command) override;
   void OpenSchematic(bool colourMode) override;
+  void ShowPumpChart(const PumpChartSubject& subject) override;
+  void ChoosePumps(int row) override;
 
   void ApplyDataFileResult(const DataFileResult& result);
   void ApplyCatalogueOutcome(const CatalogueOutcome& outcome);
@@ -149,6 +158,8 @@ private:
   Document m_doc;
   HelpWindow* m_help = nullptr;
   TSchemat* m_schemat = nullptr;
+  TPunktPracy* m_punktPracy = nullptr;
+  std::array<TPompForm*, kVariantCount> m_pompForms{};
   TUstawTrybLiczL* m_ustawTrybL = nullptr;
   TFMikrorejon* m_mikrorejon = nullptr;
   TEdycjaGrupy* m_edycjaGrupy = nullptr;

@@ -10,20 +10,25 @@
 #include "ui/PodglOpoM.h"
 #include "ui/Przylacza.h"
 #include "ui/Translations.h"
+#include "ui/UPomp.h"
+#include "ui/UPunktPracy.h"
 #include "ui/pages/NetworkTablePage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFont>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -116,6 +121,30 @@ int RowNamed(const telva::Document& doc, const std::string& name) {
   return 1;
 }
 
+// Runs `open`, which shows a modal window, and grabs that window once it is up; `inside`
+// may act in it first (and open further modal windows) before it is closed.
+void GrabOpened(const std::function<void()>& open, const QString& folder, const QString& name,
+                const std::function<void(QWidget&)>& inside = {}) {
+  QTimer::singleShot(150, [=] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    QApplication::processEvents();
+    QTest::qWait(50);
+    dialog->grab().save(folder + "/" + name + ".png");
+    if (inside) inside(*dialog);
+    dialog->close();
+  });
+  open();
+}
+
+// The first row of the network table with a pump list.
+int FirstPumpRow(const telva::Document& doc) {
+  for (int row = 1; row < doc.grid.RowCount(); ++row) {
+    if (doc.grid.Record<telva::TPompaList>(row, telva::Grid::Pump) != nullptr) return row;
+  }
+  return 1;
+}
+
 // Clicks the ellipsis over a cell of a table.
 void ClickEllipsis(telva::TableView* view, int row, int col) {
   view->SetCurrentCell(row, col);
@@ -201,6 +230,30 @@ void Check(telva::TSchemat& schematic, const char* name, bool checked) {
   if (box != nullptr) box->setChecked(checked);
 }
 
+// The pump pages: a pump typed into the catalogue page, its chart, the three selection
+// dialogs of a segment.
+void GrabPumps(telva::TEd& window, const QString& folder) {
+  window.TurnToPage(telva::Page::PumpCatalogue);
+  auto* list = window.findChild<QListWidget*>("ListBoxPomp");
+  list->setCurrentRow(0);
+  auto* add = window.findChild<QWidget*>("BBDodajPompe");
+  add->setEnabled(true);
+  window.findChild<QLineEdit*>("EdTyp")->setText("Wirowa WR 40-125");
+  auto* unit = window.findChild<QComboBox*>("CBjedGPom");
+  unit->setCurrentIndex(2);
+  emit unit->activated(2);
+  telva::TextGrid& grid = window.Doc().pompgrid;
+  const char* points[][2] = {{"1.5", "24.6"}, {"3", "23.1"}, {"4.5", "20.4"}, {"6", "16.8"}};
+  for (int p = 0; p < 4; ++p) {
+    grid.SetText(p + 1, 0, points[p][0]);
+    grid.SetText(p + 1, 1, points[p][1]);
+  }
+  window.PumpCataloguePage()->Model()->RefreshTexts();
+  Grab(window, folder, "katalog-pomp-dodawanie");
+  list->setCurrentRow(0);
+  GrabOpened([&] { window.PumpCataloguePage()->ChartClicked(); }, folder, "punkt-pracy-katalog");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +309,20 @@ int main(int argc, char** argv) {
                                                    3);
     s.ScrollBox()->verticalScrollBar()->setValue(s.ScrollBox()->verticalScrollBar()->maximum() / 2);
   });
+  // The booster's real characteristic with its operating point.
+  window.TurnToPage(telva::Page::NetworkTable);
+  const int pumpRow = FirstPumpRow(window.Doc());
+  window.GridView()->SetCurrentCell(pumpRow, telva::Grid::Pump);
+  if (auto* chart = window.findChild<QWidget*>("Button11")) {
+    GrabOpened([&] { QMetaObject::invokeMethod(chart, "click"); }, folder,
+               "punkt-pracy-katalog-odcinka",
+               [&](QWidget& dialog) {
+                 dialog.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
+                 QApplication::processEvents();
+                 QTest::qWait(50);
+                 dialog.grab().save(folder + "/punkt-pracy-rzeczywista.png");
+               });
+  }
   window.TurnToPage(telva::Page::NetworkTable);
   Grab(window, folder, "4-tabela-opisu-sieci-wyniki");
   // The ellipsis button over a local-loss cell, the hint of its column in the status bar.
@@ -289,6 +356,27 @@ int main(int argc, char** argv) {
       edit->hide();
     }
   }
+  GrabPumps(window, folder);
+  // The selection dialogs of the booster's segment, chained: a second pump is put in on the
+  // way so that the third variant's dialog has something to show.
+  window.TurnToPage(telva::Page::NetworkTable);
+  window.GridView()->SetCurrentCell(pumpRow, telva::Grid::Pump);
+  GrabOpened([&] { emit window.GridView()->EllipsisClicked(pumpRow, telva::Grid::Pump); }, folder,
+             "dobor-pompy-1",
+             [&](QWidget& first) {
+               GrabOpened([&] { first.findChild<QPushButton*>("BuDalej")->click(); }, folder,
+                          "dobor-pompy-2-przed",
+                          [&](QWidget& second) {
+                            auto* box = second.findChild<QListWidget*>("PompBox");
+                            box->setCurrentRow(1);
+                            second.findChild<QPushButton*>("BuWstaw")->click();
+                            QApplication::processEvents();
+                            QTest::qWait(50);
+                            second.grab().save(folder + "/dobor-pompy-2.png");
+                            GrabOpened([&] { second.findChild<QPushButton*>("BuDalej")->click(); },
+                                       folder, "dobor-pompy-3");
+                          });
+             });
   window.Doc().flags = telva::StateFlags{};
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "model/CellRules.h"
 #include "model/EditingTools.h"
 #include "model/Tables.h"
+#include "reports/PumpChart.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
 #include "ui/Opory.h"
@@ -257,7 +258,7 @@ void NetworkTablePage::ToolClicked(const std::string& name) {
     if (LocalLossPreviewAvailable(m_doc, row, m_dialogs)) ShowLocalLossPreview(row);
   } else if (name == "Button11") {
     if (PumpChartAvailable(m_doc, row, m_dialogs))
-      m_host.NotYetAvailable(Q("Charakterystyka pompy"));
+      m_host.ShowPumpChart(SegmentPumpSubject(m_doc, row));
   }
 }
 
@@ -287,9 +288,8 @@ void NetworkTablePage::EllipsisClicked(int row, int col) {
     case Grid::SegmentDemand:
     case Grid::NodeDemand: OpenDemandEditor(row, col); break;
     case Grid::LocalLosses: OpenLocalLossEditor(row); break;
-    default:
-      m_staHint->showMessage(Q("Dobór pomp nie jest jeszcze dostępny w tej wersji programu."));
-      break;
+    case Grid::Pump: m_host.ChoosePumps(row); break;
+    default: break;
   }
 }
 

@@ -9,6 +9,10 @@
 
 #include <string>
 
+namespace telva {
+struct PumpChartSubject;
+}
+
 namespace telva::pages {
 
 class PageHost {
@@ -28,6 +32,10 @@ public:
   virtual std::string DefaultRoughnessText() const = 0;
   // "Schemat" (false) and "Rozkłady" (true): the schematic window, shown modally.
   virtual void OpenSchematic(bool colourMode) = 0;
+  // The operating-point chart of `subject`, shown modally.
+  virtual void ShowPumpChart(const PumpChartSubject& subject) = 0;
+  // The pump selection dialogs for `row` of the network table, from the first variant.
+  virtual void ChoosePumps(int row) = 0;
   // A command whose window is not built yet says so.
   virtual void NotYetAvailable(const QString& command) = 0;
   // The help page of a context number.

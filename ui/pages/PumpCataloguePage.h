@@ -35,8 +35,24 @@ public:
   void ShowPump(int index);
   void DisableAddPump();
 
+  // The catalogue item selected, -1 when none.
+  int SelectedPump() const;
+
+  // The buttons of the page.
+  void AddPumpClicked();
+  void RemovePumpClicked();
+  void ChartClicked();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+  void UnitChosen(int index);
+  // The catalogue list shown again from the document.
+  void RefillList();
+
   Document& m_doc;
+  Dialogs& m_dialogs;
   PageHost& m_host;
   GridModel* m_model = nullptr;
   QLineEdit* m_edTyp = nullptr;
