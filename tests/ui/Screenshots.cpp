@@ -249,6 +249,7 @@ void GrabPumps(telva::TEd& window, const QString& folder) {
     grid.SetText(p + 1, 1, points[p][1]);
   }
   window.PumpCataloguePage()->Model()->RefreshTexts();
+  window.PumpCataloguePage()->AddPumpClicked();
   Grab(window, folder, "katalog-pomp-dodawanie");
   list->setCurrentRow(0);
   GrabOpened([&] { window.PumpCataloguePage()->ChartClicked(); }, folder, "punkt-pracy-katalog");
