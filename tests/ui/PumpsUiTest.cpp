@@ -7,6 +7,7 @@
 #include "files/NetworkFile.h"
 #include "hydraulics/Pumps.h"
 #include "model/Tables.h"
+#include "ui/QtDialogs.h"
 #include "ui/UPomp.h"
 #include "ui/UPunktPracy.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -650,6 +652,69 @@ TEST_F(PumpsUiTest, PumpsGivenInTheDialogsAreSavedReadBackAndCalculatedAlike) {
     }
   }
   other.Doc().flags = StateFlags{};
+}
+
+// --- Real message boxes -----------------------------------------------------------------------
+
+// Answers every message box that comes up with Enter, as the user does, and records its text.
+class BoxAnswerer {
+public:
+  BoxAnswerer() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      texts << box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    m_timer.start(5);
+  }
+  QStringList texts;
+
+private:
+  QTimer m_timer;
+};
+
+TEST(PumpMessageBoxes, AnsweredOverThePageAndOverTheSelectionDialog) {
+  QtDialogs dialogs;
+  ScriptedFiles files;
+  TEd window(dialogs, files);
+  dialogs.SetParent(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.TurnToPage(Page::PumpCatalogue);
+  auto* name = window.findChild<QLineEdit*>("EdTyp");
+  auto* add = window.findChild<QToolButton*>("BBDodajPompe");
+  BoxAnswerer answerer;
+  QTest::mouseClick(name, Qt::LeftButton);
+  QTest::mouseClick(add, Qt::LeftButton);
+  EXPECT_EQ(answerer.texts,
+            QStringList{QString::fromUtf8("Proszę wpisać typ pompy lub dowolną nazwę")});
+  // The page goes on: the pump is given and added.
+  QTest::keyClicks(name, "GP-36");
+  window.Doc().pompgrid.SetText(1, 0, "18");
+  window.Doc().pompgrid.SetText(1, 1, "66");
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_EQ(window.Doc().PumpCount(), 1);
+
+  window.TurnToPage(Page::NetworkTable);
+  window.GridView()->SetCurrentCell(1, Grid::Pump);
+  answerer.texts.clear();
+  WithModal([&] { emit window.GridView()->EllipsisClicked(1, Grid::Pump); },
+            [&](QWidget& first) {
+              QTest::mouseClick(first.findChild<QPushButton*>("BuWstaw"), Qt::LeftButton);
+              EXPECT_EQ(answerer.texts,
+                        QStringList{QString::fromUtf8(
+                            "Brak katalogu pomp lub żadna pompa nie została zaznaczona.")});
+              ASSERT_TRUE(first.isVisible());
+              auto* box = first.findChild<QListWidget*>("PompBox");
+              box->setCurrentRow(0);
+              QTest::mouseClick(first.findChild<QPushButton*>("BuWstaw"), Qt::LeftButton);
+              EXPECT_EQ(first.findChild<QLabel*>("StatusPanel")->text(),
+                        QString::fromUtf8("W odcinku zadeklarowano jedną pompę: GP-36"));
+            });
+  EXPECT_EQ(answerer.texts.size(), 1);
+  ASSERT_NE(window.Doc().grid.Record<TPompaList>(1, Grid::Pump), nullptr);
+  window.Doc().flags = StateFlags{};
 }
 
 }  // namespace
