@@ -3,12 +3,14 @@
 
 #include "model/Tables.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -145,11 +147,19 @@ TEST_F(GridViewTest, EllipsisStandsOverTheSubEditorColumnsOnly) {
   if (grid->horizontalScrollBar()->maximum() > 0) {
     EXPECT_NE(ellipsis->geometry().left(), before);
   }
-  // Until the pump selection exists its column's button opens nothing and says so.
+  // Over the pump column it opens the pump selection of the first variant for the row.
   ClickCell(grid, 2, Grid::Pump);
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      caption = dialog->windowTitle();
+      dialog->close();
+    }
+  });
   ellipsis->click();
+  EXPECT_EQ(caption.toStdString(), "Wprowadzanie pompy z katalogu pomp do odcinka: " +
+                                       SegmentTitle(window().Doc().grid, 2));
   EXPECT_TRUE(dialogs.Texts().empty());
-  EXPECT_FALSE(Control<QStatusBar>("StaHint")->currentMessage().isEmpty());
 }
 
 TEST_F(GridViewTest, StatusBarShowsTheHintOfTheColumnUnderThePointer) {
