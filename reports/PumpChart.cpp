@@ -111,8 +111,10 @@ PumpChartGeometry DrawPumpChart(Canvas& canvas, std::int64_t width, std::int64_t
   const auto xOf = [&](double q) {
     return static_cast<double>(x0) + (q - qMin) * static_cast<double>(x1 - x0) / (qMax - qMin);
   };
+  // A head of 0 stands on the flow axis: scaled down to the widget's bottom edge instead, the
+  // heads below ~42 % of the largest would be drawn under the axis.
   const auto yOf = [&](double h) {
-    return static_cast<double>(ht / 5) + (hMax - h) * static_cast<double>(ht - ht / 5) / hMax;
+    return static_cast<double>(ht / 5) + (hMax - h) * static_cast<double>(axisY - ht / 5) / hMax;
   };
 
   // Axes with their arrowheads.

@@ -146,8 +146,9 @@ TEST(PumpChart, AxesPointsAndCurveOfADataSheetPump) {
   EXPECT_EQ(g.origin, (Point{114, 400}));
   EXPECT_EQ(g.verticalEnd, (Point{114, 80}));
   EXPECT_EQ(g.horizontalEnd, (Point{706, 400}));
-  // x = 154 + (Q − 18)·472/27, y = 120 + (66 − H)·480/66, to the nearest pixel.
-  const std::vector<Point> expected = {{154, 120}, {311, 156}, {469, 207}, {626, 280}};
+  // x = 154 + (Q − 18)·472/27, y = 120 + (66 − H)·280/66 (a head of 0 on the flow axis at
+  // y = 400), to the nearest pixel.
+  const std::vector<Point> expected = {{154, 120}, {311, 141}, {469, 171}, {626, 213}};
   EXPECT_EQ(g.points, expected);
   // The curve runs over the points' range in 100 steps and passes near every point (a least
   // squares fit, not through them).
@@ -360,7 +361,7 @@ TEST_P(OperatingPoint, DrawnOnlyStrictlyInsideThePointsRange) {
   FitCharacteristic(fitted);
   const double q = *c.pumpFlow;
   const Point expected{std::llround(154 + (q - 18) * 472 / 27),
-                       std::llround(120 + (66 - (fitted.CoefA - fitted.CoefB * q * q)) * 480 / 66)};
+                       std::llround(120 + (66 - (fitted.CoefA - fitted.CoefB * q * q)) * 280 / 66)};
   const Point p = *drawn.geometry.operatingPoint;
   EXPECT_EQ(p, expected);
   EXPECT_EQ(FindText(drawn.list, "Punkt pracy")->at, (Point{p.x + 40, p.y - 40}));
@@ -386,6 +387,16 @@ INSTANTIATE_TEST_SUITE_P(
         OperatingCase{"CatalogueChartHasNone", 30.0, 5, PumpChartKind::Catalogue, std::nullopt}),
     test::CaseName<OperatingCase>);
 
+// Heads scale from the largest down to 0 on the flow axis: a steep curve whose last head is a
+// twenty-fifth of the first stays above the axis, close to it.
+TEST(PumpChart, LowHeadsStayAboveTheFlowAxis) {
+  const Drawn drawn = Draw(Input(Pump({{10, 50}, {20, 40}, {30, 10}, {40, 2}})));
+  const PumpChartGeometry& g = drawn.geometry;
+  ASSERT_EQ(g.points.size(), 4u);
+  for (const Point& p : g.points) EXPECT_LT(p.y, g.origin.y) << p.x;
+  EXPECT_GT(g.points.back().y, g.origin.y - 20);
+}
+
 TEST(PumpChart, PointsGivenInAnyOrderAndWithGapsAreDrawnCompacted) {
   TPompa pump;
   pump.FlowUnit = 5;
@@ -393,7 +404,7 @@ TEST(PumpChart, PointsGivenInAnyOrderAndWithGapsAreDrawnCompacted) {
   pump.H = {0, 54, 0, 0, 66, 0, 0, 0, 44, 61};
   pump.PointCount = 4;
   const Drawn drawn = Draw(Input(pump));
-  const std::vector<Point> expected = {{469, 207}, {154, 120}, {626, 280}, {311, 156}};
+  const std::vector<Point> expected = {{469, 171}, {154, 120}, {626, 213}, {311, 141}};
   EXPECT_EQ(drawn.geometry.points, expected);
 }
 
