@@ -93,23 +93,6 @@ void NodeBox(Canvas& canvas, Point p, std::int64_t e, std::int64_t f, bool ellip
   }
 }
 
-// The text in the first of `sizes` in which it is at most `room` wide, else in 6 points,
-// shortened with "..." until it fits; the canvas keeps that size.
-std::string FitInto(Canvas& canvas, std::string text, std::int64_t room,
-                    std::initializer_list<double> sizes) {
-  for (double points : sizes) {
-    canvas.fontPoints = points;
-    if (canvas.TextWidth(text) <= room) return text;
-  }
-  canvas.fontPoints = kPrintFontPoints;
-  if (canvas.TextWidth(text) <= room) return text;
-  for (std::size_t n = Utf8Length(text); n > 0; --n) {
-    std::string shortened = std::string(Utf8Prefix(text, n - 1)) + "...";
-    if (canvas.TextWidth(shortened) <= room) return shortened;
-  }
-  return "...";
-}
-
 std::int64_t HalfWidthOf(Canvas& canvas, const std::string& label, const std::string& value,
                          std::int64_t h, std::int64_t r) {
   return (std::max(canvas.TextWidth(label), canvas.TextWidth(value)) + (2 * h) / 3) / 2 + r;
@@ -410,14 +393,12 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
   canvas.pen = {draw::kBlack, r};
   canvas.brush = draw::kWhite;
   canvas.transparent = true;
-  canvas.fontPoints = 8.0;
-  const std::int64_t u = canvas.TextHeight();
-  const std::int64_t v = 3 * u;
-  const std::int64_t h2 = v / 2;
-  const std::int64_t w0 = canvas.TextWidth(kIdentificationLine);
-  const std::int64_t w = w0 + h2;
-  const DeviceRect block{pw - r - w, ph - 8 * u, pw - r, ph - r};
-  const std::int64_t c = (block.left + block.right) / 2;
+  const TitleBlockLayout layout = TitleBlockOf(canvas, pw, ph, r);
+  const std::int64_t u = layout.u;
+  const std::int64_t v = layout.v;
+  const std::int64_t h2 = layout.h2;
+  const DeviceRect block = layout.block;
+  const std::int64_t c = layout.centre;
 
   // On paper the network stays inside its frame: a magnified window leaves no line across
   // the margins or the title block.
@@ -428,13 +409,6 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
       DrawNetwork(canvas, doc, networkRect, window, options, true, r);
   canvas.SetGuard(pageGuard);
 
-  canvas.pen = {draw::kBlack, r};
-  canvas.brush = draw::kWhite;
-  canvas.DrawRectangle(block);
-  canvas.DrawPolyline({{u + r, m}, {pw - r, m}, {pw - r, ph - r}, {u + r, ph - r}, {u + r, m}});
-  canvas.DrawLine({block.left, ph - 4 * u}, {block.right, ph - 4 * u});
-  canvas.DrawLine({block.left, ph - 2 * u}, {block.right, ph - 2 * u});
-
   std::string multiplier;
   if (doc.CurrentVariant == 2 || doc.CurrentVariant == 3) {
     multiplier =
@@ -442,25 +416,7 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
         FormatGeneral(doc.VariantMultiplier[static_cast<std::size_t>(doc.CurrentVariant - 1)], 4);
   }
   const NetworkSettings& settings = doc.settings;
-  const std::int64_t left = c - w0 / 2;
-  // The object lines end inside the title block: a long text goes down to 6 points and is
-  // shortened there.
-  const std::int64_t room = block.right - r - u / 2 - left;
-  if (settings.CombinedText.find('~') != std::string::npos) {
-    canvas.fontPoints = 8.0;
-    const std::int64_t firstTop = ph - 2 * v - h2 + canvas.TextHeight() / 5;
-    std::string line = FitInto(canvas, "Obiekt: " + settings.ObjectText, room, {8.0});
-    canvas.DrawText({left, firstTop}, line);
-    line = FitInto(canvas, "Obliczenie: " + settings.CalcText + multiplier, room, {8.0});
-    canvas.DrawText({left, ph - 2 * v}, line);
-  } else {
-    const std::string line =
-        FitInto(canvas, "Obiekt: " + settings.ObjectText + multiplier, w - u, {10.0, 8.0});
-    TextCentredAt(canvas, c, ph - 2 * v - canvas.TextHeight() / 2, line);
-  }
-  canvas.fontPoints = 8.0;
-  canvas.DrawText({left, ph - 2 * u - h2}, date);
-  canvas.DrawText({left, ph - h2}, kIdentificationLine);
+  DrawTitleBlock(canvas, layout, settings, pw, ph, r, m, multiplier, date);
 
   canvas.fontPoints = 10.0;
   TextCentredAt(canvas, c, ph - 18 * v, DrawingTitle(options.colour, options.kind));

@@ -7,6 +7,7 @@
 #include "model/Document.h"
 #include "reports/Primitives.h"
 #include "reports/SchematicGeometry.h"
+#include "reports/TitleBlock.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,8 +30,6 @@ struct SchematicOptions {
 inline constexpr double kScreenFontPoints = 8.0;
 inline constexpr double kPrintFontPoints = 6.0;
 
-// The identification line of every printout.
-inline constexpr const char* kIdentificationLine = "TELVA 14.1 - obliczenia sieci wodociągowych";
 inline constexpr const char* kSchematicJobTitle = "TELVA.Schemat sieci";
 
 // The network drawn into `rect` of the canvas with the plan window `window`; `printUnit` is the

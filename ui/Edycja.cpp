@@ -8,6 +8,7 @@
 #include "model/Tables.h"
 #include "model/Validation.h"
 #include "reports/Uschemat.h"
+#include "reports/Upiezo.h"
 #include "ui/Autor.h"
 #include "ui/EdycjaGrupowa.h"
 #include "ui/GridModel.h"
@@ -89,6 +90,9 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   }
   m_pompForms[0]->SetNext(m_pompForms[1]);
   m_pompForms[1]->SetNext(m_pompForms[2]);
+  m_piezo = new TFormPiezo(
+      m_doc, m_dialogs, [this](int context) { OpenHelp(context); },
+      [this] { return m_calculationPage->LineColourItems(); }, this);
   m_ustawTrybL = new TUstawTrybLiczL(this);
   m_mikrorejon = new TFMikrorejon(m_doc, m_dialogs, this);
   m_edycjaGrupy = new TEdycjaGrupy(m_doc, m_dialogs, this);
@@ -302,6 +306,7 @@ void TEd::SearchNodeClick(NodeColumn column) {
 }
 
 void TEd::OpenSchematic(bool colourMode) { m_schemat->Open(colourMode); }
+void TEd::OpenPiezo() { m_piezo->Open(); }
 
 void TEd::NotYetAvailable(const QString& command) {
   const QString text = Q("Polecenie \"") + command.trimmed() +

@@ -41,6 +41,7 @@ struct GradexImportOutcome;
 class HelpWindow;
 class TEdycjaGrupy;
 class TSchemat;
+class TFormPiezo;
 class TFAutor;
 class TFMikrorejon;
 class TFSzukajwezel;
@@ -87,6 +88,8 @@ public:
   TPompForm* PumpForm(int variant) const {
     return m_pompForms[static_cast<std::size_t>(variant - 1)];
   }
+  // The piezometric charts window, created with the main window and reused.
+  TFormPiezo* Piezo() const { return m_piezo; }
 
   // The pages, in page order.
   pages::TitlePage* TitlePage() const { return m_titlePage; }
@@ -140,6 +143,7 @@ private:
   void OpenSchematic(bool colourMode) override;
   void ShowPumpChart(const PumpChartSubject& subject) override;
   void ChoosePumps(int row) override;
+  void OpenPiezo() override;
 
   void ApplyDataFileResult(const DataFileResult& result);
   void ApplyCatalogueOutcome(const CatalogueOutcome& outcome);
@@ -160,6 +164,7 @@ private:
   TSchemat* m_schemat = nullptr;
   TPunktPracy* m_punktPracy = nullptr;
   std::array<TPompForm*, kVariantCount> m_pompForms{};
+  TFormPiezo* m_piezo = nullptr;
   TUstawTrybLiczL* m_ustawTrybL = nullptr;
   TFMikrorejon* m_mikrorejon = nullptr;
   TEdycjaGrupy* m_edycjaGrupy = nullptr;

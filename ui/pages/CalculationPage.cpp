@@ -151,7 +151,9 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
                        "Wydruki danych, wyników i zestawienia rur", results);
   auto* quit = Button("Koniec pracy", "BuKoniec2", nullptr, results);
   connect(m_buRozklad, &QPushButton::clicked, this, [this] { m_host.OpenSchematic(true); });
-  for (QPushButton* b : {m_buLiCi, m_buDruWyni}) {
+  m_buLiCi->setEnabled(false);
+  connect(m_buLiCi, &QPushButton::clicked, this, [this] { m_host.OpenPiezo(); });
+  for (QPushButton* b : {m_buDruWyni}) {
     b->setEnabled(false);
     const QString caption = b->text();
     connect(b, &QPushButton::clicked, this, [this, caption] { m_host.NotYetAvailable(caption); });
@@ -189,6 +191,12 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
   }
   calcLayout->setRowStretch(5, 1);
   calcLayout->setColumnStretch(3, 1);
+}
+
+std::array<int, 3> CalculationPage::LineColourItems() const {
+  std::array<int, 3> items{};
+  for (std::size_t v = 0; v < items.size(); ++v) items[v] = m_cbKolorLi[v]->currentIndex();
+  return items;
 }
 
 // --- Entering and leaving ----------------------------------------------------------------

@@ -45,6 +45,9 @@ public:
   // The calculation buttons: variant 1, 2 or 3.
   void Calculate(int variant);
 
+  // The items chosen in CBkolorLi1..3 (-1: none), the colours of the pressure lines.
+  std::array<int, 3> LineColourItems() const;
+
   // The multiplier edit shows `text`.
   void ShowMultiplier(const QString& text);
   // The counts of the analysis and its report shown again from the document.

@@ -36,6 +36,8 @@ public:
   virtual void ShowPumpChart(const PumpChartSubject& subject) = 0;
   // The pump selection dialogs for `row` of the network table, from the first variant.
   virtual void ChoosePumps(int row) = 0;
+  // "Rzędne linii ciśnień": the piezometric charts, shown modally.
+  virtual void OpenPiezo() = 0;
   // A command whose window is not built yet says so.
   virtual void NotYetAvailable(const QString& command) = 0;
   // The help page of a context number.

@@ -1,0 +1,67 @@
+#include "reports/PiezoPrint.h"
+
+#include "reports/DeviceTerms.h"
+#include "reports/PaintPrimitives.h"
+#include "reports/PiezoPages.h"
+#include "reports/SchematicPrint.h"
+#include "reports/TitleBlock.h"
+
+#include <QGuiApplication>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <memory>
+#include <numeric>
+
+namespace telva::qtdraw {
+
+bool PaintChartPages(QPagedPaintDevice& device, const Document& doc, const RouteList& routes,
+                     const std::vector<std::size_t>& selected, int perPage,
+                     const std::array<draw::Rgb, 3>& colours, const std::string& date,
+                     Dialogs& dialogs) {
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  const std::int64_t pw = device.width();
+  const std::int64_t ph = device.height();
+  DeviceMeasurer measurer(&device);
+  draw::DrawList list;
+  draw::Canvas canvas(list, measurer, {0, 0, pw, ph});
+  DrawChartsPrintout(canvas, doc, routes, selected, perPage, pw, ph, PrintUnitOf(device, true),
+                     colours, date, dialogs);
+  PaintPrimitives(painter, list, &device);
+  painter.end();
+  return true;
+}
+
+bool WritePiezoPdf(const Document& doc, int perPage, const std::array<draw::Rgb, 3>& colours,
+                   const std::string& path, Dialogs& dialogs, std::string& error) {
+  int argc = 1;
+  char name[] = "telva-calc";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<QGuiApplication> app;
+  if (QCoreApplication::instance() == nullptr) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  const RouteList routes = CollectRoutes(doc);
+  std::vector<std::size_t> selected(routes.routes.size());
+  std::iota(selected.begin(), selected.end(), std::size_t{0});
+  QPdfWriter writer(Q(path));
+  writer.setResolution(600);
+  writer.setTitle(Q(kPiezoJobTitle));
+  writer.setCreator(Q(kIdentificationLine));
+  writer.setPageLayout(QPageLayout(
+      QPageSize(QPageSize::A4),
+      ChartsLandscape(perPage) ? QPageLayout::Landscape : QPageLayout::Portrait,
+      QMarginsF(5.0, 5.0, 5.0, 5.0), QPageLayout::Millimeter));
+  if (!PaintChartPages(writer, doc, routes, selected, perPage, colours, TodayText(), dialogs)) {
+    error = "Nie można zapisać pliku " + path + ".";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace telva::qtdraw
