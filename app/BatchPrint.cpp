@@ -1,5 +1,7 @@
 #include "app/BatchPrint.h"
 
+#include "reports/PiezoChart.h"
+#include "reports/PiezoPrint.h"
 #include "reports/SchematicPrint.h"
 
 namespace telva {
@@ -14,6 +16,12 @@ bool WriteBatchSchematic(const Document& doc, const SchematicPrintRequest& reque
   options.nodeDemands = request.nodeDemands;
   options.shortNamesOnly = request.shortNames;
   return qtdraw::WriteSchematicPdf(doc, options, request.path, error);
+}
+
+bool WriteBatchPiezo(const Document& doc, const PiezoPrintRequest& request, Dialogs& dialogs,
+                     std::string& error) {
+  return qtdraw::WritePiezoPdf(doc, request.routesPerPage, VariantLineColours({0, 4, 2}),
+                               request.path, dialogs, error);
 }
 
 }  // namespace telva

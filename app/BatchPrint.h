@@ -11,4 +11,9 @@ namespace telva {
 bool WriteBatchSchematic(const Document& doc, const SchematicPrintRequest& request,
                          std::string& error);
 
+// The piezometric charts of every route of a calculated document as a PDF file, in the
+// default colours of the three variants' lines.
+bool WriteBatchPiezo(const Document& doc, const PiezoPrintRequest& request, Dialogs& dialogs,
+                     std::string& error);
+
 }  // namespace telva

@@ -60,7 +60,8 @@ void PrintNewLines(std::FILE* out, const std::vector<std::string>& lines, std::s
 bool NeedsValue(const std::string& option) {
   return option == "--variant" || option == "--multiplier" || option == "--report" ||
          option == "--csv" || option == "--grx" || option == "--save" ||
-         option == "--print-schematic" || option == "--distribution";
+         option == "--print-schematic" || option == "--distribution" || option == "--print-piezo" ||
+         option == "--routes-per-page";
 }
 
 // A stream the run wrote to: false when a write failed (then or at the final flush).
@@ -72,7 +73,7 @@ bool Flushed(std::FILE* stream, int& err) {
 }
 
 int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-                  const SchematicPdfWriter& writeSchematic);
+                  const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo);
 
 }  // namespace
 
@@ -106,6 +107,9 @@ std::string BatchUsage() {
          "  --describe-nodes, --describe-segments, --node-demands\n"
          "                       opisz węzły, opisz odcinki, nanieś rozbiory\n"
          "  --short-names        opisz tylko węzły o krótkich nazwach (do 3 znaków)\n"
+         "  --print-piezo PLIK   zapisz wykresy linii ciśnień wszystkich tras ostatniego\n"
+         "                       wariantu jako plik PDF (A4)\n"
+         "  --routes-per-page N  liczba wykresów na stronie, od 1 do 10 (domyślnie 1)\n"
          "  --help               ten opis\n"
          "\n"
          "Komunikaty, które program pokazuje w oknach, są wypisywane jako wiersze; na pytania\n"
@@ -150,6 +154,15 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
         o.grx = value;
       } else if (a == "--print-schematic") {
         o.printSchematic = value;
+      } else if (a == "--print-piezo") {
+        o.printPiezo = value;
+      } else if (a == "--routes-per-page") {
+        std::int32_t n = 0;
+        if (!StrToInt(value, n) || n < 1 || n > 10) {
+          error = "Liczba tras na stronie musi być liczbą od 1 do 10: " + value;
+          return false;
+        }
+        o.routesPerPage = n;
       } else if (a == "--distribution") {
         if (value == "pressures") {
           o.distribution = DistributionKind::Pressures;
@@ -201,10 +214,10 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
 }
 
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-             const SchematicPdfWriter& writeSchematic) {
+             const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo) {
   int status = kExitBadInput;
   try {
-    status = RunBatchSteps(args, out, err, writeSchematic);
+    status = RunBatchSteps(args, out, err, writeSchematic, writePiezo);
   } catch (const std::bad_alloc&) {
     Print(err, "Za mało pamięci operacyjnej: obliczenia zostały przerwane.");
     status = kExitBadInput;
@@ -224,7 +237,7 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
 namespace {
 
 int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-                  const SchematicPdfWriter& writeSchematic) {
+                  const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo) {
   BatchOptions options;
   std::string error;
   if (!ParseBatchOptions(args, options, error)) {
@@ -325,6 +338,16 @@ int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FIL
     request.nodeDemands = options.nodeDemands;
     request.shortNames = options.shortNames;
     if (!writeSchematic(doc, request, error)) {
+      Print(out, error);
+      return kExitBadInput;
+    }
+  }
+  if (options.printPiezo) {
+    if (!writePiezo) {
+      Print(out, "Wydruk wykresów linii ciśnień nie jest dostępny w tej wersji programu.");
+      return kExitBadInput;
+    }
+    if (!writePiezo(doc, {*options.printPiezo, options.routesPerPage}, dialogs, error)) {
       Print(out, error);
       return kExitBadInput;
     }

@@ -1,6 +1,7 @@
 // The batch calculation behind telva-calc, callable in-process by the tests.
 #pragma once
 
+#include "model/Dialogs.h"
 #include "model/Document.h"
 #include "reports/ResultsCsv.h"
 
@@ -32,6 +33,9 @@ struct BatchOptions {
   std::optional<std::string> printSchematic;
   std::optional<DistributionKind> distribution;
   bool describeNodes = false, describeSegments = false, nodeDemands = false, shortNames = false;
+  // The piezometric charts of every route as a PDF file, `routesPerPage` charts a page.
+  std::optional<std::string> printPiezo;
+  int routesPerPage = 1;
   bool help = false;
 };
 
@@ -47,6 +51,16 @@ struct SchematicPrintRequest {
 using SchematicPdfWriter = std::function<bool(
     const Document& doc, const SchematicPrintRequest& request, std::string& error)>;
 
+// What the printout of the piezometric charts holds: every route of the last variant.
+struct PiezoPrintRequest {
+  std::string path;
+  int routesPerPage = 1;
+};
+
+// Writes the charts' printout; messages of the charts go to `dialogs`; false with a message.
+using PiezoPdfWriter = std::function<bool(const Document& doc, const PiezoPrintRequest& request,
+                                          Dialogs& dialogs, std::string& error)>;
+
 // Reads the options; false with a Polish message when they are wrong.
 bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options,
                        std::string& error);
@@ -58,6 +72,6 @@ std::string BatchUsage();
 // A failed write to either stream, or memory running out, ends it with kExitBadInput and a
 // message on `err`.
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-             const SchematicPdfWriter& writeSchematic = {});
+             const SchematicPdfWriter& writeSchematic = {}, const PiezoPdfWriter& writePiezo = {});
 
 }  // namespace telva

@@ -84,7 +84,7 @@ private:
   const ChartGeometry& m_g;
   const ChartStyle& m_style;
   std::int64_t m_h = 0;
-  std::int64_t m_lastRight;                // right edge of the last name written
+  std::int64_t m_lastRight;                 // right edge of the last name written
   std::optional<std::int64_t> m_firstLeft;  // left edge of the first name written
 };
 
@@ -144,9 +144,9 @@ ScaleBar ChooseScaleBar(const draw::Canvas& canvas, const ChartGeometry& g, doub
   const std::string length = FormatGeneral(routeLength, 8);
   const std::int64_t km = Round(1000.0 * g.hScale);
   ScaleBar bar;
-  bar.kilometre = g.left + g.margin + km +
-                      canvas.TextWidth(" =1km (długość trasy = " + length + " m)") <=
-                  g.left + g.width;
+  bar.kilometre =
+      g.left + g.margin + km + canvas.TextWidth(" =1km (długość trasy = " + length + " m)") <=
+      g.left + g.width;
   bar.length = bar.kilometre ? km : Round(100.0 * g.hScale);
   const std::string unit = bar.kilometre ? " = 1km" : " = 100m";
   bar.label = printing ? unit : unit + " (długość trasy = " + length + " m)";
@@ -204,7 +204,8 @@ void DrawChartAxes(draw::Canvas& canvas, const Document& doc, const ChartGeometr
       for (std::int64_t x = x0; x <= axisEnd + 9; x += 10 * dash)
         canvas.DrawLine({x, y}, {std::min(x + dash, axisEnd + 9), y});
     } else {
-      for (std::int64_t x = x0; x <= axisEnd + 9; x += 10) canvas.FillRectangle({x, y, x + 1, y + 1}, draw::kBlack);
+      for (std::int64_t x = x0; x <= axisEnd + 9; x += 10)
+        canvas.FillRectangle({x, y, x + 1, y + 1}, draw::kBlack);
     }
     if (rightValues) canvas.DrawText({axisEnd + zero, y - h / 2}, value);
     lastY = y;
@@ -244,15 +245,13 @@ void DrawMyRouteChart(draw::Canvas& canvas, const Document& doc, const ChartGeom
     painter.Piece(net.nodes[At(nodes[i - 1])], net.nodes[At(nodes[i])], x1, x2, false);
   }
   const std::string& firstName = doc.route.front().node;
-  painter.Finish(firstName, "Moja trasa " + firstName + " - " + doc.route.back().node, true,
-                 total);
+  painter.Finish(firstName, "Moja trasa " + firstName + " - " + doc.route.back().node, true, total);
 }
 
 void DrawChart(draw::Canvas& canvas, const Document& doc, const RouteList& routes,
                std::size_t routeIndex, std::int64_t left, std::int64_t top, std::int64_t width,
                std::int64_t height, bool withFrame, const ChartStyle& style, Dialogs& dialogs) {
-  const ChartGeometry g =
-      ComputeChartGeometry(doc, left, top, width, height, routes.LongestRoute);
+  const ChartGeometry g = ComputeChartGeometry(doc, left, top, width, height, routes.LongestRoute);
   canvas.brush = draw::kWhite;
   canvas.pen = {draw::kBlack, style.printing ? style.printUnit : 1};
   if (withFrame) canvas.DrawRectangle({left, top, left + width, top + height});
@@ -273,12 +272,11 @@ void DrawChart(draw::Canvas& canvas, const Document& doc, const RouteList& route
       WalkRoute(net, {route.StartNode, route.FirstNode}, [&](int from, int to, bool second) {
         const NetNode& x = net.nodes[At(from)];
         const NetNode& y = net.nodes[At(to)];
-        painter.Piece(x, y, g.X(x.Distance, startDistance), g.X(y.Distance, startDistance),
-                      second);
+        painter.Piece(x, y, g.X(x.Distance, startDistance), g.X(y.Distance, startDistance), second);
       });
   if (!walk.completed) return;
-  painter.Finish(walk.startName, "Trasa " + walk.startName + " - " + walk.endName,
-                 style.showLegend, walk.routeLength);
+  painter.Finish(walk.startName, "Trasa " + walk.startName + " - " + walk.endName, style.showLegend,
+                 walk.routeLength);
 }
 
 }  // namespace telva

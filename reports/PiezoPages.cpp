@@ -77,8 +77,8 @@ void DrawChartsPrintout(draw::Canvas& canvas, const Document& doc, const RouteLi
     if (n >= 2) DrawChartPageHeader(canvas, doc.settings, pw, ph, r, date);
     for (const ChartSlot& slot : pages[p]) {
       style.showLegend = slot.legend;
-      DrawChart(canvas, doc, routes, selected[next++], slot.left, slot.top, slot.width,
-                slot.height, n >= 2, style, dialogs);
+      DrawChart(canvas, doc, routes, selected[next++], slot.left, slot.top, slot.width, slot.height,
+                n >= 2, style, dialogs);
       if (n == 1) {
         const TitleBlockLayout layout = TitleBlockOf(canvas, pw, ph, r);
         DrawTitleBlock(canvas, layout, doc.settings, pw, ph, r, ph / 20, "", date);

@@ -53,10 +53,10 @@ bool WritePiezoPdf(const Document& doc, int perPage, const std::array<draw::Rgb,
   writer.setResolution(600);
   writer.setTitle(Q(kPiezoJobTitle));
   writer.setCreator(Q(kIdentificationLine));
-  writer.setPageLayout(QPageLayout(
-      QPageSize(QPageSize::A4),
-      ChartsLandscape(perPage) ? QPageLayout::Landscape : QPageLayout::Portrait,
-      QMarginsF(5.0, 5.0, 5.0, 5.0), QPageLayout::Millimeter));
+  writer.setPageLayout(
+      QPageLayout(QPageSize(QPageSize::A4),
+                  ChartsLandscape(perPage) ? QPageLayout::Landscape : QPageLayout::Portrait,
+                  QMarginsF(5.0, 5.0, 5.0, 5.0), QPageLayout::Millimeter));
   if (!PaintChartPages(writer, doc, routes, selected, perPage, colours, TodayText(), dialogs)) {
     error = "Nie można zapisać pliku " + path + ".";
     return false;

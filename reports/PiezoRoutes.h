@@ -17,8 +17,8 @@ struct Ttrasa {
   int FirstNode = kNone;     // the node that segment leads to
   int StartNode = kNone;
   std::string StartName, EndName;
-  bool IsMyRoute = false;   // "Moja trasa": the other fields are not used
-  double RouteLength = 0.0; // [m] from the start node to the farthest node drawn
+  bool IsMyRoute = false;    // "Moja trasa": the other fields are not used
+  double RouteLength = 0.0;  // [m] from the start node to the farthest node drawn
 };
 
 struct RouteList {
@@ -44,7 +44,7 @@ struct RouteStart {
 struct WalkResult {
   bool completed = false;  // the route was found and walked to its end
   std::string startName, endName;
-  double routeLength = 0.0;      // [m]
+  double routeLength = 0.0;        // [m]
   std::optional<RouteStart> next;  // the next route found
 };
 

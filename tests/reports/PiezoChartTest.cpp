@@ -76,9 +76,8 @@ Document Calculated(const std::vector<Row>& rows, const std::string& sourceTerra
   std::vector<std::vector<std::string>> cells;
   int number = 1;
   for (const Row& r : rows) {
-    std::vector<std::string> row =
-        NetRow(std::to_string(number), r.start, r.end, r.length, "0.5", r.terrain,
-               std::to_string(number * 10), "0");
+    std::vector<std::string> row = NetRow(std::to_string(number), r.start, r.end, r.length, "0.5",
+                                          r.terrain, std::to_string(number * 10), "0");
     row[Grid::SegmentName - 1] = r.name;
     cells.push_back(std::move(row));
     ++number;
@@ -177,7 +176,8 @@ TEST(PiezoRoutes, LongChainKeepsTheStackFlat) {
     const std::vector<std::string> row =
         NetRow(std::to_string(r), r == 1 ? "Z" : "N" + std::to_string(r - 1),
                "N" + std::to_string(r), "10", "0", "100", std::to_string(r), "0");
-    for (std::size_t c = 0; c < row.size(); ++c) doc.grid.SetText(r, static_cast<int>(c) + 1, row[c]);
+    for (std::size_t c = 0; c < row.size(); ++c)
+      doc.grid.SetText(r, static_cast<int>(c) + 1, row[c]);
   }
   ScriptedDialogs dialogs;
   EnterCalculationPage(doc, dialogs);
@@ -197,9 +197,9 @@ TEST(PiezoGeometry, BoxAndScales) {
   EXPECT_EQ(g.band, 150);
   EXPECT_EQ(g.baseline, 20 + 500 - 150);
   EXPECT_TRUE(g.terrain);
-  EXPECT_DOUBLE_EQ(g.vmin, 90.0);  // the lowest terrain
+  EXPECT_DOUBLE_EQ(g.vmin, 90.0);   // the lowest terrain
   EXPECT_DOUBLE_EQ(g.vmax, 150.0);  // the source's pressure line
-  EXPECT_EQ(g.axisMin, 90);        // round(89.6)
+  EXPECT_EQ(g.axisMin, 90);         // round(89.6)
   EXPECT_DOUBLE_EQ(g.vScale, (4.0 / 7.0) * 500.0 / 60.0);
   EXPECT_DOUBLE_EQ(g.hScale, 800.0 / 400.0);
   EXPECT_EQ(g.X(250.0, 50.0), 10 + 400 + 100);
@@ -243,17 +243,20 @@ struct StepCase {
 
 class AxisSteps : public ::testing::TestWithParam<StepCase> {};
 
-TEST_P(AxisSteps, Step) { EXPECT_EQ(AxisStep(GetParam().vScale, GetParam().height), GetParam().step); }
+TEST_P(AxisSteps, Step) {
+  EXPECT_EQ(AxisStep(GetParam().vScale, GetParam().height), GetParam().step);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    PiezoGeometry, AxisSteps,
-    ::testing::Values(StepCase{"TenMetresFarEnoughApart", 5.0, 1000, 10},
-                      StepCase{"TenMetresJustFarEnough", 2.0, 1000, 10},
-                      StepCase{"CloseLinesEveryFiftyUnits", 1.0, 1000, 50},
-                      StepCase{"VeryCloseLines", 0.01, 1000, 5000},
-                      StepCase{"TinyBoxKeepsTenMetres", 0.01, 40, 10},
-                      StepCase{"NeverBelowOneMetre", 300.0, 200000, 1}),
-    [](const testing::TestParamInfo<StepCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(PiezoGeometry, AxisSteps,
+                         ::testing::Values(StepCase{"TenMetresFarEnoughApart", 5.0, 1000, 10},
+                                           StepCase{"TenMetresJustFarEnough", 2.0, 1000, 10},
+                                           StepCase{"CloseLinesEveryFiftyUnits", 1.0, 1000, 50},
+                                           StepCase{"VeryCloseLines", 0.01, 1000, 5000},
+                                           StepCase{"TinyBoxKeepsTenMetres", 0.01, 40, 10},
+                                           StepCase{"NeverBelowOneMetre", 300.0, 200000, 1}),
+                         [](const testing::TestParamInfo<StepCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 struct BarCase {
   const char* name;
@@ -392,9 +395,8 @@ TEST_F(PiezoDrawing, MyRouteTooShort) {
 // "Moja trasa" spreads its own length across the box; a pair without a segment is left out
 // with the route's message.
 TEST_F(PiezoDrawing, MyRouteOnItsOwnScale) {
-  Document doc = Calculated({{"Z", "A", "100", "100"},
-                             {"A", "B", "300", "100"},
-                             {"Z", "C", "50", "100"}});
+  Document doc =
+      Calculated({{"Z", "A", "100", "100"}, {"A", "B", "300", "100"}, {"Z", "C", "50", "100"}});
   doc.route = {{"C", {0.0}}, {"Z", {50.0}}, {"A", {100.0}}, {"B", {300.0}}};
   Draw(doc, 0);
   EXPECT_TRUE(dialogs.Texts().empty());
@@ -407,8 +409,8 @@ TEST_F(PiezoDrawing, MyRouteOnItsOwnScale) {
 
   doc.route = {{"C", {0.0}}, {"A", {100.0}}, {"B", {300.0}}};
   Draw(doc, 0);
-  EXPECT_EQ(dialogs.Texts(),
-            std::vector<std::string>{"\"Moja trasa\" sygnalizuje: Nie ma takiego odcinka: (C - A)"});
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{
+                                 "\"Moja trasa\" sygnalizuje: Nie ma takiego odcinka: (C - A)"});
   EXPECT_EQ(All<draw::Polygon>(drawing).size(), 1u);  // A-B only
 }
 
@@ -445,16 +447,17 @@ TEST_P(ChartPageLayouts, PagesAndLegends) {
   EXPECT_EQ(LegendPositions(pages), c.legends);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PiezoPages, ChartPageLayouts,
-    ::testing::Values(PageCase{"OneAPage", 1, 3, {1, 1, 1}, {1, 2, 3}},
-                      PageCase{"TwoAPage", 2, 3, {2, 1}, {1, 2, 3}},
-                      PageCase{"SevenAtFour", 4, 7, {4, 3}, {4}},
-                      PageCase{"EightAtFour", 4, 8, {4, 4}, {4, 8}},
-                      PageCase{"SevenAtSix", 6, 7, {6, 1}, {5}},
-                      PageCase{"FourAtTen", 10, 4, {4}, {}},
-                      PageCase{"TwentyOneAtTen", 10, 21, {10, 10, 1}, {5}}),
-    [](const testing::TestParamInfo<PageCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(PiezoPages, ChartPageLayouts,
+                         ::testing::Values(PageCase{"OneAPage", 1, 3, {1, 1, 1}, {1, 2, 3}},
+                                           PageCase{"TwoAPage", 2, 3, {2, 1}, {1, 2, 3}},
+                                           PageCase{"SevenAtFour", 4, 7, {4, 3}, {4}},
+                                           PageCase{"EightAtFour", 4, 8, {4, 4}, {4, 8}},
+                                           PageCase{"SevenAtSix", 6, 7, {6, 1}, {5}},
+                                           PageCase{"FourAtTen", 10, 4, {4}, {}},
+                                           PageCase{"TwentyOneAtTen", 10, 21, {10, 10, 1}, {5}}),
+                         [](const testing::TestParamInfo<PageCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST(PiezoPages, SlotBoxes) {
   const std::int64_t pw = 4000, ph = 6000;
@@ -495,11 +498,12 @@ TEST(PiezoPages, PrintoutOfSevenRoutes) {
   for (const int perPage : {4, 6}) {
     draw::DrawList list;
     draw::Canvas canvas(list, measurer, {0, 0, 4000, 6000});
-    DrawChartsPrintout(canvas, doc, routes, selected, perPage, 4000, 6000, 8, VariantLineColours({0, 4, 2}),
-                       "24.12.2026", dialogs);
+    DrawChartsPrintout(canvas, doc, routes, selected, perPage, 4000, 6000, 8,
+                       VariantLineColours({0, 4, 2}), "24.12.2026", dialogs);
     EXPECT_EQ(All<draw::PageBreak>(list).size(), 1u);
     const std::vector<std::string> texts = Texts(list);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Osiedle / Linie ciśnień i rzędnych terenu"), 2);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Osiedle / Linie ciśnień i rzędnych terenu"),
+              2);
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
                             [](const std::string& t) { return t.starts_with(" = 1"); }),
               1)
