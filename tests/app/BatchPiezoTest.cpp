@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    0,
                    "Liczba tras na stronie musi być liczbą od 1 do 10: 4.5"},
-        OptionCase{"NoPath", {"a.tlv", "--print-piezo"}, false, 0, "Brak wartości opcji --print-piezo."}),
+        OptionCase{
+            "NoPath", {"a.tlv", "--print-piezo"}, false, 0, "Brak wartości opcji --print-piezo."}),
     [](const testing::TestParamInfo<OptionCase>& p) { return std::string(p.param.name); });
 
 // What the run printed into a temporary file.
@@ -94,8 +95,8 @@ private:
 TEST(BatchPiezo, TheWriterGetsThePathAndTheChartsPerPage) {
   std::optional<PiezoPrintRequest> seen;
   int variant = 0;
-  const PiezoPdfWriter writer = [&](const Document& doc, const PiezoPrintRequest& request,
-                                    Dialogs&, std::string&) {
+  const PiezoPdfWriter writer = [&](const Document& doc, const PiezoPrintRequest& request, Dialogs&,
+                                    std::string&) {
     seen = request;
     variant = doc.CurrentVariant;
     return true;
@@ -125,9 +126,9 @@ TEST(BatchPiezo, RefusedOrFailedPrintoutIsBadInput) {
     error = "Nie można zapisać pliku w.pdf.";
     return false;
   };
-  EXPECT_EQ(RunBatch({kExample, kPipes, "--print-piezo", "w.pdf"}, out.file(), err.file(), {},
-                     failing),
-            kExitBadInput);
+  EXPECT_EQ(
+      RunBatch({kExample, kPipes, "--print-piezo", "w.pdf"}, out.file(), err.file(), {}, failing),
+      kExitBadInput);
   EXPECT_NE(out.Text().find("Nie można zapisać pliku w.pdf."), std::string::npos);
 }
 
@@ -164,9 +165,9 @@ TEST(BatchPiezo, PagesOfTheExample) {
   }
   Output out, err;
   const std::string unwritable = (dir / "brak" / "w.pdf").string();
-  EXPECT_EQ(RunBatch({kExample, kPipes, "--print-piezo", unwritable}, out.file(), err.file(), {},
-                     writer),
-            kExitBadInput);
+  EXPECT_EQ(
+      RunBatch({kExample, kPipes, "--print-piezo", unwritable}, out.file(), err.file(), {}, writer),
+      kExitBadInput);
   EXPECT_NE(out.Text().find("Nie można zapisać pliku " + unwritable + "."), std::string::npos);
 }
 #endif
