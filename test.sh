@@ -111,6 +111,10 @@ BenchStage() {
   if [[ -x $drawBench ]]; then
     "$drawBench" --benchmark_min_time=0.01
   fi
+  local piezoBench=build/default/bench/telva_piezo_bench
+  if [[ -x $piezoBench ]]; then
+    "$piezoBench" --benchmark_min_time=0.01
+  fi
 }
 
 AsanStage() {

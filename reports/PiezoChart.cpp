@@ -254,7 +254,8 @@ void DrawChart(draw::Canvas& canvas, const Document& doc, const RouteList& route
   const ChartGeometry g = ComputeChartGeometry(doc, left, top, width, height, routes.LongestRoute);
   canvas.brush = draw::kWhite;
   canvas.pen = {draw::kBlack, style.printing ? style.printUnit : 1};
-  if (withFrame) canvas.DrawRectangle({left, top, left + width, top + height});
+  // The outline on the box's last column and row, inside the box.
+  if (withFrame) canvas.DrawRectangle({left, top, left + width - 1, top + height - 1});
   canvas.fontPoints = kChartFontPoints;
   if (routeIndex >= routes.routes.size()) return;
   const Ttrasa& route = routes.routes[routeIndex];

@@ -9,6 +9,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -214,6 +215,9 @@ std::array<draw::Rgb, 3> TFormPiezo::Colours() const {
 
 void TFormPiezo::Redraw() {
   m_drawingValid = false;
+  // The route shown is the list's current item; the selection stays as it is.
+  if (m_currentRoute < m_list->count() && m_list->currentRow() != m_currentRoute)
+    m_list->setCurrentRow(m_currentRoute, QItemSelectionModel::NoUpdate);
   m_box->update();
 }
 

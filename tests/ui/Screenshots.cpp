@@ -3,6 +3,7 @@
 // the first calculation, then the dialogs of the editing tools. Not a test: it makes the
 // pictures of the README and of the review of the window.
 #include "reports/Uschemat.h"
+#include "reports/Upiezo.h"
 #include "ui/Edycja.h"
 #include "ui/FileDialogs.h"
 #include "ui/GridView.h"
@@ -255,6 +256,39 @@ void GrabPumps(telva::TEd& window, const QString& folder) {
   GrabOpened([&] { window.PumpCataloguePage()->ChartClicked(); }, folder, "punkt-pracy-katalog");
 }
 
+// The piezometric charts after the second variant: "Moja trasa" as the window opens, then a
+// route with a side branch.
+void GrabPiezo(telva::TEd& window, const QString& folder) {
+  window.CalculateClick(1);
+  if (auto* multiplier = window.findChild<QLineEdit*>("Edmnoznik")) {
+    // One edit, as pasted: each keystroke would sum the flows again.
+    multiplier->setText(QStringLiteral("1.4"));
+    emit multiplier->textEdited(multiplier->text());
+  }
+  window.CalculateClick(2);
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* piezo = qobject_cast<telva::TFormPiezo*>(QApplication::activeModalWidget());
+    if (piezo == nullptr) return;
+    piezo->resize(1200, 720);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    piezo->grab().save(folder + "/moja-trasa-wykres.png");
+    QListWidget* list = piezo->RouteListBox();
+    for (int i = 0; i < list->count(); ++i) {
+      if (list->item(i)->text().startsWith(QString::fromUtf8("Kościelna - Żytnia"))) break;
+      piezo->NextRouteClick();
+    }
+    QApplication::processEvents();
+    QTest::qWait(50);
+    piezo->grab().save(folder + "/wykresy-piezometryczne.png");
+    piezo->close();
+  });
+  timer.start(100);
+  if (auto* button = window.findChild<QPushButton*>("BuLiCi")) button->click();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -378,6 +412,8 @@ int main(int argc, char** argv) {
                                        folder, "dobor-pompy-3");
                           });
              });
+  window.TurnToPage(telva::Page::Calculation);
+  GrabPiezo(window, folder);
   window.Doc().flags = telva::StateFlags{};
   return 0;
 }
