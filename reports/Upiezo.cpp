@@ -90,7 +90,8 @@ TFormPiezo::TFormPiezo(Document& doc, Dialogs& dialogs, std::function<void(int)>
       m_lineColours(std::move(lineColours)) {
   setObjectName(QStringLiteral("FormPiezo"));
   setWindowTitle(Q("Wykresy piezometryczne"));
-  setModal(true);
+  // Modal to the main window only, so that the help opened by "Objaśnienia" can be read.
+  setWindowModality(Qt::WindowModal);
   m_choosePrinter = [this](QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
     return dialog.exec() == QDialog::Accepted;
@@ -107,6 +108,8 @@ void TFormPiezo::BuildControls() {
   m_list->setFixedWidth(280);
   connect(m_list, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { ListClick(m_list->row(item)); });
+  // The keyboard selects too.
+  connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { ShowSelectedCount(); });
 
   m_box = new ChartBox(*this, this);
 

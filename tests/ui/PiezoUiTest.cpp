@@ -4,6 +4,7 @@
 
 #include "reports/PiezoChart.h"
 #include "reports/Upiezo.h"
+#include "ui/Pomoc.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,6 +80,10 @@ TEST_F(PiezoUiTest, OpensAfterACalculationWithMyRouteFirst) {
         titled |= t->text.rfind("Moja trasa ", 0) == 0;
     }
     EXPECT_TRUE(titled);
+  });
+  WithCharts([&](TFormPiezo& piezo) {
+    Click(piezo, "BuObjasnienia");
+    EXPECT_EQ(window().Help()->CurrentContext(), 140);
   });
   // Closing empties the list; the next opening fills it again.
   EXPECT_EQ(window().Piezo()->RouteListBox()->count(), 0);
