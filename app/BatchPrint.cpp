@@ -2,6 +2,7 @@
 
 #include "reports/PiezoChart.h"
 #include "reports/PiezoPrint.h"
+#include "reports/ReportPrint.h"
 #include "reports/SchematicPrint.h"
 
 namespace telva {
@@ -22,6 +23,17 @@ bool WriteBatchPiezo(const Document& doc, const PiezoPrintRequest& request, Dial
                      std::string& error) {
   return qtdraw::WritePiezoPdf(doc, request.routesPerPage, VariantLineColours({0, 4, 2}),
                                request.path, dialogs, error);
+}
+
+bool WriteBatchReport(const Document& doc, const ReportPrintRequest& request, std::string& error) {
+  switch (request.kind) {
+    case ReportPrintout::Results:
+      return qtdraw::WriteResultsPdf(doc, request.options, request.dataFile, request.path, error);
+    case ReportPrintout::Data:
+      return qtdraw::WriteDataPdf(doc, request.dataFile, request.path, error);
+    case ReportPrintout::PipeSummary: return qtdraw::WritePipeSummaryPdf(doc, request.path, error);
+  }
+  return false;
 }
 
 }  // namespace telva

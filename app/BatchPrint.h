@@ -16,4 +16,7 @@ bool WriteBatchSchematic(const Document& doc, const SchematicPrintRequest& reque
 bool WriteBatchPiezo(const Document& doc, const PiezoPrintRequest& request, Dialogs& dialogs,
                      std::string& error);
 
+// The printed results report, the data printout or the pipe summary as a PDF file.
+bool WriteBatchReport(const Document& doc, const ReportPrintRequest& request, std::string& error);
+
 }  // namespace telva

@@ -61,7 +61,8 @@ bool NeedsValue(const std::string& option) {
   return option == "--variant" || option == "--multiplier" || option == "--report" ||
          option == "--csv" || option == "--grx" || option == "--save" ||
          option == "--print-schematic" || option == "--distribution" || option == "--print-piezo" ||
-         option == "--routes-per-page";
+         option == "--routes-per-page" || option == "--print-results" || option == "--print-data" ||
+         option == "--print-pipes";
 }
 
 // A stream the run wrote to: false when a write failed (then or at the final flush).
@@ -73,7 +74,8 @@ bool Flushed(std::FILE* stream, int& err) {
 }
 
 int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-                  const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo);
+                  const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo,
+                  const ReportPdfWriter& writeReport);
 
 }  // namespace
 
@@ -110,6 +112,10 @@ std::string BatchUsage() {
          "  --print-piezo PLIK   zapisz wykresy linii ciśnień wszystkich tras ostatniego\n"
          "                       wariantu jako plik PDF (A4)\n"
          "  --routes-per-page N  liczba wykresów na stronie, od 1 do 10 (domyślnie 1)\n"
+         "  --print-results PLIK wydruk Tabeli Danych i Wyników jako plik PDF (A4, pionowo),\n"
+         "                       z zawartością wybraną opcjami --names ... --connections\n"
+         "  --print-data PLIK    roboczy wydruk danych jako plik PDF (A4, pionowo)\n"
+         "  --print-pipes PLIK   wydruk Zestawienia Rur jako plik PDF (A4, pionowo)\n"
          "  --help               ten opis\n"
          "\n"
          "Komunikaty, które program pokazuje w oknach, są wypisywane jako wiersze; na pytania\n"
@@ -163,6 +169,12 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
           return false;
         }
         o.routesPerPage = n;
+      } else if (a == "--print-results") {
+        o.printResults = value;
+      } else if (a == "--print-data") {
+        o.printData = value;
+      } else if (a == "--print-pipes") {
+        o.printPipes = value;
       } else if (a == "--distribution") {
         if (value == "pressures") {
           o.distribution = DistributionKind::Pressures;
@@ -214,10 +226,11 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
 }
 
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-             const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo) {
+             const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo,
+             const ReportPdfWriter& writeReport) {
   int status = kExitBadInput;
   try {
-    status = RunBatchSteps(args, out, err, writeSchematic, writePiezo);
+    status = RunBatchSteps(args, out, err, writeSchematic, writePiezo, writeReport);
   } catch (const std::bad_alloc&) {
     Print(err, "Za mało pamięci operacyjnej: obliczenia zostały przerwane.");
     status = kExitBadInput;
@@ -237,7 +250,8 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
 namespace {
 
 int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-                  const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo) {
+                  const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo,
+                  const ReportPdfWriter& writeReport) {
   BatchOptions options;
   std::string error;
   if (!ParseBatchOptions(args, options, error)) {
@@ -267,6 +281,34 @@ int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FIL
   }
   if (options.save && !WriteNetworkFile(doc, *options.save, dialogs)) return kExitBadInput;
 
+  ResultsTextOptions reportOptions;
+  reportOptions.names = options.names;
+  reportOptions.legend = options.legend;
+  reportOptions.localLosses = options.losses;
+  reportOptions.pumps = options.pumps;
+  reportOptions.connections = options.connections;
+  reportOptions.date = CurrentLocalDate();
+  // Each printout asked for, through the Qt half; false after its message.
+  const auto printReport = [&](ReportPrintout kind, const std::string& path) {
+    if (!writeReport) {
+      Print(out, "Wydruki nie są dostępne w tej wersji programu.");
+      return false;
+    }
+    const ReportPrintRequest request{kind, path, reportOptions, opened.dataFile.value_or("")};
+    if (!writeReport(doc, request, error)) {
+      Print(out, error);
+      return false;
+    }
+    return true;
+  };
+  // The data printout needs no results: it is written also when the calculation stops,
+  // after the calculation has worked out the coefficients of the local losses.
+  const auto printData = [&](int status) {
+    if (options.printData && !printReport(ReportPrintout::Data, *options.printData))
+      return kExitBadInput;
+    return status;
+  };
+
   doc.MultiplyNodeDemands = !options.segmentDemandsOnly;
   std::size_t reported = 0;
   EnterCalculationPage(doc, dialogs);
@@ -274,7 +316,7 @@ int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FIL
   reported = doc.analysisReport.size();
   if (doc.analysis.AnalysisFailed) {
     Print(out, "Wstępna analiza danych wykazała błędy: obliczenia nie zostały wykonane.");
-    return kExitStopped;
+    return printData(kExitStopped);
   }
 
   int status = kExitFinished;
@@ -286,7 +328,7 @@ int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FIL
       ChangeDemandMultiplier(doc, dialogs);
       PrintNewLines(out, doc.analysisReport, reported);
       reported = doc.analysisReport.size();
-      if (doc.analysis.AnalysisFailed) return kExitStopped;
+      if (doc.analysis.AnalysisFailed) return printData(kExitStopped);
     }
     Print(out, "Wariant " + IntText(variant) + " (mnożnik rozbiorów " + multiplierText + "):");
     CalculateVariant(doc, variant, multiplierText, dialogs);
@@ -300,16 +342,10 @@ int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FIL
       break;
     }
   }
+  status = printData(status);
   if (status != kExitFinished) return status;
 
   if (options.report) {
-    ResultsTextOptions reportOptions;
-    reportOptions.names = options.names;
-    reportOptions.legend = options.legend;
-    reportOptions.localLosses = options.losses;
-    reportOptions.pumps = options.pumps;
-    reportOptions.connections = options.connections;
-    reportOptions.date = CurrentLocalDate();
     std::string writeError;
     if (!WriteResultsText(doc, reportOptions, *options.report, writeError)) {
       Print(out, writeError);
@@ -352,6 +388,10 @@ int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FIL
       return kExitBadInput;
     }
   }
+  if (options.printResults && !printReport(ReportPrintout::Results, *options.printResults))
+    return kExitBadInput;
+  if (options.printPipes && !printReport(ReportPrintout::PipeSummary, *options.printPipes))
+    return kExitBadInput;
   return kExitFinished;
 }
 

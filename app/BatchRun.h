@@ -4,6 +4,7 @@
 #include "model/Dialogs.h"
 #include "model/Document.h"
 #include "reports/ResultsCsv.h"
+#include "reports/ResultsText.h"
 
 #include <cstdio>
 #include <functional>
@@ -36,6 +37,11 @@ struct BatchOptions {
   // The piezometric charts of every route as a PDF file, `routesPerPage` charts a page.
   std::optional<std::string> printPiezo;
   int routesPerPage = 1;
+  // The printed results report (with the blocks of --report's options), the working data
+  // printout and the pipe summary as PDF files.
+  std::optional<std::string> printResults;
+  std::optional<std::string> printData;
+  std::optional<std::string> printPipes;
   bool help = false;
 };
 
@@ -61,6 +67,21 @@ struct PiezoPrintRequest {
 using PiezoPdfWriter = std::function<bool(const Document& doc, const PiezoPrintRequest& request,
                                           Dialogs& dialogs, std::string& error)>;
 
+// The printouts of the report chooser and of the data page.
+enum class ReportPrintout { Results, Data, PipeSummary };
+
+struct ReportPrintRequest {
+  ReportPrintout kind = ReportPrintout::Results;
+  std::string path;
+  ResultsTextOptions options;  // the results report's blocks
+  std::string dataFile;        // the network data file, as given
+};
+
+// Writes one of them as a PDF file; false with a message. As with the schematic, the tool
+// passes the Qt printer.
+using ReportPdfWriter =
+    std::function<bool(const Document& doc, const ReportPrintRequest& request, std::string& error)>;
+
 // Reads the options; false with a Polish message when they are wrong.
 bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options,
                        std::string& error);
@@ -72,6 +93,7 @@ std::string BatchUsage();
 // A failed write to either stream, or memory running out, ends it with kExitBadInput and a
 // message on `err`.
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-             const SchematicPdfWriter& writeSchematic = {}, const PiezoPdfWriter& writePiezo = {});
+             const SchematicPdfWriter& writeSchematic = {}, const PiezoPdfWriter& writePiezo = {},
+             const ReportPdfWriter& writeReport = {});
 
 }  // namespace telva

@@ -13,7 +13,8 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef TELVA_BATCH_PRINTING
-  return telva::RunBatch(args, stdout, stderr, telva::WriteBatchSchematic, telva::WriteBatchPiezo);
+  return telva::RunBatch(args, stdout, stderr, telva::WriteBatchSchematic, telva::WriteBatchPiezo,
+                         telva::WriteBatchReport);
 #else
   return telva::RunBatch(args, stdout, stderr);
 #endif

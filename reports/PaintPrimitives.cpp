@@ -99,10 +99,11 @@ public:
       if (!Meets(a, b)) return;
     }
     const QString s = Q(text.text);
-    SetFont(text.points);
+    SetFont(text.points, text.bold);
+    // Glyph runs come from the measured advances of the regular face.
     double runWidth = 0.0;
     const std::optional<QGlyphRun> run =
-        m_raster ? GlyphRunOf(s, text.points, runWidth) : std::nullopt;
+        m_raster && !text.bold ? GlyphRunOf(s, text.points, runWidth) : std::nullopt;
     QPointF offset(0.0, metrics.ascent());
     if (text.anchor == draw::Anchor::TopCentre || text.anchor == draw::Anchor::TopRight) {
       const double width = run ? runWidth : metrics.horizontalAdvance(s);
@@ -227,10 +228,13 @@ private:
     m_brushKnown = true;
   }
 
-  void SetFont(double points) {
-    if (points == m_fontPoints) return;
-    m_painter.setFont(ArialFont(points));
+  void SetFont(double points, bool bold) {
+    if (points == m_fontPoints && bold == m_fontBold) return;
+    QFont font = ArialFont(points);
+    font.setBold(bold);
+    m_painter.setFont(font);
     m_fontPoints = points;
+    m_fontBold = bold;
   }
 
   QPainter& m_painter;
@@ -252,6 +256,7 @@ private:
   std::optional<draw::Rgb> m_brush;
   bool m_brushKnown = false;
   double m_fontPoints = -1.0;
+  bool m_fontBold = false;
 };
 
 }  // namespace

@@ -134,6 +134,7 @@ void Canvas::DrawText(Point at, std::string_view text, int escapement, Anchor an
   t.points = fontPoints;
   t.escapement = escapement;
   t.anchor = anchor;
+  t.bold = bold;
   if (!transparent) t.background = kWhite;
   m_list.items.emplace_back(std::move(t));
 }

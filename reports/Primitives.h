@@ -98,6 +98,7 @@ struct Text {
   Anchor anchor = Anchor::TopLeft;
   Rgb colour = kBlack;
   std::optional<Rgb> background;
+  bool bold = false;
 };
 
 // The following primitives go on the next page.
@@ -134,6 +135,7 @@ public:
   Stroke pen;
   std::optional<Rgb> brush = kWhite;
   double fontPoints = 8.0;
+  bool bold = false;
   // Texts with a transparent background (true) or filled with white.
   bool transparent = true;
 

@@ -84,7 +84,8 @@ private:
 };
 
 std::string ElbowValues(const TMOpor& r, const Values& v) {
-  return v.Real(r.Param1, 5, 1) + "  alfa=" + v.Real(r.Param2, 3, 0) + "  sztuk=" + v.Count(r.Count);
+  return v.Real(r.Param1, 5, 1) + "  alfa=" + v.Real(r.Param2, 3, 0) +
+         "  sztuk=" + v.Count(r.Count);
 }
 
 }  // namespace
@@ -219,8 +220,7 @@ std::string LocalLossDescription(const TMOpor& r, int networkUnit, ReportForm fo
     case 21: {
       const DeviceUnitTexts units = DeviceUnitLabels(r.Count, networkUnit);
       return "URZĄDZENIE, DeltaP " + units.pressure + "=" + v.Real(r.Param1, 8, 3) +
-             "  przy strumieniu " + units.flow + (v.Text() ? " =" : " = ") +
-             v.Real(r.Param2, 8, 3);
+             "  przy strumieniu " + units.flow + (v.Text() ? " =" : " = ") + v.Real(r.Param2, 8, 3);
     }
     default: return {};
   }
