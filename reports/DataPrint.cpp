@@ -130,10 +130,10 @@ void DataPage::Header() {
   if (!calc.empty()) boldAfter(8, "Obliczenie: ", calc);
   const char* word = s.Fluid == FluidKind::Water ? " wody =" : " cieczy =";
   Left(m_canvas, x0, Y(10), "dane z pliku:       " + m_setup.dataFile);
-  Left(m_canvas, x0, Y(11), std::string("Gęstość") + word + FormatFixed(s.Density, 5, 1) +
-                                " [kg/m^3]");
-  Left(m_canvas, x0, Y(12), std::string("Lepkość") + word + FormatExponent(s.Viscosity, 3, 1) +
-                                " [Pa*s]");
+  Left(m_canvas, x0, Y(11),
+       std::string("Gęstość") + word + FormatFixed(s.Density, 5, 1) + " [kg/m^3]");
+  Left(m_canvas, x0, Y(12),
+       std::string("Lepkość") + word + FormatExponent(s.Viscosity, 3, 1) + " [Pa*s]");
   n() = 14;
 }
 
@@ -169,7 +169,8 @@ void DataPage::Sources() {
     Right(m_canvas, B(3), y, TrimSpaces(sources.Text(row, ZrodlaGrid::Name)));
     Right(m_canvas, B(6), y, TrimSpaces(sources.Text(row, ZrodlaGrid::Surface)));
     Right(m_canvas, B(7), y, TrimSpaces(sources.Text(row, ZrodlaGrid::Terrain)));
-    Small(m_canvas, m_b.t1, y, "(" + TrimSpaces(sources.Text(row, ZrodlaGrid::X)), draw::Anchor::TopRight);
+    Small(m_canvas, m_b.t1, y, "(" + TrimSpaces(sources.Text(row, ZrodlaGrid::X)),
+          draw::Anchor::TopRight);
     Small(m_canvas, m_b.t2, y, ",");
     Small(m_canvas, m_b.t3, y, TrimSpaces(sources.Text(row, ZrodlaGrid::Y)) + ")");
     ++n();
@@ -300,7 +301,8 @@ void DataPage::Blocks(int row) {
   if (const TPrzylaczeList* tree = grid.Record<TPrzylaczeList>(row, Grid::SegmentDemand))
     blocks.Tree("Przyłącza odcinka " + number + ":", tree->Items, unit);
   if (const TPrzylaczeList* tree = grid.Record<TPrzylaczeList>(row, Grid::NodeDemand))
-    blocks.Tree("Przyłącza węzła " + TrimSpaces(grid.Text(row, Grid::EndNode)) + ":", tree->Items, unit);
+    blocks.Tree("Przyłącza węzła " + TrimSpaces(grid.Text(row, Grid::EndNode)) + ":", tree->Items,
+                unit);
 }
 
 }  // namespace

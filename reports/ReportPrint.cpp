@@ -123,17 +123,15 @@ bool PrintResultsTable(QPrinter& printer, const Document& doc, const ResultsText
 }
 
 bool PrintDataTable(QPrinter& printer, const Document& doc, const std::string& dataFile) {
-  return PrintOn(printer, kDataJobTitle, dataFile,
-                 [&](draw::Canvas& canvas, const PageSetup& setup) {
-                   RenderDataTable(canvas, doc, setup);
-                 });
+  return PrintOn(
+      printer, kDataJobTitle, dataFile,
+      [&](draw::Canvas& canvas, const PageSetup& setup) { RenderDataTable(canvas, doc, setup); });
 }
 
 bool PrintPipeSummary(QPrinter& printer, const Document& doc) {
-  return PrintOn(printer, kPipeSummaryJobTitle, {},
-                 [&](draw::Canvas& canvas, const PageSetup& setup) {
-                   RenderPipeSummary(canvas, doc, setup);
-                 });
+  return PrintOn(
+      printer, kPipeSummaryJobTitle, {},
+      [&](draw::Canvas& canvas, const PageSetup& setup) { RenderPipeSummary(canvas, doc, setup); });
 }
 
 bool WriteResultsPdf(const Document& doc, const ResultsTextOptions& options,
@@ -146,17 +144,15 @@ bool WriteResultsPdf(const Document& doc, const ResultsTextOptions& options,
 
 bool WriteDataPdf(const Document& doc, const std::string& dataFile, const std::string& path,
                   std::string& error) {
-  return WritePdf(kDataJobTitle, path, error, dataFile,
-                  [&](draw::Canvas& canvas, const PageSetup& setup) {
-                    RenderDataTable(canvas, doc, setup);
-                  });
+  return WritePdf(
+      kDataJobTitle, path, error, dataFile,
+      [&](draw::Canvas& canvas, const PageSetup& setup) { RenderDataTable(canvas, doc, setup); });
 }
 
 bool WritePipeSummaryPdf(const Document& doc, const std::string& path, std::string& error) {
-  return WritePdf(kPipeSummaryJobTitle, path, error, {},
-                  [&](draw::Canvas& canvas, const PageSetup& setup) {
-                    RenderPipeSummary(canvas, doc, setup);
-                  });
+  return WritePdf(
+      kPipeSummaryJobTitle, path, error, {},
+      [&](draw::Canvas& canvas, const PageSetup& setup) { RenderPipeSummary(canvas, doc, setup); });
 }
 
 QImage ResultsImage(const Document& doc, const ResultsTextOptions& options,

@@ -265,8 +265,8 @@ void ResultsPage::ColumnHeading() {
   const std::int64_t w0 = W("0");
   const std::array<std::array<std::int64_t, 2>, 3> spans = {
       {{x0, A(11)}, {A(11) + w0, A(17) - w0 / 2}, {A(17) + w0 / 2, A(24)}}};
-  const std::array<std::string, 3> titles = {"D A N E  dla odcinków,",
-                                             "dla węzłów \"Końc\"", "W Y N I K I"};
+  const std::array<std::string, 3> titles = {"D A N E  dla odcinków,", "dla węzłów \"Końc\"",
+                                             "W Y N I K I"};
   m_canvas.pen = {draw::kBlack, m_setup.printUnit / 2};
   m_canvas.brush = kGrey;
   for (std::size_t i = 0; i < spans.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "model/Validation.h"
 #include "reports/Upiezo.h"
 #include "reports/Uschemat.h"
+#include "reports/UCoDruko.h"
 #include "ui/Autor.h"
 #include "ui/EdycjaGrupowa.h"
 #include "ui/GridModel.h"
@@ -93,6 +94,8 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_piezo = new TFormPiezo(
       m_doc, m_dialogs, [this](int context) { OpenHelp(context); },
       [this] { return m_calculationPage->LineColourItems(); }, this);
+  m_coDruko = new TFcodruko(
+      m_doc, m_dialogs, m_files, [this] { return m_lastDataFile; }, this);
   m_ustawTrybL = new TUstawTrybLiczL(this);
   m_mikrorejon = new TFMikrorejon(m_doc, m_dialogs, this);
   m_edycjaGrupy = new TEdycjaGrupy(m_doc, m_dialogs, this);
@@ -307,6 +310,10 @@ void TEd::SearchNodeClick(NodeColumn column) {
 
 void TEd::OpenSchematic(bool colourMode) { m_schemat->Open(colourMode); }
 void TEd::OpenPiezo() { m_piezo->Open(); }
+
+void TEd::OpenReportChooser() { m_coDruko->Open(); }
+
+void TEd::PrintDataTable() { m_coDruko->PrintDataClick(); }
 
 void TEd::NotYetAvailable(const QString& command) {
   const QString text = Q("Polecenie \"") + command.trimmed() +

@@ -42,6 +42,7 @@ class HelpWindow;
 class TEdycjaGrupy;
 class TSchemat;
 class TFormPiezo;
+class TFcodruko;
 class TFAutor;
 class TFMikrorejon;
 class TFSzukajwezel;
@@ -90,6 +91,8 @@ public:
   }
   // The piezometric charts window, created with the main window and reused.
   TFormPiezo* Piezo() const { return m_piezo; }
+  // The report chooser "Co drukować?", created with the main window and reused.
+  TFcodruko* ReportChooser() const { return m_coDruko; }
 
   // The pages, in page order.
   pages::TitlePage* TitlePage() const { return m_titlePage; }
@@ -144,6 +147,8 @@ private:
   void ShowPumpChart(const PumpChartSubject& subject) override;
   void ChoosePumps(int row) override;
   void OpenPiezo() override;
+  void OpenReportChooser() override;
+  void PrintDataTable() override;
 
   void ApplyDataFileResult(const DataFileResult& result);
   void ApplyCatalogueOutcome(const CatalogueOutcome& outcome);
@@ -165,6 +170,7 @@ private:
   TPunktPracy* m_punktPracy = nullptr;
   std::array<TPompForm*, kVariantCount> m_pompForms{};
   TFormPiezo* m_piezo = nullptr;
+  TFcodruko* m_coDruko = nullptr;
   TUstawTrybLiczL* m_ustawTrybL = nullptr;
   TFMikrorejon* m_mikrorejon = nullptr;
   TEdycjaGrupy* m_edycjaGrupy = nullptr;

@@ -30,6 +30,26 @@ QStringList Filters(bool save) {
 
 }  // namespace
 
+std::vector<std::string> NameFilters(const std::string& filter) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  while (from <= filter.size()) {
+    const std::size_t bar = filter.find('|', from);
+    parts.push_back(filter.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+    if (bar == std::string::npos) break;
+    from = bar + 1;
+  }
+  std::vector<std::string> filters;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string patterns = parts[i + 1];
+    for (char& ch : patterns) {
+      if (ch == ';') ch = ' ';
+    }
+    filters.push_back(parts[i] + " (" + patterns + ")");
+  }
+  return filters;
+}
+
 std::string DialogFolder(const FileDialogRequest& request, const std::string& lastFolder) {
   if (!request.fileName.empty()) {
     const QFileInfo offered(QString::fromStdString(request.fileName));
@@ -57,7 +77,11 @@ std::optional<std::string> QtFileChooser::Run(const FileDialogRequest& request, 
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !save);
-  const QStringList filters = Filters(save);
+  QStringList filters = Filters(save);
+  if (!request.filter.empty()) {
+    filters.clear();
+    for (const std::string& f : NameFilters(request.filter)) filters << QString::fromStdString(f);
+  }
   dialog.setNameFilters(filters);
   const int index = request.filterIndex - 1;
   if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -23,7 +24,13 @@ struct FileDialogRequest {
   int filterIndex = kFilterData;
   std::string fileName;          // offered name (the last one used by this kind of command)
   std::string defaultExtension;  // without the dot; empty for none
+  // A filter list of its own instead of the commands' one: "name|pattern|name|pattern...",
+  // filterIndex then counting in it.
+  std::string filter = {};
 };
+
+// The filter list "name|pattern|..." as Qt's name filters "name (pattern)".
+std::vector<std::string> NameFilters(const std::string& filter);
 
 class FileChooser {
 public:

@@ -50,8 +50,7 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
   m_buSchemat->setEnabled(false);
   m_buDrukDanych->setEnabled(false);
   connect(m_buSchemat, &QPushButton::clicked, this, [this] { m_host.OpenSchematic(false); });
-  connect(m_buDrukDanych, &QPushButton::clicked, this,
-          [this] { m_host.NotYetAvailable(Q("Roboczy wydruk danych")); });
+  connect(m_buDrukDanych, &QPushButton::clicked, this, [this] { m_host.PrintDataTable(); });
   // The buttons under the counts keep the page within a 1024-pixel screen.
   auto* analysisLayout = new QVBoxLayout(analysis);
   analysisLayout->addWidget(m_gridOsie);
@@ -153,11 +152,8 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
   connect(m_buRozklad, &QPushButton::clicked, this, [this] { m_host.OpenSchematic(true); });
   m_buLiCi->setEnabled(false);
   connect(m_buLiCi, &QPushButton::clicked, this, [this] { m_host.OpenPiezo(); });
-  for (QPushButton* b : {m_buDruWyni}) {
-    b->setEnabled(false);
-    const QString caption = b->text();
-    connect(b, &QPushButton::clicked, this, [this, caption] { m_host.NotYetAvailable(caption); });
-  }
+  m_buDruWyni->setEnabled(false);
+  connect(m_buDruWyni, &QPushButton::clicked, this, [this] { m_host.OpenReportChooser(); });
   connect(quit, &QPushButton::clicked, this, &CalculationPage::QuitClicked);
   auto* reports = new QVBoxLayout;
   reports->addWidget(m_laRaport1);

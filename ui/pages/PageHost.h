@@ -38,6 +38,10 @@ public:
   virtual void ChoosePumps(int row) = 0;
   // "Rzędne linii ciśnień": the piezometric charts, shown modally.
   virtual void OpenPiezo() = 0;
+  // "Wydruk tabeli wyników...": the report chooser, shown modally after a calculation.
+  virtual void OpenReportChooser() = 0;
+  // "Roboczy wydruk danych...": the print dialog, then the working printout of the data.
+  virtual void PrintDataTable() = 0;
   // A command whose window is not built yet says so.
   virtual void NotYetAvailable(const QString& command) = 0;
   // The help page of a context number.

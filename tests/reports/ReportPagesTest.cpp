@@ -1,0 +1,494 @@
+#include "reports/ReportPages.h"
+
+#include "model/NumberText.h"
+#include "model/Utf8.h"
+#include "reports/ReportRows.h"
+
+#include "tests/model/ModelFixtures.h"
+#include "tests/reports/ReportFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace telva {
+namespace {
+
+using test::BasicNetwork;
+using test::BlocksNetwork;
+using test::Chain;
+using test::kDate;
+
+// Every character as wide as 3/4 of its size, a line 1.5 sizes high.
+class FixedMeasurer : public draw::TextMeasurer {
+public:
+  std::int64_t Width(std::string_view text, double points) const override {
+    return std::llround(static_cast<double>(Utf8Length(text)) * points * 0.75);
+  }
+  std::int64_t Height(double points) const override { return std::llround(points * 1.5); }
+};
+
+constexpr std::int64_t kWidth = 2100;
+constexpr std::int64_t kHeight = 2970;
+
+PageSetup Page(bool printing = true, bool landscape = false) {
+  PageSetup setup;
+  setup.width = landscape ? kHeight : kWidth;
+  setup.height = landscape ? kWidth : kHeight;
+  setup.printUnit = printing ? 4 : 0;
+  setup.printing = printing;
+  setup.landscape = landscape;
+  setup.date = "05.03.2027";
+  setup.dataFile = "/dane/siec.tlv";
+  return setup;
+}
+
+// A text as laid out: its page (1..) and its primitive.
+struct PlacedText {
+  int page;
+  draw::Text text;
+};
+
+struct Layout {
+  draw::DrawList list;
+  std::vector<PlacedText> texts;
+  int pages = 1;
+
+  // The texts equal to `s`.
+  std::vector<PlacedText> Find(const std::string& s) const {
+    std::vector<PlacedText> found;
+    for (const PlacedText& t : texts) {
+      if (t.text.text == s) found.push_back(t);
+    }
+    return found;
+  }
+  // The texts whose top lies on line `line` of `page` (smaller texts are lowered within it).
+  std::vector<PlacedText> OnLine(int page, std::int64_t top, std::int64_t q) const {
+    std::vector<PlacedText> found;
+    for (const PlacedText& t : texts) {
+      if (t.page == page && t.text.at.y >= top && t.text.at.y < top + q) found.push_back(t);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const PlacedText& a, const PlacedText& b) { return a.text.at.x < b.text.at.x; });
+    return found;
+  }
+};
+
+template <typename Render>
+Layout Lay(const Render& render, const PageSetup& setup) {
+  static const FixedMeasurer measurer;
+  Layout layout;
+  draw::Canvas canvas(layout.list, measurer, {0, 0, setup.width, setup.height});
+  render(canvas, setup);
+  for (const draw::Primitive& p : layout.list.items) {
+    if (std::holds_alternative<draw::PageBreak>(p)) ++layout.pages;
+    if (const auto* t = std::get_if<draw::Text>(&p)) layout.texts.push_back({layout.pages, *t});
+  }
+  return layout;
+}
+
+Layout Results(const Document& doc, const ResultsTextOptions& options,
+               const PageSetup& setup = Page()) {
+  return Lay(
+      [&](draw::Canvas& canvas, const PageSetup& s) {
+        RenderResultsReport(canvas, doc, options, s);
+      },
+      setup);
+}
+
+Layout Data(const Document& doc, const PageSetup& setup = Page()) {
+  return Lay([&](draw::Canvas& canvas, const PageSetup& s) { RenderDataTable(canvas, doc, s); },
+             setup);
+}
+
+Layout Pipes(const Document& doc, const PageSetup& setup) {
+  return Lay([&](draw::Canvas& canvas, const PageSetup& s) { RenderPipeSummary(canvas, doc, s); },
+             setup);
+}
+
+ResultsTextOptions All() { return {true, true, true, true, true, kDate}; }
+
+// The segment numbers of the rows in the order printed, with their page and line: the texts
+// ending at A1 below the first column heading.
+struct RowPlace {
+  int number, page, line;
+};
+
+std::vector<RowPlace> SegmentRows(const Layout& layout, const ResultsAnchors& a, std::int64_t q) {
+  std::vector<RowPlace> rows;
+  const std::vector<PlacedText> heading = layout.Find("W Y N I K I");
+  EXPECT_FALSE(heading.empty());
+  if (heading.empty()) return rows;
+  for (const PlacedText& t : layout.texts) {
+    if (t.page == heading[0].page && t.text.at.y < heading[0].text.at.y) continue;
+    std::int32_t number = 0;
+    if (t.text.anchor != draw::Anchor::TopRight || t.text.at.x != a.a[1]) continue;
+    if (!StrToInt(t.text.text, number)) continue;
+    rows.push_back({number, t.page, static_cast<int>(t.text.at.y / q)});
+  }
+  return rows;
+}
+
+TEST(ResultsPrint, AnchorsOfTheGrid) {
+  struct Case {
+    bool names;
+    std::int64_t c, a1, a2, a3, az;
+  };
+  // X0 = 105; c = 1995 div 21 = 95 (div 23 = 86 with names); c2 = c div 2.
+  const Case cases[] = {{false, 95, 105 + 47, 105 + 47, 152 + 95, 0},
+                        {true, 86, 105 + 43, 148 + 43, 191 + 2 * 86, 0}};
+  for (const Case& c : cases) {
+    const ResultsAnchors a = ResultsAnchorsOf(kWidth, c.names);
+    EXPECT_EQ(a.x0, 105);
+    EXPECT_EQ(a.c, c.c) << c.names;
+    EXPECT_EQ(a.a[1], c.a1) << c.names;
+    EXPECT_EQ(a.a[2], c.a2) << c.names;
+    EXPECT_EQ(a.a[3], c.a3) << c.names;
+    EXPECT_EQ(a.az, c.names ? a.a[10] : a.a[11]);
+    EXPECT_EQ(a.a[5], (a.a[3] + a.a[4]) / 2);
+    EXPECT_EQ(a.a[24], a.a[23] + a.c - 2 * a.c10);
+    for (int i = 2; i <= 24; ++i) {
+      if (i != 5) EXPECT_GE(a.a[i], a.a[i == 6 ? 4 : i - 1]) << i;
+    }
+    EXPECT_LT(a.a[24], kWidth);
+  }
+}
+
+struct SpacingCase {
+  const char* name;
+  int segments;
+  bool landscape;
+};
+
+void PrintTo(const SpacingCase& c, std::ostream* os) { *os << c.name; }
+
+class ResultsPrintSpacing : public testing::TestWithParam<SpacingCase> {};
+
+// Five-row groups with an empty line between them, a new page with "strona n" and the column
+// heading once a group ends at L − 6 or below; the rows of every page stay above the footer.
+TEST_P(ResultsPrintSpacing, FiveRowGroupsAndPageBreaks) {
+  const SpacingCase& c = GetParam();
+  const Document doc = Chain(c.segments);
+  const PageSetup setup = Page(true, c.landscape);
+  const Layout layout = Results(doc, ResultsTextOptions{}, setup);
+  const int lines = c.landscape ? 50 : 80;
+  const std::int64_t q = setup.height / lines;
+  const std::vector<RowPlace> rows = SegmentRows(layout, ResultsAnchorsOf(setup.width, false), q);
+  ASSERT_EQ(rows.size(), std::size_t(c.segments));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].number, int(i) + 1);
+    EXPECT_LT(rows[i].line, lines - 1) << "row " << i + 1;
+    if (i == 0) continue;
+    const RowPlace& before = rows[i - 1];
+    if (rows[i].page != before.page) {
+      EXPECT_EQ(rows[i].page, before.page + 1);
+      EXPECT_EQ(i % 5, 0u) << "a page starts with a group";
+      EXPECT_GE(before.line + 2, lines - 6);
+      // "strona n" at line 2 and the heading from line 3: the first row on line 7.
+      EXPECT_EQ(rows[i].line, 7);
+      EXPECT_EQ(layout.Find("strona " + std::to_string(rows[i].page)).size(), 1u);
+    } else {
+      EXPECT_EQ(rows[i].line - before.line, i % 5 == 0 ? 2 : 1) << "row " << i + 1;
+    }
+  }
+  EXPECT_EQ(int(layout.Find("W Y N I K I").size()), layout.pages);
+  EXPECT_EQ(layout.pages, rows.back().page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ResultsPrintSpacing,
+    testing::Values(SpacingCase{"Twelve", 12, false}, SpacingCase{"TwoPages", 90, false},
+                    SpacingCase{"ThreePages", 160, false},
+                    SpacingCase{"LandscapeFiftyLines", 60, true}),
+    [](const testing::TestParamInfo<SpacingCase>& p) { return std::string(p.param.name); });
+
+// The withdrawn copy of row 2 shares its number: each segment appears once, in table order.
+TEST(ResultsPrint, WithdrawnRowAbsent) {
+  const Document doc = BasicNetwork(true);
+  const Layout layout = Results(doc, ResultsTextOptions{});
+  const std::vector<RowPlace> rows = SegmentRows(layout, ResultsAnchorsOf(kWidth, false), 37);
+  std::vector<int> numbers;
+  for (const RowPlace& r : rows) numbers.push_back(r.number);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(ResultsPrint, NegativePressureMessageOnce) {
+  Document doc = BasicNetwork();
+  ASSERT_EQ(doc.resultsReport.size(), 2u);
+  doc.resultsReport.push_back("Nie policzono trójnika rozbieżnego w odcinku 3 (Z - C)");
+  doc.resultsReport.push_back(doc.resultsReport.front());
+  const Layout layout = Results(doc, ResultsTextOptions{});
+  const ResultsAnchors a = ResultsAnchorsOf(kWidth, false);
+  const std::vector<PlacedText> shown = layout.Find("Wystąpiło ujemne ciśnienie");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text.at.x, a.a[17]);
+  ASSERT_EQ(layout.Find("Uwaga!").size(), 1u);
+  EXPECT_EQ(layout.Find("Nie policzono trójnika rozbieżnego w odcinku 3 (Z - C)").size(), 1u);
+}
+
+// The multiplier follows the segment demand, and the node demand only when node demands are
+// multiplied.
+TEST(ResultsPrint, AsteriskWithTheMultiplier) {
+  for (const bool nodes : {true, false}) {
+    Document doc = BlocksNetwork();
+    doc.MultiplyNodeDemands = nodes;
+    const Layout layout = Results(doc, ResultsTextOptions{});
+    const ResultsAnchors a = ResultsAnchorsOf(kWidth, false);
+    const std::vector<PlacedText> stars = layout.Find("*1.5");
+    ASSERT_EQ(stars.size(), nodes ? 4u : 2u) << nodes;
+    const FixedMeasurer m;
+    for (const PlacedText& t : stars) {
+      const std::int64_t x = t.text.at.x;
+      EXPECT_TRUE(x == a.a[11] - m.Width("00", 8.0) || (nodes && x == a.a[12] - m.Width("000", 8.0)))
+          << x;
+    }
+  }
+}
+
+TEST(ResultsPrint, PseudoSegmentHasAnEmptyNumber) {
+  const Document doc = test::TwoSourcesNetwork();
+  const Layout layout = Results(doc, ResultsTextOptions{});
+  const ResultsAnchors a = ResultsAnchorsOf(kWidth, false);
+  const std::int64_t q = kHeight / 80;
+  // The source names end at A3 in the start-node block; the number beside Z1, none beside Z2.
+  for (const auto& [source, number] : {std::pair<std::string, std::string>{"Z1", "1"}, {"Z2", ""}}) {
+    const std::vector<PlacedText> name = layout.Find(source);
+    ASSERT_FALSE(name.empty()) << source;
+    const PlacedText& first = name.front();
+    ASSERT_EQ(first.text.at.x, a.a[3]);
+    std::string found;
+    for (const PlacedText& t : layout.OnLine(first.page, first.text.at.y / q * q, q)) {
+      if (t.text.at.x == a.a[1]) found = t.text.text;
+    }
+    EXPECT_EQ(found, number) << source;
+  }
+  EXPECT_TRUE(layout.Find("11111").empty());
+}
+
+TEST(ResultsPrint, PumpInLitresPerMinute) {
+  const Document doc = BlocksNetwork();
+  const Layout layout = Results(doc, All());
+  const ResultsAnchors a = ResultsAnchorsOf(kWidth, true);
+  const std::vector<PlacedText> label = layout.Find("G[l/min]=");
+  ASSERT_EQ(label.size(), 1u);
+  EXPECT_EQ(label[0].text.at.x, a.a[1]);
+  EXPECT_EQ(layout.Find("Pompa B").size(), 1u);
+  EXPECT_EQ(layout.Find("Pompa w odcinku 1:").size(), 1u);
+  // Without the pump box no block.
+  ResultsTextOptions noPumps = All();
+  noPumps.pumps = false;
+  EXPECT_TRUE(Results(doc, noPumps).Find("G[l/min]=").empty());
+}
+
+// With the street names the column unit is (width − X0) div 23 and the names stand at A2.
+TEST(ResultsPrint, NamesChangeTheColumnUnit) {
+  const Document doc = BlocksNetwork();
+  for (const bool names : {false, true}) {
+    ResultsTextOptions options;
+    options.names = names;
+    const Layout layout = Results(doc, options);
+    const ResultsAnchors a = ResultsAnchorsOf(kWidth, names);
+    const std::vector<PlacedText> pocz = layout.Find("Pocz");
+    ASSERT_FALSE(pocz.empty());
+    EXPECT_EQ(pocz.back().text.at.x, a.a[3]) << names;
+    const std::vector<PlacedText> street = layout.Find("Główna");
+    ASSERT_EQ(street.size(), names ? 1u : 0u);
+    if (names) {
+      EXPECT_EQ(street[0].text.at.x, a.a[2]);
+      EXPECT_EQ(street[0].text.points, 5.0);  // two points below the table's 7
+    }
+  }
+}
+
+TEST(ResultsPrint, LocalLossBlockInPrintWording) {
+  const Document doc = BlocksNetwork();
+  const Layout layout = Results(doc, All());
+  const ResultsAnchors a = ResultsAnchorsOf(kWidth, true);
+  EXPECT_EQ(layout.Find("Opory miejscowe w odcinku 2 :").size(), 1u);
+  const std::vector<PlacedText> cone = layout.Find("Konfuzor na początku odcinka, D[mm]=110, L[mm]=150");
+  ASSERT_EQ(cone.size(), 1u);
+  EXPECT_EQ(cone[0].text.at.x, a.a[1]);
+  const std::vector<PlacedText> zeta = layout.Find("z=0.0321");
+  ASSERT_EQ(zeta.size(), 1u);
+  EXPECT_EQ(zeta[0].text.at.x, a.az);
+  EXPECT_EQ(zeta[0].text.at.y, cone[0].text.at.y);
+  EXPECT_EQ(layout.Find("INNY").size(), 1u);
+  EXPECT_EQ(layout.Find("URZĄDZENIE, DeltaP [hPa]=150  przy strumieniu [l/s] = 2").size(), 1u);
+}
+
+// Splits a text file line into the numbers it holds, names left out.
+std::vector<double> Numbers(const std::vector<std::string>& tokens) {
+  std::vector<double> numbers;
+  for (std::string token : tokens) {
+    token.erase(std::remove_if(token.begin(), token.end(),
+                               [](char ch) { return ch == '(' || ch == ')' || ch == ','; }),
+                token.end());
+    double value = 0.0;
+    if (!token.empty() && token != "-" && StrToReal(token, value)) numbers.push_back(value);
+  }
+  return numbers;
+}
+
+// The printed page and the text file of the same calculation carry the same numbers in each
+// segment row, each to the precision of the coarser form.
+TEST(ResultsPrint, SameNumbersAsTheTextFile) {
+  for (const bool blocks : {false, true}) {
+    const Document doc = blocks ? BlocksNetwork() : BasicNetwork();
+    ResultsTextOptions options;
+    options.date = kDate;
+    const std::vector<std::string> text = ResultsTextLines(doc, options);
+    const Layout layout = Results(doc, options);
+    const std::int64_t q = kHeight / 80;
+    const std::vector<RowPlace> rows = SegmentRows(layout, ResultsAnchorsOf(kWidth, false), q);
+    const std::vector<ReportSegmentRow> segments = ReportSegmentRows(doc);
+    ASSERT_EQ(rows.size(), segments.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      std::vector<std::string> printed;
+      for (const PlacedText& t : layout.OnLine(rows[i].page, rows[i].line * q, q)) {
+        // "*1.5" and "+10%" are marks of the settings, written in the text file as "*" and "+".
+        if (t.text.text.starts_with("*") || t.text.text.starts_with("+")) continue;
+        printed.push_back(t.text.text);
+      }
+      const auto line = std::find_if(text.begin(), text.end(), [&](const std::string& l) {
+        return l.size() > 4 && TrimSpaces(l.substr(0, 4)) == std::to_string(rows[i].number) &&
+               l.find(" -") != std::string::npos;
+      });
+      ASSERT_NE(line, text.end()) << rows[i].number;
+      std::istringstream fields(*line);
+      std::vector<std::string> tokens;
+      // The marks and their values: "50.0+     10", "2.00*     1.5".
+      bool markValue = false;
+      for (std::string token; fields >> token;) {
+        if (markValue) {
+          markValue = false;
+          continue;
+        }
+        if (token.ends_with("+") || token.ends_with("*")) {
+          token.pop_back();
+          markValue = true;
+        }
+        tokens.push_back(token);
+      }
+      const std::vector<double> fromText = Numbers(tokens);
+      const std::vector<double> fromPrint = Numbers(printed);
+      ASSERT_EQ(fromText.size(), fromPrint.size()) << *line;
+      for (std::size_t k = 0; k < fromText.size(); ++k)
+        EXPECT_NEAR(fromText[k], fromPrint[k], 0.0501) << *line << " field " << k;
+    }
+  }
+}
+
+TEST(DataPrint, WithdrawnRowIsMarked) {
+  const Document doc = BasicNetwork(true);
+  const Layout layout = Data(doc);
+  const DataAnchors b = DataAnchorsOf(kWidth);
+  const std::int64_t q = kHeight / 80;
+  const std::vector<PlacedText> marks = layout.Find("wycofany");
+  ASSERT_EQ(marks.size(), 1u);
+  const FixedMeasurer m;
+  EXPECT_EQ(marks[0].text.at.x, b.r + m.Width("00", 8.0));
+  // On the line of the fifth row, the copy of row 2.
+  std::vector<std::string> numbers;
+  for (const PlacedText& t : layout.OnLine(marks[0].page, marks[0].text.at.y / q * q, q)) {
+    if (t.text.at.x == b.b[1]) numbers.push_back(t.text.text);
+  }
+  EXPECT_EQ(numbers, std::vector<std::string>{"2"});
+  // Every row is printed, the withdrawn one too.
+  EXPECT_EQ(layout.Find("2").size() >= 2u, true);
+}
+
+TEST(DataPrint, PumpHeadingPerVariant) {
+  const Document doc = BlocksNetwork();
+  const Layout layout = Data(doc);
+  EXPECT_EQ(layout.Find("Pompa w odcinku 1 dla pierwszego wariantu:").size(), 1u);
+  EXPECT_EQ(layout.Find("Pompa w odcinku 1 dla drugiego wariantu:").size(), 1u);
+  EXPECT_TRUE(layout.Find("Pompa w odcinku 1:").empty());
+  EXPECT_EQ(layout.Find("Pompa A").size(), 1u);
+  EXPECT_EQ(layout.Find("Pompa B").size(), 1u);
+  // One variant: the plain heading.
+  Document one = BlocksNetwork();
+  TPompaList pumps = *one.grid.Record<TPompaList>(1, Grid::Pump);
+  pumps.Variants.resize(1);
+  one.grid.SetRecord(1, Grid::Pump, pumps);
+  EXPECT_EQ(Data(one).Find("Pompa w odcinku 1:").size(), 1u);
+}
+
+TEST(DataPrint, EmptyNameLeavesItsPlaceBlank) {
+  const DataAnchors b = DataAnchorsOf(kWidth);
+  for (const bool named : {false, true}) {
+    const Document doc = named ? BlocksNetwork() : BasicNetwork();
+    const Layout layout = Data(doc);
+    std::size_t atName = 0;
+    for (const PlacedText& t : layout.texts) atName += t.text.at.x == b.b[2] ? 1 : 0;
+    EXPECT_EQ(atName, named ? 2u : 0u);
+  }
+  // The cells as typed: the length cell "200" of row 2.
+  EXPECT_FALSE(Data(BasicNetwork()).Find("200").empty());
+}
+
+Document DiameterNetwork(const std::vector<std::pair<std::string, std::string>>& segments) {
+  Document doc = NewDocument();
+  test::UseWater(doc.settings);
+  doc.settings.CombinedText = "Rury~Zestawienie";
+  test::SetRows(doc.zrodlaGrid, {{"Z", "150", "100", "0", "0"}});
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    rows.push_back(test::Row(std::to_string(i + 1), i == 0 ? "Z" : "N" + std::to_string(i),
+                             "N" + std::to_string(i + 1), segments[i].first, segments[i].second,
+                             "1", "100", std::to_string(i * 10), "0"));
+  }
+  test::SetRows(doc.grid, rows);
+  test::Analyse(doc);
+  return doc;
+}
+
+TEST(PipeSummary, GroupsSortedAsText) {
+  Document doc = DiameterNetwork({{"100", "50"}, {"80", "60"}, {"150", "70"}, {"100", "30"}});
+  const PipeSummary summary = SummariseSegments(doc);
+  std::vector<std::string> names;
+  for (const PipeGroup& g : summary.groups) names.push_back(g.dnName);
+  EXPECT_EQ(names, (std::vector<std::string>{"100", "150", "80"}));
+  const Layout layout = Pipes(doc, Page());
+  std::vector<std::string> printed;
+  for (const PlacedText& t : layout.texts) {
+    if (t.text.text == "100" || t.text.text == "150" || t.text.text == "80")
+      printed.push_back(t.text.text);
+  }
+  EXPECT_EQ(printed, (std::vector<std::string>{"100", "150", "80"}));
+}
+
+TEST(PipeSummary, GroupLengthAndVolume) {
+  Document doc = DiameterNetwork({{"100", "120"}, {"100", "80"}});
+  for (NetSegment& seg : doc.network.segments) seg.InsideDiameter = 100.0;
+  const PipeSummary summary = SummariseSegments(doc);
+  ASSERT_EQ(summary.groups.size(), 1u);
+  EXPECT_DOUBLE_EQ(summary.groups[0].length, 200.0);
+  EXPECT_NEAR(summary.volume, 1.5708, 1e-4);
+  const Layout layout = Pipes(doc, Page());
+  EXPECT_EQ(layout.Find("200.0").size(), 2u);  // the group and the total
+  EXPECT_EQ(layout.Find("1.57").size(), 1u);
+  EXPECT_EQ(layout.Find("Razem").size(), 1u);
+  EXPECT_EQ(layout.Find("Rury~Zestawienie / Zestawienie rur").size(), 1u);
+}
+
+// On the clipboard 90 lines and no page breaks, however long the list; on paper new pages
+// with "strona n".
+TEST(PipeSummary, ClipboardHasNinetyLinesWithoutPageBreaks) {
+  const Document doc = Chain(150);
+  const Layout clip = Pipes(doc, Page(false));
+  EXPECT_EQ(clip.pages, 1);
+  const std::vector<PlacedText> first = clip.Find("Z");
+  ASSERT_FALSE(first.empty());
+  // The first segment on line 9 (heading from line 6): q = height div 90.
+  EXPECT_EQ(first[0].text.at.y, 9 * (kHeight / 90));
+  const Layout paper = Pipes(doc, Page(true));
+  EXPECT_GT(paper.pages, 1);
+  EXPECT_EQ(paper.Find("strona 2").size(), 1u);
+  EXPECT_EQ(paper.Find("Dw[mm]").size(), std::size_t(paper.pages));
+}
+
+}  // namespace
+}  // namespace telva
