@@ -22,7 +22,7 @@
 namespace telva::test {
 
 inline constexpr std::chrono::year_month_day kDate{std::chrono::year{2027}, std::chrono::month{3},
-                                            std::chrono::day{5}};
+                                                   std::chrono::day{5}};
 
 inline void Analyse(Document& doc) {
   ScriptedDialogs dialogs;
@@ -78,9 +78,9 @@ inline void UseWater(NetworkSettings& settings) {
   UpdateFlowFactor(settings);
 }
 
-inline std::vector<std::string> Row(std::string number, std::string start, std::string end, std::string dn,
-                             std::string length, std::string nodeDemand, std::string terrain,
-                             std::string x, std::string y) {
+inline std::vector<std::string> Row(std::string number, std::string start, std::string end,
+                                    std::string dn, std::string length, std::string nodeDemand,
+                                    std::string terrain, std::string x, std::string y) {
   std::vector<std::string> row =
       NetRow(std::move(number), std::move(start), std::move(end), std::move(length),
              std::move(nodeDemand), std::move(terrain), std::move(x), std::move(y));
@@ -207,7 +207,6 @@ inline Document Chain(int n) {
   FinishVariant(doc, 1);
   return doc;
 }
-
 
 // Two sources, the second reached only by a segment ending in it (its first child is its own
 // root segment, number 11111); a withdrawn row; the multiplier on segment demands only; the

@@ -92,11 +92,9 @@ Layout Lay(const Render& render, const PageSetup& setup) {
 
 Layout Results(const Document& doc, const ResultsTextOptions& options,
                const PageSetup& setup = Page()) {
-  return Lay(
-      [&](draw::Canvas& canvas, const PageSetup& s) {
-        RenderResultsReport(canvas, doc, options, s);
-      },
-      setup);
+  return Lay([&](draw::Canvas& canvas,
+                 const PageSetup& s) { RenderResultsReport(canvas, doc, options, s); },
+             setup);
 }
 
 Layout Data(const Document& doc, const PageSetup& setup = Page()) {
@@ -198,12 +196,14 @@ TEST_P(ResultsPrintSpacing, FiveRowGroupsAndPageBreaks) {
   EXPECT_EQ(layout.pages, rows.back().page);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ResultsPrintSpacing,
-    testing::Values(SpacingCase{"Twelve", 12, false}, SpacingCase{"TwoPages", 90, false},
-                    SpacingCase{"ThreePages", 160, false},
-                    SpacingCase{"LandscapeFiftyLines", 60, true}),
-    [](const testing::TestParamInfo<SpacingCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ResultsPrintSpacing,
+                         testing::Values(SpacingCase{"Twelve", 12, false},
+                                         SpacingCase{"TwoPages", 90, false},
+                                         SpacingCase{"ThreePages", 160, false},
+                                         SpacingCase{"LandscapeFiftyLines", 60, true}),
+                         [](const testing::TestParamInfo<SpacingCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 // The withdrawn copy of row 2 shares its number: each segment appears once, in table order.
 TEST(ResultsPrint, WithdrawnRowAbsent) {
@@ -242,7 +242,8 @@ TEST(ResultsPrint, AsteriskWithTheMultiplier) {
     const FixedMeasurer m;
     for (const PlacedText& t : stars) {
       const std::int64_t x = t.text.at.x;
-      EXPECT_TRUE(x == a.a[11] - m.Width("00", 8.0) || (nodes && x == a.a[12] - m.Width("000", 8.0)))
+      EXPECT_TRUE(x == a.a[11] - m.Width("00", 8.0) ||
+                  (nodes && x == a.a[12] - m.Width("000", 8.0)))
           << x;
     }
   }
@@ -254,7 +255,8 @@ TEST(ResultsPrint, PseudoSegmentHasAnEmptyNumber) {
   const ResultsAnchors a = ResultsAnchorsOf(kWidth, false);
   const std::int64_t q = kHeight / 80;
   // The source names end at A3 in the start-node block; the number beside Z1, none beside Z2.
-  for (const auto& [source, number] : {std::pair<std::string, std::string>{"Z1", "1"}, {"Z2", ""}}) {
+  for (const auto& [source, number] :
+       {std::pair<std::string, std::string>{"Z1", "1"}, {"Z2", ""}}) {
     const std::vector<PlacedText> name = layout.Find(source);
     ASSERT_FALSE(name.empty()) << source;
     const PlacedText& first = name.front();
@@ -308,7 +310,8 @@ TEST(ResultsPrint, LocalLossBlockInPrintWording) {
   const Layout layout = Results(doc, All());
   const ResultsAnchors a = ResultsAnchorsOf(kWidth, true);
   EXPECT_EQ(layout.Find("Opory miejscowe w odcinku 2 :").size(), 1u);
-  const std::vector<PlacedText> cone = layout.Find("Konfuzor na początku odcinka, D[mm]=110, L[mm]=150");
+  const std::vector<PlacedText> cone =
+      layout.Find("Konfuzor na początku odcinka, D[mm]=110, L[mm]=150");
   ASSERT_EQ(cone.size(), 1u);
   EXPECT_EQ(cone[0].text.at.x, a.a[1]);
   const std::vector<PlacedText> zeta = layout.Find("z=0.0321");

@@ -358,6 +358,22 @@ int main(int argc, char** argv) {
                  dialog.grab().save(folder + "/punkt-pracy-rzeczywista.png");
                });
   }
+  // The report chooser opened by "Wydruk tabeli wyników..." after the calculation.
+  if (auto* print = window.findChild<QPushButton*>("BuDruWyni")) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr) return;
+      if (auto* box = dialog->findChild<QCheckBox*>("CBObjasnienia")) box->setChecked(true);
+      QApplication::processEvents();
+      QTest::qWait(50);
+      dialog->grab().save(folder + "/co-drukowac.png");
+      dialog->close();
+    });
+    timer.start(100);
+    print->click();
+  }
   window.TurnToPage(telva::Page::NetworkTable);
   Grab(window, folder, "4-tabela-opisu-sieci-wyniki");
   // The ellipsis button over a local-loss cell, the hint of its column in the status bar.
