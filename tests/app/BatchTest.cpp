@@ -496,5 +496,83 @@ TEST(BatchOptions, Parsing) {
   EXPECT_EQ(error, "Nie podano pliku danych.");
 }
 
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Pages of a PDF file written by Qt: its page objects.
+std::size_t PdfPages(const std::string& pdf) {
+  std::size_t pages = 0;
+  for (std::size_t at = pdf.find("/Type /Page\n"); at != std::string::npos;
+       at = pdf.find("/Type /Page\n", at + 1))
+    ++pages;
+  return pages;
+}
+
+// The three printouts of the example as PDF files, without a display; the results report
+// with every block runs to more pages than without them.
+TEST(TelvaCalc, PrintsTheReportsAsPdf) {
+  TempDir dir;
+  const std::string results = (dir / "wyniki.pdf").string();
+  const std::string all = (dir / "wyniki-wszystko.pdf").string();
+  const std::string data = (dir / "dane.pdf").string();
+  const std::string pipes = (dir / "rury.pdf").string();
+  const std::vector<std::string> files = {kExamples + "/rury-pe.rur", kExamples + "/pompy.pmp",
+                                          kExamples + "/siec-przykladowa.tlv"};
+  std::vector<std::string> args = files;
+  args.insert(args.end(),
+              {"--print-results", results, "--print-data", data, "--print-pipes", pipes});
+  Process p = RunCalc(args);
+  ASSERT_EQ(p.status, kExitFinished) << p.output;
+  for (const std::string& path : {results, data, pipes}) {
+    const std::string pdf = ReadAll(path);
+    EXPECT_TRUE(pdf.starts_with("%PDF")) << path;
+    EXPECT_GE(PdfPages(pdf), 1u) << path;
+  }
+  EXPECT_EQ(PdfPages(ReadAll(pipes)), 1u);
+  args = files;
+  args.insert(args.end(), {"--print-results", all, "--names", "--legend", "--losses", "--pumps",
+                           "--connections"});
+  p = RunCalc(args);
+  ASSERT_EQ(p.status, kExitFinished) << p.output;
+  EXPECT_GT(PdfPages(ReadAll(all)), PdfPages(ReadAll(results)));
+
+  // A file that cannot be written: its message and exit status 2.
+  args = files;
+  const std::string bad = (dir / "brak" / "wyniki.pdf").string();
+  args.insert(args.end(), {"--print-pipes", bad});
+  p = RunCalc(args);
+  EXPECT_EQ(p.status, kExitBadInput);
+  EXPECT_NE(p.output.find("Nie można zapisać pliku " + bad + "."), std::string::npos) << p.output;
+}
+
+// In-process without the Qt half the printouts are refused; the options keep their values.
+TEST(BatchOptions, PrintoutsWithoutPrinter) {
+  BatchOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseBatchOptions({"a.tlv", "--print-results", "w.pdf", "--print-data", "d.pdf",
+                                 "--print-pipes", "r.pdf", "--pumps"},
+                                o, error));
+  EXPECT_EQ(o.printResults, "w.pdf");
+  EXPECT_EQ(o.printData, "d.pdf");
+  EXPECT_EQ(o.printPipes, "r.pdf");
+  EXPECT_FALSE(ParseBatchOptions({"a.tlv", "--print-data"}, o, error));
+  EXPECT_EQ(error, "Brak wartości opcji --print-data.");
+
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  const int status = RunBatch(
+      {kExamples + "/rury-pe.rur", kExamples + "/siec-przykladowa.tlv", "--print-pipes", "r.pdf"},
+      out, out);
+  std::rewind(out);
+  std::string printed;
+  for (int ch; (ch = std::fgetc(out)) != EOF;) printed += static_cast<char>(ch);
+  std::fclose(out);
+  EXPECT_EQ(status, kExitBadInput);
+  EXPECT_NE(printed.find("Wydruki nie są dostępne w tej wersji programu."), std::string::npos)
+      << printed;
+}
+
 }  // namespace
 }  // namespace telva

@@ -203,7 +203,8 @@ TEST_F(CoDrukoTest, ClipboardHoldsThePageAsAPicture) {
     // Something was drawn: not every pixel is white.
     bool ink = false;
     for (int y = 0; y < image.height() && !ink; y += 3) {
-      for (int x = 0; x < image.width() && !ink; x += 3) ink = image.pixel(x, y) != qRgb(255, 255, 255);
+      for (int x = 0; x < image.width() && !ink; x += 3)
+        ink = image.pixel(x, y) != qRgb(255, 255, 255);
     }
     EXPECT_TRUE(ink) << button;
   }
