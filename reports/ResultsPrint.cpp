@@ -236,7 +236,7 @@ void ResultsPage::SourcesAndWarnings() {
     const NetNode& node = *source.node;
     const std::int64_t y = Y(n());
     Right(m_canvas, A(1), y, source.number);
-    Right(m_canvas, A(3), y, node.Name);
+    pagegrid::Shrunk(m_canvas, A(3), y, node.Name, A(3) - A(1) - W(" "), draw::Anchor::TopRight);
     Right(m_canvas, A(6), y, Fixed(node.SourceLevel, 1));
     Right(m_canvas, A(8), y, Fixed(node.Terrain, 1));
     Small(m_canvas, m_a.s1, y, "(" + IntText(node.X), draw::Anchor::TopRight);
@@ -335,8 +335,10 @@ void ResultsPage::SegmentRow(const ReportSegmentRow& r) {
   Right(c, A(1), y, IntText(seg.Number));
   const std::int64_t room = W(" OPocz");
   const std::int64_t gap = W(" ");
+  // Without street names the start node also keeps clear of the number.
+  const std::int64_t startRoom = m_options.names ? room : std::min(room, A(3) - A(1) - gap);
   const std::int64_t startWidth =
-      pagegrid::Shrunk(c, A(3), y, r.start->Name, room, draw::Anchor::TopRight);
+      pagegrid::Shrunk(c, A(3), y, r.start->Name, startRoom, draw::Anchor::TopRight);
   // The street name, in smaller text, shrinks further so as not to run into the start node.
   if (m_options.names && !r.name.empty()) {
     const double size = c.fontPoints;
@@ -352,15 +354,16 @@ void ResultsPage::SegmentRow(const ReportSegmentRow& r) {
   // The diameter name ends at A6, or follows the end node when both do not fit; it shrinks
   // so as to leave the inside diameter its room.
   const double size = c.fontPoints;
+  const std::int64_t h = c.TextHeight();
   const std::string inside = General(seg.InsideDiameter);
   const std::int64_t dnRight = A(7) - W(inside) - gap;
   while (c.fontPoints > 1.0 && W(seg.DnName) > room) c.fontPoints -= 1.0;
-  if (A(6) - A(4) < W(seg.DnName) + endWidth) {
+  if (A(6) - A(4) < W(seg.DnName) + endWidth + gap) {
     const std::int64_t at = A(4) + endWidth + gap;
     while (c.fontPoints > 1.0 && at + W(seg.DnName) > dnRight) c.fontPoints -= 1.0;
-    Left(c, at, y, seg.DnName);
+    Left(c, at, y + (h - c.TextHeight()) / 2, seg.DnName);
   } else {
-    Right(c, A(6), y, seg.DnName);
+    Right(c, A(6), y + (h - c.TextHeight()) / 2, seg.DnName);
   }
   c.fontPoints = size;
   Right(c, A(7), y, inside);

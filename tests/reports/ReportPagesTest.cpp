@@ -149,7 +149,9 @@ TEST(ResultsPrint, AnchorsOfTheGrid) {
     EXPECT_EQ(a.a[5], (a.a[3] + a.a[4]) / 2);
     EXPECT_EQ(a.a[24], a.a[23] + a.c - 2 * a.c10);
     for (int i = 2; i <= 24; ++i) {
-      if (i != 5) EXPECT_GE(a.a[i], a.a[i == 6 ? 4 : i - 1]) << i;
+      if (i != 5) {
+        EXPECT_GE(a.a[i], a.a[i == 6 ? 4 : i - 1]) << i;
+      }
     }
     EXPECT_LT(a.a[24], kWidth);
   }
