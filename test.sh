@@ -115,6 +115,10 @@ BenchStage() {
   if [[ -x $piezoBench ]]; then
     "$piezoBench" --benchmark_min_time=0.01
   fi
+  local printBench=build/default/bench/telva_print_bench
+  if [[ -x $printBench ]]; then
+    "$printBench" --benchmark_min_time=0.01
+  fi
 }
 
 AsanStage() {

@@ -40,7 +40,7 @@ std::string Line39() { return std::string(39, '-'); }
 class ReportBuilder {
 public:
   ReportBuilder(const Document& doc, const ResultsTextOptions& options)
-      : m_doc(doc), m_net(doc.network), m_settings(doc.settings), m_options(options) {}
+      : m_doc(doc), m_settings(doc.settings), m_options(options) {}
 
   std::vector<std::string> Build();
 
@@ -58,7 +58,6 @@ private:
   void ConnectionBlocks(int row, const NetSegment& seg, const NetNode& end);
 
   const Document& m_doc;
-  const NetworkStructure& m_net;
   const NetworkSettings& m_settings;
   const ResultsTextOptions& m_options;
   std::vector<std::string> m_lines;

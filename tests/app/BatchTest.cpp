@@ -496,19 +496,9 @@ TEST(BatchOptions, Parsing) {
   EXPECT_EQ(error, "Nie podano pliku danych.");
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
+#ifdef TELVA_CALC_PRINTS
 // Pages of a PDF file written by Qt: its page objects.
-std::size_t PdfPages(const std::string& pdf) {
-  std::size_t pages = 0;
-  for (std::size_t at = pdf.find("/Type /Page\n"); at != std::string::npos;
-       at = pdf.find("/Type /Page\n", at + 1))
-    ++pages;
-  return pages;
-}
+std::size_t PdfPages(const std::string& pdf) { return Occurrences(pdf, "/Type /Page\n"); }
 
 // The three printouts of the example as PDF files, without a display; the results report
 // with every block runs to more pages than without them.
@@ -526,17 +516,17 @@ TEST(TelvaCalc, PrintsTheReportsAsPdf) {
   Process p = RunCalc(args);
   ASSERT_EQ(p.status, kExitFinished) << p.output;
   for (const std::string& path : {results, data, pipes}) {
-    const std::string pdf = ReadAll(path);
+    const std::string pdf = Bytes(path);
     EXPECT_TRUE(pdf.starts_with("%PDF")) << path;
     EXPECT_GE(PdfPages(pdf), 1u) << path;
   }
-  EXPECT_EQ(PdfPages(ReadAll(pipes)), 1u);
+  EXPECT_EQ(PdfPages(Bytes(pipes)), 1u);
   args = files;
   args.insert(args.end(), {"--print-results", all, "--names", "--legend", "--losses", "--pumps",
                            "--connections"});
   p = RunCalc(args);
   ASSERT_EQ(p.status, kExitFinished) << p.output;
-  EXPECT_GT(PdfPages(ReadAll(all)), PdfPages(ReadAll(results)));
+  EXPECT_GT(PdfPages(Bytes(all)), PdfPages(Bytes(results)));
 
   // A file that cannot be written: its message and exit status 2.
   args = files;
@@ -546,6 +536,17 @@ TEST(TelvaCalc, PrintsTheReportsAsPdf) {
   EXPECT_EQ(p.status, kExitBadInput);
   EXPECT_NE(p.output.find("Nie można zapisać pliku " + bad + "."), std::string::npos) << p.output;
 }
+
+#else
+TEST(TelvaCalc, RefusesThePrintoutsWithoutThePrinter) {
+  TempDir dir;
+  const Process p = RunCalc({kExamples + "/rury-pe.rur", kExamples + "/siec-przykladowa.tlv",
+                             "--print-results", (dir / "wyniki.pdf").string()});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output), "Wydruki nie są dostępne w tej wersji programu."))
+      << p.output;
+}
+#endif
 
 // In-process without the Qt half the printouts are refused; the options keep their values.
 TEST(BatchOptions, PrintoutsWithoutPrinter) {
