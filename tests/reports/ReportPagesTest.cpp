@@ -217,6 +217,20 @@ TEST(ResultsPrint, WithdrawnRowAbsent) {
   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4}));
 }
 
+// An aborted print job stops adding segment rows; the report still ends with its rule.
+TEST(ResultsPrint, AbortedJobStopsTheRows) {
+  const Document doc = Chain(12);
+  PageSetup setup = Page();
+  int asked = 0;
+  setup.aborted = [&asked] { return ++asked > 7; };
+  const Layout layout = Results(doc, ResultsTextOptions{}, setup);
+  const std::vector<RowPlace> rows = SegmentRows(layout, ResultsAnchorsOf(kWidth, false), 37);
+  EXPECT_EQ(rows.size(), 7u);
+  EXPECT_EQ(asked, 8);
+  ASSERT_FALSE(layout.list.items.empty());
+  EXPECT_TRUE(std::holds_alternative<draw::Line>(layout.list.items.back()));
+}
+
 TEST(ResultsPrint, NegativePressureMessageOnce) {
   Document doc = BasicNetwork();
   ASSERT_EQ(doc.resultsReport.size(), 2u);
