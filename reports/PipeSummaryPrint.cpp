@@ -2,7 +2,7 @@
 // with the length of each group, the total length and the volume of the network.
 #include "reports/PageGrid.h"
 #include "reports/ReportPages.h"
-#include "reports/SchematicDrawing.h"
+#include "reports/TitleBlock.h"
 
 #include "model/NumberText.h"
 

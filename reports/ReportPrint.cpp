@@ -2,8 +2,8 @@
 
 #include "reports/DeviceTerms.h"
 #include "reports/PaintPrimitives.h"
-#include "reports/SchematicDrawing.h"
 #include "reports/SchematicPrint.h"
+#include "reports/TitleBlock.h"
 
 #include <QGuiApplication>
 #include <QMarginsF>

@@ -3,7 +3,7 @@
 #include "reports/PrintBlocks.h"
 #include "reports/ReportPages.h"
 #include "reports/ReportRows.h"
-#include "reports/SchematicDrawing.h"
+#include "reports/TitleBlock.h"
 
 #include "model/NumberText.h"
 
