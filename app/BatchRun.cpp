@@ -2,6 +2,7 @@
 
 #include "files/Catalogues.h"
 #include "files/CommandLine.h"
+#include "files/EpanetInp.h"
 #include "files/Gradex.h"
 #include "files/NetworkFile.h"
 #include "files/TextFile.h"
@@ -62,7 +63,8 @@ bool NeedsValue(const std::string& option) {
          option == "--csv" || option == "--grx" || option == "--save" ||
          option == "--print-schematic" || option == "--distribution" || option == "--print-piezo" ||
          option == "--routes-per-page" || option == "--print-results" || option == "--print-data" ||
-         option == "--print-pipes";
+         option == "--print-pipes" || option == "--inp" || option == "--from-inp" ||
+         option == "--save-pipes";
 }
 
 // A stream the run wrote to: false when a write failed (then or at the final flush).
@@ -101,6 +103,10 @@ std::string BatchUsage() {
          "  --csv PLIK           zapisz wyniki odcinków jako CSV (UTF-8)\n"
          "  --grx PLIK           zapisz ciśnienia dla programu GRADEX\n"
          "  --save PLIK          zapisz sieć w obecnej wersji pliku danych (przed obliczeniami)\n"
+         "  --inp PLIK           zapisz obliczoną sieć jako plik EPANET (.inp)\n"
+         "  --from-inp PLIK      wczytaj sieć z pliku EPANET (.inp) jako nowe dane (przed\n"
+         "                       plikami PLIK...; wtedy pliki są nieobowiązkowe)\n"
+         "  --save-pipes PLIK    zapisz katalog rur (wczytany lub zbudowany z pliku .inp)\n"
          "  --print-schematic PLIK\n"
          "                       zapisz wydruk schematu sieci jako plik PDF (A4, poziomo)\n"
          "  --distribution pressures|velocities|flows\n"
@@ -158,6 +164,12 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
         o.csv = value;
       } else if (a == "--grx") {
         o.grx = value;
+      } else if (a == "--inp") {
+        o.inp = value;
+      } else if (a == "--from-inp") {
+        o.fromInp = value;
+      } else if (a == "--save-pipes") {
+        o.savePipes = value;
       } else if (a == "--print-schematic") {
         o.printSchematic = value;
       } else if (a == "--print-piezo") {
@@ -218,7 +230,7 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
       o.files.push_back(a);
     }
   }
-  if (!o.help && o.files.empty()) {
+  if (!o.help && o.files.empty() && !o.fromInp) {
     error = "Nie podano pliku danych.";
     return false;
   }
@@ -266,20 +278,31 @@ int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FIL
 
   Document doc = NewDocument();
   PrintingDialogs dialogs(out);
+  if (options.fromInp) {
+    std::vector<std::string> report;
+    const bool imported = ImportEpanetFile(doc, *options.fromInp, report);
+    for (const std::string& line : report) Print(out, line);
+    if (!imported) {
+      Print(out, kEpanetImportFailed);
+      return kExitBadInput;
+    }
+  }
   const CommandLineOutcome opened = OpenCommandLineFiles(doc, options.files, dialogs);
   for (const std::string& ignored : opened.ignored)
     Print(out, "Pominięto plik nieznanego rodzaju: " + ignored);
   if (!opened.failed.empty()) return kExitBadInput;
-  if (!opened.page.has_value()) {
+  if (!opened.page.has_value() && !options.fromInp) {
     Print(err,
           "Żaden z podanych plików nie jest plikiem danych ani katalogiem (.tlv, .rur, .pmp).");
     return kExitBadInput;
   }
-  if (!opened.caption.has_value()) {
+  if (!opened.caption.has_value() && !options.fromInp) {
     Print(err, "Nie podano pliku danych sieci (.tlv): nie ma czego obliczać.");
     return kExitBadInput;
   }
   if (options.save && !WriteNetworkFile(doc, *options.save, dialogs)) return kExitBadInput;
+  if (options.savePipes && !WritePipeCatalogue(doc, *options.savePipes, dialogs))
+    return kExitBadInput;
 
   ResultsTextOptions reportOptions;
   reportOptions.names = options.names;
@@ -360,6 +383,15 @@ int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FIL
     const double lowest = std::min(doc.calc.LowestHead, doc.analysis.TerrainMin);
     const double highest = std::max(doc.calc.HighestHead, doc.analysis.TerrainMax);
     if (!ExportGradex(doc, *options.grx, lowest, highest, dialogs)) return kExitBadInput;
+  }
+  if (options.inp) {
+    std::vector<std::string> notes;
+    const bool written = WriteEpanetInp(doc, *options.inp, notes, error);
+    for (const std::string& note : notes) Print(out, note);
+    if (!written) {
+      Print(out, error);
+      return kExitBadInput;
+    }
   }
   if (options.printSchematic) {
     if (!writeSchematic) {

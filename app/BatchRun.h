@@ -29,6 +29,9 @@ struct BatchOptions {
   std::optional<std::string> csv;
   std::optional<std::string> grx;
   std::optional<std::string> save;
+  // Exchange with EPANET: the calculated network written as .inp; an .inp read as new data
+  // before the files; the pipe catalogue in force written after reading.
+  std::optional<std::string> inp, fromInp, savePipes;
   // The schematic printout as a PDF file, coloured by a distribution when one is given, with
   // the descriptions of the window's check boxes.
   std::optional<std::string> printSchematic;

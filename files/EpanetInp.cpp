@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -110,7 +109,8 @@ private:
 struct ExportNode {
   std::string name;
   bool source = false;
-  bool hasData = false;  // elevation and position known
+  bool hasData = false;  // elevation and demand known
+  bool placed = false;   // position known
   double level = 0.0;    // sources [m]
   double elevation = 0.0;
   double demand = 0.0;  // [export unit]
@@ -215,8 +215,8 @@ bool InpWriter::RowLocalLoss(int row, int segment, double d, double& z, std::str
   if (seg.DeviceCoefficient != 0.0) {
     const double area = std::numbers::pi * (d / 1000.0) * (d / 1000.0) / 4.0;
     const double ff = m_doc.settings.FlowFactor;
-    z += seg.DeviceCoefficient * 2.0 * area * area * m_doc.settings.Density *
-         kPascalPerMetreWater / (ff * ff);
+    z += seg.DeviceCoefficient * 2.0 * area * area * m_doc.settings.Density * kPascalPerMetreWater /
+         (ff * ff);
   }
   if (!std::isfinite(z)) z = 0.0;
   return true;
@@ -291,9 +291,21 @@ bool InpWriter::Collect(std::string& refusal) {
       e.hasData = true;
       e.elevation = CellReal(grid.Text(r, Grid::Terrain));
       e.demand = CellReal(grid.Text(r, Grid::NodeDemand)) * nodeFactor * m_flowScale;
+    }
+    // The position from the first row that shows one: a row turned by the analysis may have
+    // left its coordinate cells empty.
+    if (!e.source && !e.placed && !TrimSpaces(grid.Text(r, Grid::X)).empty() &&
+        !TrimSpaces(grid.Text(r, Grid::Y)).empty()) {
+      e.placed = true;
       const auto* exact = grid.Record<TdodatkoweDaneNWK>(r, Grid::EndNode);
-      e.x = exact != nullptr ? exact->XExact : CellReal(grid.Text(r, Grid::X));
-      e.y = exact != nullptr ? exact->YExact : CellReal(grid.Text(r, Grid::Y));
+      e.x = static_cast<double>(CellInt(grid.Text(r, Grid::X)));
+      e.y = static_cast<double>(CellInt(grid.Text(r, Grid::Y)));
+      // The exact position stands behind the cells when it rounds to them.
+      if (exact != nullptr && static_cast<double>(RoundHalfEven(exact->XExact)) == e.x &&
+          static_cast<double>(RoundHalfEven(exact->YExact)) == e.y) {
+        e.x = exact->XExact;
+        e.y = exact->YExact;
+      }
     }
     Node(start);
     m_pipes.push_back(std::move(p));
@@ -305,8 +317,7 @@ bool InpWriter::Collect(std::string& refusal) {
   // Half of a segment's demand is taken at each of its ends; at a source it is the source's
   // own outflow and no pipe carries it.
   for (const ExportPipe& p : m_pipes) {
-    const double half =
-        CellReal(grid.Text(p.row, Grid::SegmentDemand)) * 0.5 * m * m_flowScale;
+    const double half = CellReal(grid.Text(p.row, Grid::SegmentDemand)) * 0.5 * m * m_flowScale;
     if (half == 0.0) continue;
     for (const std::string* name : {&p.start, &p.end}) {
       ExportNode& n = Node(*name);
@@ -316,10 +327,14 @@ bool InpWriter::Collect(std::string& refusal) {
   // Start nodes that end no row: their data from the row's start-node record.
   for (const ExportPipe& p : m_pipes) {
     ExportNode& n = Node(p.start);
-    if (n.hasData || n.source) continue;
-    n.hasData = true;
-    if (const auto* data = grid.Record<TdaneNWP>(p.row, Grid::StartNode)) {
-      n.elevation = data->Terrain;
+    if (n.source) continue;
+    const auto* data = grid.Record<TdaneNWP>(p.row, Grid::StartNode);
+    if (!n.hasData) {
+      n.hasData = true;
+      if (data != nullptr) n.elevation = data->Terrain;
+    }
+    if (!n.placed && data != nullptr) {
+      n.placed = true;
       n.x = data->XExact;
       n.y = data->YExact;
     }
@@ -392,9 +407,10 @@ std::vector<std::string> InpWriter::Lines() {
       TPompa fitted = *p.pump;
       FitCharacteristic(fitted);
       if (fitted.PointCount == 0 || fitted.CoefA <= 0.0) {
-        m_notes.push_back("Pompa w odcinku " + p.number +
-                          (fitted.CoefA < 0.0 ? " jest reduktorem ciśnienia" : " nie ma wysokości podnoszenia") +
-                          ": EPANET nie ma jej odpowiednika, odcinek wyeksportowano bez pompy.");
+        m_notes.push_back(
+            "Pompa w odcinku " + p.number +
+            (fitted.CoefA < 0.0 ? " jest reduktorem ciśnienia" : " nie ma wysokości podnoszenia") +
+            ": EPANET nie ma jej odpowiednika, odcinek wyeksportowano bez pompy.");
       } else {
         const std::string mid = m_ids.Generate("P" + p.number + "_");
         ExportNode node = Node(p.start);
@@ -412,7 +428,9 @@ std::vector<std::string> InpWriter::Lines() {
                     ShortestText(p.length) + "\t" + ShortestText(p.diameter) + "\t" +
                     ShortestText(p.roughness) + "\t" + ShortestText(p.minorLoss) + "\tOpen" +
                     (comment.empty() ? std::string() : "\t;" + comment));
-    if (FitsAsId(p.dn) && p.dn != "0") tags.push_back("LINK\t" + p.number + "\t" + p.dn);
+    // A name with blanks goes in quotes, which EPANET reads as one token.
+    if (p.dn != "0" && !p.dn.empty() && p.dn.find_first_of("\";") == std::string::npos)
+      tags.push_back("LINK\t" + p.number + "\t" + (FitsAsId(p.dn) ? p.dn : "\"" + p.dn + "\""));
   }
   for (const ExportNode& n : m_nodes) {
     const std::string& id = m_ids.IdOf(n.name);
@@ -549,7 +567,7 @@ struct Link {
   std::string comment;
   // Pumps
   bool pump = false;
-  std::string curve;       // head curve (a pipe that took over a pump has one too)
+  std::string curve;  // head curve (a pipe that took over a pump has one too)
   std::string pumpName;
   std::size_t pumpLine = 0;
   bool merged = false;  // a pump taken over by its pipe
@@ -565,7 +583,11 @@ bool ValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    std::size_t n = c < 0x80           ? 1
+                    : (c >> 5) == 0x6  ? 2
+                    : (c >> 4) == 0xE  ? 3
+                    : (c >> 3) == 0x1E ? 4
+                                       : 0;
     if (n == 0 || (n == 2 && c < 0xC2) || i + n > text.size()) return false;
     for (std::size_t k = 1; k < n; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -605,7 +627,8 @@ InpLine SplitInpLine(std::string_view raw, std::size_t number) {
       // A quoted id holds blanks.
       const std::size_t close = data.find('"', i + 1);
       j = close == std::string_view::npos ? data.size() : close + 1;
-      line.fields.emplace_back(data.substr(i + 1, (close == std::string_view::npos ? j : close) - i - 1));
+      line.fields.emplace_back(
+          data.substr(i + 1, (close == std::string_view::npos ? j : close) - i - 1));
     } else {
       while (j < data.size() && !IsBlank(data[j])) ++j;
       line.fields.emplace_back(data.substr(i, j - i));
@@ -649,7 +672,8 @@ MarkedComment ReadMarkedComment(const std::string& comment) {
 }
 
 // Equivalent Darcy-Weisbach roughness [mm] of a pipe of inside diameter d [mm] whose loss
-// at kEquivalenceVelocity is the one the other formula gives (Colebrook-White solved for
+// at kEquivalenceVelocity is the one the other formula gives (Colebrook-White, with the
+// calculation's 3.71, solved for
 // the roughness; 0 when even a smooth pipe loses more).
 double EquivalentRoughness(bool hazenWilliams, double coefficient, double d, double nu) {
   const double dm = d / 1000.0;
@@ -665,7 +689,7 @@ double EquivalentRoughness(bool hazenWilliams, double coefficient, double d, dou
   const double re = v * dm / nu;
   if (!(lambda > 0.0) || !std::isfinite(lambda)) return 0.0;
   const double root = std::sqrt(lambda);
-  const double k = 3.7 * dm * (std::pow(10.0, -1.0 / (2.0 * root)) - 2.51 / (re * root));
+  const double k = 3.71 * dm * (std::pow(10.0, -1.0 / (2.0 * root)) - 2.51 / (re * root));
   return k > 0.0 && std::isfinite(k) ? k * 1000.0 : 0.0;
 }
 
@@ -697,7 +721,7 @@ private:
   std::vector<std::string> m_title;
   std::map<std::string, Junction> m_junctions;  // by upper-case id
   std::map<std::string, Reservoir> m_reservoirs;
-  std::vector<std::string> m_nodeOrder;  // upper-case ids in file order
+  std::vector<std::string> m_nodeOrder;                   // upper-case ids in file order
   std::unordered_map<std::string, std::string> m_nodeId;  // upper-case -> as written
   std::vector<Link> m_links;
   std::unordered_map<std::string, std::size_t> m_linkIndex;
@@ -728,11 +752,11 @@ void InpReader::Read(const std::vector<std::string>& lines) {
       section = Upper(first);
       if (section == "[END]") break;
       static const std::set<std::string> known = {
-          "[TITLE]",   "[JUNCTIONS]", "[RESERVOIRS]",  "[TANKS]",    "[PIPES]",    "[PUMPS]",
-          "[VALVES]",  "[TAGS]",      "[DEMANDS]",     "[STATUS]",   "[PATTERNS]", "[CURVES]",
-          "[CONTROLS]", "[RULES]",    "[ENERGY]",      "[EMITTERS]", "[QUALITY]",  "[SOURCES]",
-          "[REACTIONS]", "[MIXING]",  "[TIMES]",       "[REPORT]",   "[OPTIONS]",  "[COORDINATES]",
-          "[VERTICES]", "[LABELS]",   "[BACKDROP]",    "[LEAKAGE]"};
+          "[TITLE]",     "[JUNCTIONS]", "[RESERVOIRS]", "[TANKS]",    "[PIPES]",    "[PUMPS]",
+          "[VALVES]",    "[TAGS]",      "[DEMANDS]",    "[STATUS]",   "[PATTERNS]", "[CURVES]",
+          "[CONTROLS]",  "[RULES]",     "[ENERGY]",     "[EMITTERS]", "[QUALITY]",  "[SOURCES]",
+          "[REACTIONS]", "[MIXING]",    "[TIMES]",      "[REPORT]",   "[OPTIONS]",  "[COORDINATES]",
+          "[VERTICES]",  "[LABELS]",    "[BACKDROP]",   "[LEAKAGE]"};
       if (known.count(section) == 0) {
         Note(line.number, "nieznana sekcja " + first + ": jej wiersze nie zostały przejęte.");
       }
@@ -749,15 +773,14 @@ void InpReader::Read(const std::vector<std::string>& lines) {
     m_report.push_back("Nieznana jednostka strumienia " + m_unitName + ": przyjęto l/s.");
   }
   if (m_units.flowUnit == 6 && Upper(m_unitName) != "LPS" && m_units.known) {
-    m_report.push_back("Jednostki pliku (" + Upper(m_unitName) +
-                       ") przeliczono na l/s, m i mm.");
+    m_report.push_back("Jednostki pliku (" + Upper(m_unitName) + ") przeliczono na l/s, m i mm.");
   }
 }
 
 bool InpReader::NewNode(const std::string& key, const InpLine& line, const std::string& section) {
   if (m_nodeId.count(key) != 0) {
-    Note(line.number, "węzeł " + line.fields[0] + " został już opisany: wiersz sekcji " +
-                          section + " pominięty.");
+    Note(line.number, "węzeł " + line.fields[0] + " został już opisany: wiersz sekcji " + section +
+                          " pominięty.");
     return false;
   }
   m_nodeId[key] = line.fields[0];
@@ -775,7 +798,8 @@ void InpReader::ReadOption(const InpLine& line) {
     m_units = ImportUnitsOf(f[1]);
   } else if (key == "HEADLOSS" && f.size() >= 2) {
     m_headloss = Upper(f[1]);
-    if (m_headloss != "H-W" && m_headloss != "D-W" && m_headloss != "C-M") Malformed(line, "[OPTIONS]");
+    if (m_headloss != "H-W" && m_headloss != "D-W" && m_headloss != "C-M")
+      Malformed(line, "[OPTIONS]");
   } else if (key == "SPECIFIC" && f.size() >= 3 && Upper(f[1]) == "GRAVITY" && value(2, v) &&
              v > 0.0) {
     m_specificGravity = v;
@@ -786,7 +810,8 @@ void InpReader::ReadOption(const InpLine& line) {
   } else if (key == "DEMAND" && f.size() >= 3 && Upper(f[1]) == "MULTIPLIER" && value(2, v)) {
     m_demandMultiplier = v;
   } else if (key == "UNITS" || key == "HEADLOSS" || key == "SPECIFIC" || key == "VISCOSITY" ||
-             key == "PATTERN" || (key == "DEMAND" && f.size() >= 2 && Upper(f[1]) == "MULTIPLIER")) {
+             key == "PATTERN" ||
+             (key == "DEMAND" && f.size() >= 2 && Upper(f[1]) == "MULTIPLIER")) {
     Malformed(line, "[OPTIONS]");
   } else if (key == "TRIALS" || key == "ACCURACY" || key == "UNBALANCED" || key == "CHECKFREQ" ||
              key == "MAXCHECK" || key == "DAMPLIMIT" || key == "HEADERROR" || key == "FLOWCHANGE") {
@@ -821,7 +846,9 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
       return;
     }
     if (!NewNode(Upper(f[0]), line, section)) return;
-    if (f.size() > 2) Note(line.number, "wzorzec poziomu zbiornika " + f[0] + " nie został przejęty: przyjęto stały poziom.");
+    if (f.size() > 2)
+      Note(line.number,
+           "wzorzec poziomu zbiornika " + f[0] + " nie został przejęty: przyjęto stały poziom.");
     m_reservoirs[Upper(f[0])] = r;
   } else if (section == "[TANKS]") {
     Reservoir r;
@@ -844,9 +871,9 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     Link l;
     l.line = line.number;
     l.comment = line.comment;
-    if (f.size() < 6 || !number(3, l.length) || !number(4, l.diameter) ||
-        !number(5, l.roughness) || (f.size() > 6 && !number(6, l.minorLoss)) || l.length < 0.0 ||
-        !(l.diameter > 0.0) || l.roughness < 0.0 || l.minorLoss < 0.0) {
+    if (f.size() < 6 || !number(3, l.length) || !number(4, l.diameter) || !number(5, l.roughness) ||
+        (f.size() > 6 && !number(6, l.minorLoss)) || l.length < 0.0 || !(l.diameter > 0.0) ||
+        l.roughness < 0.0 || l.minorLoss < 0.0) {
       Malformed(line, section);
       return;
     }
@@ -888,13 +915,13 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
       if (key == "HEAD") {
         l.curve = Upper(f[i + 1]);
       } else {
-        Note(line.number, "parametr " + f[i] + " " + f[i + 1] + " pompy " + f[0] +
-                              " nie został przejęty.");
+        Note(line.number,
+             "parametr " + f[i] + " " + f[i + 1] + " pompy " + f[0] + " nie został przejęty.");
       }
     }
     if (l.curve.empty()) {
-      Note(line.number, "pompa " + f[0] +
-                            " nie ma krzywej wysokości podnoszenia (HEAD): nie została przejęta.");
+      Note(line.number,
+           "pompa " + f[0] + " nie ma krzywej wysokości podnoszenia (HEAD): nie została przejęta.");
       return;
     }
     if (!m_linkIndex.emplace(Upper(l.id), m_links.size()).second) {
@@ -955,7 +982,8 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     // Times and the report of an extended simulation have no meaning for one state.
     const std::string key = Upper(f[0]);
     double v = 0.0;
-    if (!(section == "[TIMES]" && key == "DURATION" && f.size() == 2 && Number(f[1], v) && v == 0.0))
+    if (!(section == "[TIMES]" && key == "DURATION" && f.size() == 2 && Number(f[1], v) &&
+          v == 0.0))
       NotTaken(line, section);
   } else {
     NotTaken(line, section);
@@ -1099,8 +1127,8 @@ bool InpReader::Build(Document& doc) {
     NodeData n;
     n.name = UniqueName(wanted, used);
     if (n.name != wanted)
-      Note(line, "węzeł " + wanted + " otrzymał nazwę " + n.name +
-                     " (do 16 znaków, bez powtórzeń).");
+      Note(line,
+           "węzeł " + wanted + " otrzymał nazwę " + n.name + " (do 16 znaków, bez powtórzeń).");
     if (auto c = m_coordinates.find(key); c != m_coordinates.end()) {
       n.x = c->second.first;
       n.y = c->second.second;
@@ -1328,8 +1356,7 @@ bool InpReader::Build(Document& doc) {
         TPompa pump;
         pump.Name = std::string(Utf8Prefix(l.pumpName, kMaxPumpNameLength));
         pump.FlowUnit = m_units.flowUnit;
-        const std::size_t count =
-            std::min<std::size_t>(curve->second.size(), kPumpPointCapacity);
+        const std::size_t count = std::min<std::size_t>(curve->second.size(), kPumpPointCapacity);
         if (curve->second.size() > count)
           Note(l.pumpLine,
                "krzywa " + l.curve + " ma więcej niż 10 punktów: przejęto pierwsze 10.");
@@ -1452,8 +1479,9 @@ bool ImportEpanetFile(Document& doc, const std::string& path, std::vector<std::s
     return false;
   }
   std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof()) {
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!in || static_cast<std::uintmax_t>(in.gcount()) != size) {
     report.push_back("Nie można odczytać pliku „" + path + "”.");
     return false;
   }
@@ -1504,8 +1532,8 @@ bool ExportEpanetCommand(const Document& doc, const std::string& path, Dialogs& 
   const std::size_t shown = std::min(notes.size(), kEpanetReportShown);
   for (std::size_t i = 0; i < shown; ++i) text += "\r\n" + notes[i];
   if (notes.size() > shown) {
-    text += "\r\n... oraz dalsze uwagi: " +
-            IntText(static_cast<long long>(notes.size() - shown)) + ".";
+    text +=
+        "\r\n... oraz dalsze uwagi: " + IntText(static_cast<long long>(notes.size() - shown)) + ".";
   }
   dialogs.Information(text);
   return true;

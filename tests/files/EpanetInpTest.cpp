@@ -1,0 +1,575 @@
+#include "files/EpanetInp.h"
+
+#include "files/Catalogues.h"
+#include "files/NetworkFile.h"
+#include "files/TextFile.h"
+#include "hydraulics/CalculationRun.h"
+#include "model/CalculationPage.h"
+#include "model/CellText.h"
+#include "model/NumberText.h"
+#include "model/Tables.h"
+#include "tests/support/GeneratedNetworks.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace telva {
+namespace {
+
+using test::ScriptedDialogs;
+
+const std::string kExamples = TELVA_EXAMPLES;
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+Document ExampleNetwork() {
+  Document doc = NewDocument();
+  ScriptedDialogs dialogs;
+  EXPECT_TRUE(ReadNetworkFile(doc, kExamples + "/siec-przykladowa.tlv", true, dialogs));
+  EXPECT_TRUE(ReadPipeCatalogue(doc, kExamples + "/rury-pe.rur", dialogs));
+  EXPECT_TRUE(ReadPumpCatalogue(doc, kExamples + "/pompy.pmp", dialogs));
+  ApplySettings(doc.settings);
+  return doc;
+}
+
+void Calculate(Document& doc) {
+  ScriptedDialogs dialogs;
+  EnterCalculationPage(doc, dialogs);
+  ASSERT_FALSE(doc.analysis.AnalysisFailed) << testing::PrintToString(doc.analysisReport);
+  CalculateVariant(doc, doc.CurrentVariant, SettingText(doc.settings.DemandMultiplier), dialogs);
+  ASSERT_TRUE(doc.flags.ResultsShown) << doc.calc.Report1;
+}
+
+// What the calculation gives a segment, by its number: the mass flow [kg/s] (so that networks
+// in different flow units compare), the unit loss and the heads at both ends.
+struct SegmentResult {
+  std::string start, end, dn;
+  double length = 0.0, roughness = 0.0, diameter = 0.0;
+  double massFlow = 0.0, unitLoss = 0.0, startHead = 0.0, endHead = 0.0;
+  double startPressure = 0.0, endPressure = 0.0;
+};
+
+std::map<int, SegmentResult> Results(const Document& doc) {
+  std::map<int, SegmentResult> results;
+  const NetworkStructure& net = doc.network;
+  for (int root : net.roots) {
+    net.ForEachSegmentBelow(net.segments[static_cast<std::size_t>(root)].EndNode,
+                            [&](int s, int start) {
+                              const NetSegment& seg = net.segments[static_cast<std::size_t>(s)];
+                              const NetNode& a = net.nodes[static_cast<std::size_t>(start)];
+                              const NetNode& b = net.nodes[static_cast<std::size_t>(seg.EndNode)];
+                              SegmentResult r;
+                              r.start = a.Name;
+                              r.end = b.Name;
+                              r.dn = seg.DnName;
+                              r.length = seg.Length;
+                              r.roughness = seg.Roughness;
+                              r.diameter = seg.InsideDiameter;
+                              r.massFlow = seg.Flow * doc.settings.FlowFactor;
+                              r.unitLoss = seg.UnitLoss;
+                              r.startHead = a.SourceLevel;
+                              r.endHead = b.SourceLevel;
+                              r.startPressure = a.SourceLevel - a.Terrain;
+                              r.endPressure = b.SourceLevel - b.Terrain;
+                              results[seg.Number] = r;
+                            });
+  }
+  return results;
+}
+
+void ExpectNear(double a, double b, const std::string& what) {
+  EXPECT_LE(std::fabs(a - b), 1e-9 * std::max(1.0, std::fabs(a))) << what << ": " << a << " " << b;
+}
+
+// Export, import as new data, calculate again: the same segments between the same nodes with
+// the same pipes, and the same results.
+void ExpectRoundTrip(Document original, double lengthFactor = 1.0) {
+  Calculate(original);
+  std::vector<std::string> lines, notes;
+  std::string refusal;
+  ASSERT_TRUE(EpanetInpLines(original, lines, notes, refusal)) << refusal;
+
+  Document imported = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report));
+  for (const std::string& line : report) ADD_FAILURE() << "report: " << line;
+  EXPECT_EQ(imported.counts.SourceCount, original.counts.SourceCount);
+  Calculate(imported);
+
+  const auto before = Results(original);
+  const auto after = Results(imported);
+  ASSERT_EQ(before.size(), after.size());
+  for (const auto& [number, a] : before) {
+    ASSERT_EQ(after.count(number), 1u) << number;
+    const SegmentResult& b = after.at(number);
+    const std::string what = "segment " + IntText(number);
+    EXPECT_EQ(a.start, b.start) << what;
+    EXPECT_EQ(a.end, b.end) << what;
+    EXPECT_EQ(a.dn, b.dn) << what;
+    EXPECT_EQ(a.diameter, b.diameter) << what;
+    EXPECT_EQ(a.roughness, b.roughness) << what;
+    ExpectNear(a.length * lengthFactor, b.length, what + " length");
+    ExpectNear(a.massFlow, b.massFlow, what + " flow");
+    ExpectNear(a.unitLoss, b.unitLoss, what + " unit loss");
+    ExpectNear(a.startHead, b.startHead, what + " start head");
+    ExpectNear(a.endHead, b.endHead, what + " end head");
+    ExpectNear(a.startPressure, b.startPressure, what + " start pressure");
+    ExpectNear(a.endPressure, b.endPressure, what + " end pressure");
+  }
+  // Rows keep their number, name, nodes, terrain and position.
+  std::map<std::string, int> importedRow;
+  for (int r = 1; r < imported.grid.RowCount(); ++r)
+    importedRow[TrimSpaces(imported.grid.Text(r, Grid::Number))] = r;
+  for (int r = 1; r < original.grid.RowCount(); ++r) {
+    if (SegmentIsWithdrawn(original.grid, r)) continue;
+    const std::string number = TrimSpaces(original.grid.Text(r, Grid::Number));
+    ASSERT_EQ(importedRow.count(number), 1u) << number;
+    const int i = importedRow[number];
+    for (int c : {Grid::SegmentName, Grid::StartNode, Grid::EndNode}) {
+      EXPECT_EQ(CellName(original.grid.Text(r, c)), CellName(imported.grid.Text(i, c)))
+          << "row " << number << " column " << c;
+    }
+    EXPECT_EQ(CellReal(original.grid.Text(r, Grid::Terrain)),
+              CellReal(imported.grid.Text(i, Grid::Terrain)))
+        << number;
+    // A node has one position: that of the first row ending in it that shows one (a row
+    // the analysis turned may show none, or that of the node it ended in before).
+    const std::string end = CellName(original.grid.Text(r, Grid::EndNode));
+    for (int e = 1; e < original.grid.RowCount(); ++e) {
+      if (CellName(original.grid.Text(e, Grid::EndNode)) != end ||
+          TrimSpaces(original.grid.Text(e, Grid::X)).empty())
+        continue;
+      EXPECT_EQ(original.grid.Text(e, Grid::X), imported.grid.Text(i, Grid::X)) << number;
+      EXPECT_EQ(original.grid.Text(e, Grid::Y), imported.grid.Text(i, Grid::Y)) << number;
+      break;
+    }
+    EXPECT_EQ(original.grid.Record<TPompaList>(r, Grid::Pump) != nullptr,
+              imported.grid.Record<TPompaList>(i, Grid::Pump) != nullptr)
+        << number;
+  }
+}
+
+TEST(EpanetRoundTrip, ExampleNetwork) { ExpectRoundTrip(ExampleNetwork()); }
+
+TEST(EpanetRoundTrip, ExampleNetworkWithFurtherVariantAndSegmentDemandsOnlyMultiplied) {
+  Document doc = ExampleNetwork();
+  doc.settings.DemandMultiplier = 1.7;
+  doc.MultiplyNodeDemands = false;
+  doc.CurrentVariant = 2;
+  ExpectRoundTrip(std::move(doc));
+}
+
+struct MeshCase {
+  const char* name;
+  test::MeshOptions options;
+  int flowUnit;
+  double lossLengthPercent;
+};
+
+class EpanetMeshRoundTrip : public testing::TestWithParam<MeshCase> {};
+
+TEST_P(EpanetMeshRoundTrip, SameNetworkSameResults) {
+  const MeshCase& c = GetParam();
+  Document doc = test::MeshNetwork(c.options);
+  SetFlowUnit(doc.settings, c.flowUnit);
+  doc.settings.LossLengthPercent = c.lossLengthPercent;
+  ExpectRoundTrip(std::move(doc), 1.0 + c.lossLengthPercent / 100.0);
+}
+
+test::MeshOptions Mesh(int w, int h, int branch, double flip, bool second, bool select,
+                       int pumps) {
+  test::MeshOptions o;
+  o.width = w;
+  o.height = h;
+  o.branchLength = branch;
+  o.flipShare = flip;
+  o.secondSource = second;
+  o.selectDiameters = select;
+  o.pumpEvery = pumps;
+  o.seed = 7;
+  return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generated, EpanetMeshRoundTrip,
+    testing::Values(MeshCase{"CubicMetresPerHour", Mesh(6, 5, 1, 0.0, false, false, 0), 5, 0.0},
+                    MeshCase{"TwoSourcesSelectedDiametersPumps",
+                             Mesh(7, 6, 2, 0.3, true, true, 9), 6, 0.0},
+                    MeshCase{"TonnesPerHourAsLitresPerSecond", Mesh(5, 5, 0, 0.2, true, false, 0),
+                             2, 0.0},
+                    MeshCase{"LitresPerMinuteWithLossLength", Mesh(4, 8, 1, 0.0, false, true, 0),
+                             8, 15.0}),
+    [](const testing::TestParamInfo<MeshCase>& param) { return param.param.name; });
+
+// --- Names -------------------------------------------------------------------------------
+
+TEST(EpanetExport, NamesEpanetCannotHoldGetUniqueIdsAndComeBack) {
+  Document doc = test::MeshNetwork(Mesh(2, 2, 0, 0.0, false, false, 0));
+  // 16 Polish letters are 32 bytes, one more than EPANET holds; "w0_1" and "W0_1" are one id.
+  const std::vector<std::pair<std::string, std::string>> renames = {
+      {"W0_0", "Węzeł główny"}, {"W1_0", "ŻŻŻŻŻŻŻŻŻŻŻŻŻŻŻŻ"}, {"W0_1", "w1_1"}};
+  for (int r = 1; r < doc.grid.RowCount(); ++r) {
+    for (int c : {Grid::StartNode, Grid::EndNode}) {
+      for (const auto& [from, to] : renames) {
+        if (doc.grid.Text(r, c) == from) doc.grid.SetText(r, c, to);
+      }
+    }
+  }
+  doc.zrodlaGrid.SetText(1, ZrodlaGrid::Name, "Źródło 1");
+  for (int r = 1; r < doc.grid.RowCount(); ++r) {
+    if (doc.grid.Text(r, Grid::StartNode) == "Z") doc.grid.SetText(r, Grid::StartNode, "Źródło 1");
+  }
+  Calculate(doc);
+  std::vector<std::string> lines, notes;
+  std::string refusal;
+  ASSERT_TRUE(EpanetInpLines(doc, lines, notes, refusal)) << refusal;
+  std::string section;
+  std::set<std::string> ids;
+  for (const std::string& line : lines) {
+    if (!line.empty() && line[0] == '[') section = line;
+    if (section != "[JUNCTIONS]" && section != "[RESERVOIRS]") continue;
+    if (line.empty() || line[0] == '[' || line[0] == ';') continue;
+    const std::string id = line.substr(0, line.find('\t'));
+    EXPECT_LE(id.size(), 31u) << id;
+    EXPECT_EQ(id.find(' '), std::string::npos) << id;
+    std::string upper = id;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_TRUE(ids.insert(upper).second) << "id repeated but for case: " << id;
+  }
+  EXPECT_EQ(ids.size(), 5u);
+
+  Document imported = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report));
+  std::set<std::string> names;
+  for (int r = 1; r < imported.grid.RowCount(); ++r) {
+    names.insert(imported.grid.Text(r, Grid::StartNode));
+    names.insert(imported.grid.Text(r, Grid::EndNode));
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"Źródło 1", "Węzeł główny", "ŻŻŻŻŻŻŻŻŻŻŻŻŻŻŻŻ", "w1_1",
+                                          "W1_1"}));
+  EXPECT_EQ(imported.zrodlaGrid.Text(1, ZrodlaGrid::Name), "Źródło 1");
+}
+
+TEST(EpanetExport, WritesUtf8WithCrLfAndTheFluid) {
+  Document doc = ExampleNetwork();
+  Calculate(doc);
+  test::TempDir dir;
+  const std::string path = (dir / "siec.inp").string();
+  std::vector<std::string> notes;
+  std::string error;
+  ASSERT_TRUE(WriteEpanetInp(doc, path, notes, error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("Leśna\t211\t"), std::string::npos);  // UTF-8, not Windows-1250
+  EXPECT_NE(bytes.find("[OPTIONS]\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("Units\tLPS\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("Headloss\tD-W\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("Specific Gravity\t0.9997\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("Accuracy\t0.00000001\r\n"), std::string::npos);
+  // The withdrawn segment is not a pipe, and the note says so.
+  EXPECT_EQ(bytes.find("\n27\t"), std::string::npos);
+  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
+    return n.find("Odcinek 27") == 0 && n.find("wycofany") != std::string::npos;
+  }));
+}
+
+TEST(EpanetExport, RefusesWhatNeedsACalculationFirst) {
+  Document selecting = test::MeshNetwork(Mesh(2, 2, 0, 0.0, false, true, 0));
+  std::vector<std::string> lines, notes;
+  std::string refusal;
+  EXPECT_FALSE(EpanetInpLines(selecting, lines, notes, refusal));
+  EXPECT_EQ(refusal, "Średnica odcinka 1 jest do doboru: wykonaj obliczenia przed eksportem do "
+                     "EPANET.");
+
+  Document withLosses = test::MeshNetwork(Mesh(2, 2, 0, 0.0, false, false, 0));
+  TMOporList elbows = NewLocalLossList();
+  elbows.Items[10].Count = 2;
+  elbows.Items[10].Param1 = 1.0;
+  withLosses.grid.SetRecord(1, Grid::LocalLosses, elbows);
+  withLosses.grid.SetText(1, Grid::LocalLosses, LocalLossCellText(elbows));
+  EXPECT_FALSE(EpanetInpLines(withLosses, lines, notes, refusal));
+  EXPECT_EQ(refusal.rfind("Współczynniki oporów miejscowych odcinka 1 wynikają z obliczeń", 0), 0u)
+      << refusal;
+
+  ScriptedDialogs dialogs;
+  EXPECT_FALSE(PrepareEpanetExport(withLosses, dialogs));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{refusal});
+
+  // Without fittings or selection, the diameters come from the catalogue.
+  Document plain = test::MeshNetwork(Mesh(2, 2, 0, 0.0, false, false, 0));
+  EXPECT_TRUE(EpanetInpLines(plain, lines, notes, refusal)) << refusal;
+}
+
+// --- Import of files of other makers --------------------------------------------------------
+
+bool Reported(const std::vector<std::string>& report, const std::string& start) {
+  return std::any_of(report.begin(), report.end(),
+                     [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+const char* const kForeignFile =
+    "[TITLE]\n"                                    // 1
+    "Test network\n"                               // 2
+    "[JUNCTIONS]\n"                                // 3
+    ";ID Elev Demand Pattern\n"                    // 4
+    " J1 100 2.5 P1\n"                             // 5
+    " J2 95 1\n"                                   // 6
+    " J3 ninety 1\n"                               // 7 malformed
+    " J4 90\n"                                     // 8
+    "[RESERVOIRS]\n"                               // 9
+    " R1 150\n"                                    // 10
+    "[TANKS]\n"                                    // 11
+    " T1 120 3.5 1 6 15 0\n"                       // 12
+    "[PIPES]\n"                                    // 13
+    " 10 R1 J1 1000 300 130 0 Open ;Main\n"        // 14
+    " P-2 J1 J2 500 150 120 2.5 Open\n"            // 15
+    " 3 J2 J4 400 150 120\n"                       // 16
+    " 4 T1 J2 300 200 100 0 Closed\n"              // 17
+    " 5 J4 J9 100 100 100\n"                       // 18 unknown node
+    " 6 J4 J1 abc 100 100\n"                       // 19 malformed
+    "[VALVES]\n"                                   // 20
+    " V1 J2 J4 150 PRV 40 0\n"                     // 21
+    "[DEMANDS]\n"                                  // 22
+    " J4 0.5\n"                                    // 23
+    " J4 1.5 P1\n"                                 // 24
+    "[PATTERNS]\n"                                 // 25
+    " P1 0.8 1.2 1.0\n"                            // 26
+    "[CONTROLS]\n"                                 // 27
+    " LINK 10 CLOSED AT TIME 2\n"                  // 28
+    "[ENERGY]\n"                                   // 29
+    " Global Efficiency 75\n"                      // 30
+    "[BOGUS]\n"                                    // 31
+    " anything\n"                                  // 32
+    "[OPTIONS]\n"                                  // 33
+    " Units LPS\n"                                 // 34
+    " Headloss H-W\n"                              // 35
+    " Demand Multiplier 2\n"                       // 36
+    " Quality Chlorine mg/L\n"                     // 37
+    "[COORDINATES]\n"                              // 38
+    " J1 10.5 20.5\n"                              // 39
+    " J2 11.5 -3\n"                                // 40
+    "[END]\n"                                      // 41
+    "ignored after the end\n";                     // 42
+
+TEST(EpanetImport, ForeignFileIsTakenOverWithEveryLineAccountedFor) {
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, kForeignFile, report));
+  const std::vector<std::string> expected = {
+      "Wiersz 7: błędny wiersz sekcji [JUNCTIONS]:",
+      "Wiersz 12: zbiornik T1 przyjęto jako źródło o stałym poziomie",
+      "Wiersz 19: błędny wiersz sekcji [PIPES]:",
+      "Wiersz 21: nie przejęto z sekcji [VALVES]: V1 J2 J4 150 PRV 40 0",
+      "Wiersz 26: wartości wzorca P1 po chwili 0 nie zostały przejęte",
+      "Wiersz 28: nie przejęto z sekcji [CONTROLS]: LINK 10 CLOSED AT TIME 2",
+      "Wiersz 30: nie przejęto z sekcji [ENERGY]:",
+      "Wiersz 31: nieznana sekcja [BOGUS]",
+      "Wiersz 32: nie przejęto z sekcji [BOGUS]: anything",
+      "Wiersz 37: nie przejęto z sekcji [OPTIONS]: Quality Chlorine mg/L",
+      "Wiersz 18: odcinek 5 łączy węzeł, którego nie opisano",
+      "Wiersz 15: odcinek P-2 otrzymał numer 1.",
+      "Wiersz 17: odcinek 4 jest zamknięty: przyjęto go jako czasowo wycofany.",
+      "Chropowatość według wzoru Hazena-Williamsa przeliczono",
+      "Plik nie opisuje cieczy: przyjęto wodę o temperaturze 20 °C.",
+      "Węzły bez współrzędnych (3)"};
+  for (const std::string& line : expected) EXPECT_TRUE(Reported(report, line)) << line;
+  EXPECT_FALSE(Reported(report, "Wiersz 42"));
+
+  const TextGrid& g = doc.grid;
+  ASSERT_EQ(doc.counts.SegmentRowCount, 4);
+  ASSERT_EQ(g.RowCount(), 5);
+  // Rows: 10 (R1-J1), P-2 renumbered 1 (J1-J2), 3 (J2-J4), 4 (T1-J2, withdrawn).
+  EXPECT_EQ(g.Text(1, Grid::Number), "10");
+  EXPECT_EQ(g.Text(1, Grid::SegmentName), "Main");
+  EXPECT_EQ(g.Text(2, Grid::Number), "1");
+  EXPECT_EQ(g.Text(3, Grid::Number), "3");
+  EXPECT_TRUE(SegmentIsWithdrawn(g, 4));
+  EXPECT_FALSE(SegmentIsWithdrawn(g, 1));
+  // Demands at time 0 times the multiplier: J1 2.5·0.8·2; J4 from [DEMANDS] (0.5 + 1.5·0.8)·2.
+  EXPECT_DOUBLE_EQ(CellReal(g.Text(1, Grid::NodeDemand)), 4.0);
+  EXPECT_DOUBLE_EQ(CellReal(g.Text(2, Grid::NodeDemand)), 2.0);
+  EXPECT_DOUBLE_EQ(CellReal(g.Text(3, Grid::NodeDemand)), 3.4);
+  EXPECT_EQ(g.Text(2, Grid::NodeDemand), g.Text(4, Grid::NodeDemand));  // both end in J2
+  EXPECT_EQ(g.Text(1, Grid::Terrain), "100");
+  EXPECT_EQ(g.Text(1, Grid::X), "10");  // 10.5 to even
+  EXPECT_EQ(g.Text(1, Grid::Y), "20");
+  EXPECT_EQ(g.Text(2, Grid::X), "12");
+  EXPECT_EQ(g.Record<TdodatkoweDaneNWK>(1, Grid::EndNode)->XExact, 10.5);
+  // The minor loss becomes the free coefficient of the row.
+  EXPECT_EQ(g.Text(2, Grid::LocalLosses), "1 szt");
+  const TMOporList* losses = g.Record<TMOporList>(2, Grid::LocalLosses);
+  ASSERT_NE(losses, nullptr);
+  EXPECT_EQ(losses->Items[19].Kind, 20);
+  EXPECT_EQ(losses->Items[19].Param1, 2.5);
+  // H-W C 130 in 300 mm is a smooth pipe; C 100 a rougher one.
+  const double k130 = CellReal(g.Text(1, Grid::Roughness));
+  const double k100 = CellReal(g.Text(4, Grid::Roughness));
+  EXPECT_GT(k100, k130);
+  EXPECT_GT(k100, 0.1);
+  // Sources: the reservoir at its head, the tank at its initial level.
+  EXPECT_EQ(doc.counts.SourceCount, 2);
+  EXPECT_EQ(doc.zrodlaGrid.Text(1, ZrodlaGrid::Name), "R1");
+  EXPECT_EQ(doc.zrodlaGrid.Text(1, ZrodlaGrid::Surface), "150");
+  EXPECT_EQ(doc.zrodlaGrid.Text(2, ZrodlaGrid::Name), "T1");
+  EXPECT_EQ(doc.zrodlaGrid.Text(2, ZrodlaGrid::Surface), "123.5");
+  EXPECT_EQ(doc.zrodlaGrid.Text(2, ZrodlaGrid::Terrain), "120");
+  // The catalogue: one row per diameter, named by it, inside diameter as Dzew.
+  ASSERT_EQ(doc.counts.PipeCount, 3);
+  EXPECT_EQ(doc.rurGrid.Text(1, RurGrid::Dn), "150");
+  EXPECT_EQ(doc.rurGrid.Text(3, RurGrid::Dn), "300");
+  EXPECT_EQ(doc.rurGrid.Text(3, RurGrid::OutsideDiameter), "300");
+  EXPECT_EQ(doc.rurGrid.Text(3, RurGrid::WallThickness), "0");
+  EXPECT_EQ(g.Text(1, Grid::Diameter), "300");
+  EXPECT_EQ(doc.settings.ObjectText, "Test network");
+  EXPECT_EQ(doc.settings.FlowUnit, 6);
+  EXPECT_TRUE(doc.flags.DataModified);
+  EXPECT_TRUE(doc.flags.AnalysisStale);
+
+  // The network is complete enough to calculate.
+  Calculate(doc);
+}
+
+TEST(EpanetImport, EquivalentRoughnessLosesWhatHazenWilliamsLosesAtOneMetrePerSecond) {
+  for (const double c : {80.0, 100.0, 130.0}) {
+    for (const double d : {100.0, 300.0}) {
+      const std::string text = "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 1\n[PIPES]\n1 R J 1000 " +
+                               ShortestText(d) + " " + ShortestText(c) +
+                               "\n[OPTIONS]\nViscosity 1\nSpecific Gravity 1\n";
+      Document doc = NewDocument();
+      std::vector<std::string> report;
+      ASSERT_TRUE(ImportEpanetText(doc, text, report));
+      const double k = CellReal(doc.grid.Text(1, Grid::Roughness));
+      ASSERT_GT(k, 0.0) << c << " " << d;
+      // Colebrook-White at v = 1 m/s, ν = 1e-6 m²/s, solved by iteration.
+      const double dm = d / 1000.0, re = 1.0 * dm / 1e-6;
+      double lambda = 0.02;
+      for (int i = 0; i < 200; ++i) {
+        const double s = -2.0 * std::log10(k / 1000.0 / (3.71 * dm) + 2.51 / (re * std::sqrt(lambda)));
+        lambda = 1.0 / (s * s);
+      }
+      const double q = std::numbers::pi * dm * dm / 4.0;
+      const double hw = 10.667 * std::pow(q, 1.852) / (std::pow(c, 1.852) * std::pow(dm, 4.871));
+      EXPECT_NEAR(lambda / dm / (2.0 * 9.80665), hw, 1e-9 * hw) << c << " " << d;
+    }
+  }
+}
+
+TEST(EpanetImport, UsUnitsAreConvertedAndPumpsKeepTheirCurve) {
+  const std::string text =
+      "[JUNCTIONS]\nA 100 0\nB 90 100\n[RESERVOIRS]\nR 50\n"
+      "[PIPES]\n1 A B 1000 12 0.5\n[PUMPS]\nPU R A HEAD K SPEED 1\n"
+      "[CURVES]\nK 0 200\nK 500 150\nK 1000 50\nX 1 1\n"
+      "[OPTIONS]\nUnits GPM\nHeadloss D-W\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_TRUE(Reported(report, "Wiersz 9: parametr SPEED 1 pompy PU nie został przejęty."));
+  EXPECT_TRUE(Reported(report, "Wiersz 14: krzywa X nie należy do pompy"));
+  EXPECT_TRUE(Reported(report, "Jednostki pliku (GPM) przeliczono na l/s, m i mm."));
+  // The pump and the pipe behind its outlet are one segment from R to B.
+  ASSERT_EQ(doc.counts.SegmentRowCount, 1);
+  const TextGrid& g = doc.grid;
+  EXPECT_EQ(g.Text(1, Grid::StartNode), "R");
+  EXPECT_EQ(g.Text(1, Grid::EndNode), "B");
+  EXPECT_DOUBLE_EQ(CellReal(g.Text(1, Grid::Length)), 304.8);
+  EXPECT_DOUBLE_EQ(CellReal(g.Text(1, Grid::Roughness)), 0.1524);
+  EXPECT_DOUBLE_EQ(CellReal(g.Text(1, Grid::NodeDemand)), 100 * 3.785411784 / 60.0);
+  EXPECT_DOUBLE_EQ(CellReal(doc.zrodlaGrid.Text(1, ZrodlaGrid::Surface)), 15.24);
+  EXPECT_DOUBLE_EQ(CellReal(doc.rurGrid.Text(1, RurGrid::OutsideDiameter)), 304.8);
+  const TPompaList* pumps = g.Record<TPompaList>(1, Grid::Pump);
+  ASSERT_NE(pumps, nullptr);
+  const TPompa& pump = pumps->Variants[0];
+  EXPECT_EQ(pump.Name, "PU");
+  EXPECT_EQ(pump.FlowUnit, 6);
+  EXPECT_EQ(pump.PointCount, 2);  // the shut-off point has no flow
+  EXPECT_DOUBLE_EQ(pump.Q[1], 1000 * 3.785411784 / 60.0);
+  EXPECT_DOUBLE_EQ(pump.H[1], 50 * 0.3048);
+  EXPECT_EQ(g.Text(1, Grid::Pump), "PU");
+}
+
+TEST(EpanetImport, Windows1250NamesBecomeUtf8) {
+  const std::string text =
+      "[JUNCTIONS]\n\xA3\xB9ka 10 1\n[RESERVOIRS]\n\xAF\xF3\xB3w 50\n[PIPES]\n1 \xAF\xF3\xB3w "
+      "\xA3\xB9ka 100 100 0.1\n[OPTIONS]\nHeadloss D-W\nUnits LPS\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_EQ(doc.grid.Text(1, Grid::StartNode), "Żółw");
+  EXPECT_EQ(doc.grid.Text(1, Grid::EndNode), "Łąka");
+}
+
+struct BadInput {
+  const char* name;
+  const char* text;
+  const char* reason;
+};
+
+class EpanetImportRefusal : public testing::TestWithParam<BadInput> {};
+
+TEST_P(EpanetImportRefusal, LeavesTheDocumentAsItWas) {
+  Document doc = ExampleNetwork();
+  const Document before = doc;
+  std::vector<std::string> report;
+  EXPECT_FALSE(ImportEpanetText(doc, GetParam().text, report));
+  EXPECT_TRUE(Reported(report, GetParam().reason)) << testing::PrintToString(report);
+  EXPECT_EQ(doc.grid.RowCount(), before.grid.RowCount());
+  for (int r = 0; r < doc.grid.RowCount(); ++r) EXPECT_EQ(doc.grid.RowAt(r), before.grid.RowAt(r));
+  EXPECT_EQ(doc.settings.FlowUnit, before.settings.FlowUnit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EpanetImportRefusal,
+    testing::Values(BadInput{"Empty", "", "Plik nie zawiera żadnego odcinka"},
+                    BadInput{"NotAnInpFile", "\x89PNG\r\n\x1a\n\0\0\0", "Wiersz 1: błędny wiersz"},
+                    BadInput{"OnlyNodes", "[JUNCTIONS]\nA 1\n[RESERVOIRS]\nR 2\n",
+                             "Plik nie zawiera żadnego odcinka"},
+                    BadInput{"PipesToNowhere", "[PIPES]\n1 A B 10 100 0.1\n",
+                             "Wiersz 2: odcinek 1 łączy węzeł, którego nie opisano"}),
+    [](const testing::TestParamInfo<BadInput>& param) { return param.param.name; });
+
+TEST(EpanetImportCommand, ReportsInOneBoxAndFailsWithTheReason) {
+  test::TempDir dir;
+  const std::string path = (dir / "obca.inp").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << kForeignFile;
+  }
+  Document doc = NewDocument();
+  doc.analysisReport = {"stara linia"};
+  ScriptedDialogs dialogs;
+  const EpanetImportOutcome outcome = ImportEpanetCommand(doc, path, dialogs);
+  ASSERT_TRUE(outcome.success);
+  EXPECT_EQ(outcome.caption, "TELVA 14.1 " + path);
+  EXPECT_TRUE(doc.analysisReport.empty());
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  const std::string& text = dialogs.shown()[0].text;
+  EXPECT_EQ(text.rfind("Zaimportowano sieć z pliku " + path + ": odcinki 4, źródła 2.", 0), 0u);
+  EXPECT_NE(text.find("\r\nWiersz 21: nie przejęto z sekcji [VALVES]"), std::string::npos);
+
+  ScriptedDialogs failing;
+  const EpanetImportOutcome missing = ImportEpanetCommand(doc, path + ".brak", failing);
+  EXPECT_FALSE(missing.success);
+  ASSERT_EQ(failing.shown().size(), 1u);
+  EXPECT_EQ(failing.shown()[0].kind, ScriptedDialogs::Kind::Error);
+  EXPECT_EQ(failing.shown()[0].text.rfind(std::string(kEpanetImportFailed) + ":\r\nNie można", 0),
+            0u);
+  EXPECT_EQ(doc.counts.SegmentRowCount, 4);
+}
+
+}  // namespace
+}  // namespace telva
