@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -573,6 +574,89 @@ TEST(BatchOptions, PrintoutsWithoutPrinter) {
   EXPECT_EQ(status, kExitBadInput);
   EXPECT_NE(printed.find("Wydruki nie są dostępne w tej wersji programu."), std::string::npos)
       << printed;
+}
+
+}  // namespace
+}  // namespace telva
+
+namespace telva {
+namespace {
+
+// The CSV lines without the columns a round trip through EPANET may name otherwise.
+std::vector<std::string> CsvResults(const std::string& path) {
+  std::vector<std::string> lines;
+  std::string error;
+  EXPECT_TRUE(ReadTextLines(path, lines, error)) << error;
+  return lines;
+}
+
+TEST(TelvaCalc, RoundTripThroughEpanetInTwoCommands) {
+  TempDir dir;
+  const std::string inp = (dir / "siec.inp").string();
+  const std::string tlv = (dir / "z-epanet.tlv").string();
+  const std::string rur = (dir / "z-epanet.rur").string();
+  const std::string before = (dir / "przed.csv").string();
+  const std::string after = (dir / "po.csv").string();
+  Process p = RunCalc({kExamples + "/rury-pe.rur", kExamples + "/pompy.pmp",
+                       kExamples + "/siec-przykladowa.tlv", "--inp", inp, "--csv", before});
+  ASSERT_EQ(p.status, kExitFinished) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output),
+                       "Odcinek 27 (Żytnia - Mostowa) jest czasowo wycofany: nie został "
+                       "wyeksportowany."))
+      << p.output;
+
+  p = RunCalc({"--from-inp", inp, "--save", tlv, "--save-pipes", rur, "--csv", after});
+  ASSERT_EQ(p.status, kExitFinished) << p.output;
+  // The saved network and catalogue read back and calculate alike.
+  p = RunCalc({rur, tlv});
+  ASSERT_EQ(p.status, kExitFinished) << p.output;
+
+  const std::vector<std::string> a = CsvResults(before);
+  const std::vector<std::string> b = CsvResults(after);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    // Segment, nodes and diameter name equal; numbers within 1e-9.
+    std::vector<std::string> fa, fb;
+    std::stringstream sa(a[i]), sb(b[i]);
+    for (std::string f; std::getline(sa, f, ',');) fa.push_back(f);
+    for (std::string f; std::getline(sb, f, ',');) fb.push_back(f);
+    ASSERT_EQ(fa.size(), fb.size()) << a[i] << "\n" << b[i];
+    for (std::size_t c = 0; c < 4; ++c) EXPECT_EQ(fa[c], fb[c]) << a[i];
+    for (std::size_t c = 4; c < fa.size(); ++c) {
+      if (fa[c].empty() && fb[c].empty()) continue;
+      const double x = std::stod(fa[c]), y = std::stod(fb[c]);
+      EXPECT_NEAR(x, y, 1e-9 * std::max(1.0, std::fabs(x))) << a[i] << "\n" << b[i];
+    }
+  }
+}
+
+TEST(TelvaCalc, EpanetOptionsKeepTheExitStatuses) {
+  TempDir dir;
+  const std::string bad = (dir / "zly.inp").string();
+  {
+    std::ofstream out(bad, std::ios::binary);
+    out << "[JUNCTIONS]\nA 1\n";
+  }
+  Process p = RunCalc({"--from-inp", bad});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output), "Podany plik nie zawiera sieci EPANET")) << p.output;
+  p = RunCalc({"--from-inp", (dir / "brak.inp").string()});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  p = RunCalc({"--from-inp"});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  // An .inp written where no file can be: status 2 after a finished calculation.
+  p = RunCalc({kExamples + "/rury-pe.rur", kExamples + "/pompy.pmp",
+               kExamples + "/siec-przykladowa.tlv", "--inp", (dir / "brak" / "x.inp").string()});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+
+  // A network without a source imports, and its analysis stops: status 1.
+  const std::string sourceless = (dir / "bez-zrodla.inp").string();
+  {
+    std::ofstream out(sourceless, std::ios::binary);
+    out << "[JUNCTIONS]\nA 1 1\nB 1 1\n[PIPES]\n1 A B 10 100 0.1\n[OPTIONS]\nHeadloss D-W\n";
+  }
+  p = RunCalc({"--from-inp", sourceless});
+  EXPECT_EQ(p.status, kExitStopped) << p.output;
 }
 
 }  // namespace

@@ -190,8 +190,7 @@ TEST_P(EpanetMeshRoundTrip, SameNetworkSameResults) {
   ExpectRoundTrip(std::move(doc), 1.0 + c.lossLengthPercent / 100.0);
 }
 
-test::MeshOptions Mesh(int w, int h, int branch, double flip, bool second, bool select,
-                       int pumps) {
+test::MeshOptions Mesh(int w, int h, int branch, double flip, bool second, bool select, int pumps) {
   test::MeshOptions o;
   o.width = w;
   o.height = h;
@@ -206,13 +205,11 @@ test::MeshOptions Mesh(int w, int h, int branch, double flip, bool second, bool 
 
 INSTANTIATE_TEST_SUITE_P(
     Generated, EpanetMeshRoundTrip,
-    testing::Values(MeshCase{"CubicMetresPerHour", Mesh(6, 5, 1, 0.0, false, false, 0), 5, 0.0},
-                    MeshCase{"TwoSourcesSelectedDiametersPumps",
-                             Mesh(7, 6, 2, 0.3, true, true, 9), 6, 0.0},
-                    MeshCase{"TonnesPerHourAsLitresPerSecond", Mesh(5, 5, 0, 0.2, true, false, 0),
-                             2, 0.0},
-                    MeshCase{"LitresPerMinuteWithLossLength", Mesh(4, 8, 1, 0.0, false, true, 0),
-                             8, 15.0}),
+    testing::Values(
+        MeshCase{"CubicMetresPerHour", Mesh(6, 5, 1, 0.0, false, false, 0), 5, 0.0},
+        MeshCase{"TwoSourcesSelectedDiametersPumps", Mesh(7, 6, 2, 0.3, true, true, 9), 6, 0.0},
+        MeshCase{"TonnesPerHourAsLitresPerSecond", Mesh(5, 5, 0, 0.2, true, false, 0), 2, 0.0},
+        MeshCase{"LitresPerMinuteWithLossLength", Mesh(4, 8, 1, 0.0, false, true, 0), 8, 15.0}),
     [](const testing::TestParamInfo<MeshCase>& param) { return param.param.name; });
 
 // --- Names -------------------------------------------------------------------------------
@@ -293,8 +290,9 @@ TEST(EpanetExport, RefusesWhatNeedsACalculationFirst) {
   std::vector<std::string> lines, notes;
   std::string refusal;
   EXPECT_FALSE(EpanetInpLines(selecting, lines, notes, refusal));
-  EXPECT_EQ(refusal, "Średnica odcinka 1 jest do doboru: wykonaj obliczenia przed eksportem do "
-                     "EPANET.");
+  EXPECT_EQ(refusal,
+            "Średnica odcinka 1 jest do doboru: wykonaj obliczenia przed eksportem do "
+            "EPANET.");
 
   Document withLosses = test::MeshNetwork(Mesh(2, 2, 0, 0.0, false, false, 0));
   TMOporList elbows = NewLocalLossList();
@@ -323,48 +321,48 @@ bool Reported(const std::vector<std::string>& report, const std::string& start) 
 }
 
 const char* const kForeignFile =
-    "[TITLE]\n"                                    // 1
-    "Test network\n"                               // 2
-    "[JUNCTIONS]\n"                                // 3
-    ";ID Elev Demand Pattern\n"                    // 4
-    " J1 100 2.5 P1\n"                             // 5
-    " J2 95 1\n"                                   // 6
-    " J3 ninety 1\n"                               // 7 malformed
-    " J4 90\n"                                     // 8
-    "[RESERVOIRS]\n"                               // 9
-    " R1 150\n"                                    // 10
-    "[TANKS]\n"                                    // 11
-    " T1 120 3.5 1 6 15 0\n"                       // 12
-    "[PIPES]\n"                                    // 13
-    " 10 R1 J1 1000 300 130 0 Open ;Main\n"        // 14
-    " P-2 J1 J2 500 150 120 2.5 Open\n"            // 15
-    " 3 J2 J4 400 150 120\n"                       // 16
-    " 4 T1 J2 300 200 100 0 Closed\n"              // 17
-    " 5 J4 J9 100 100 100\n"                       // 18 unknown node
-    " 6 J4 J1 abc 100 100\n"                       // 19 malformed
-    "[VALVES]\n"                                   // 20
-    " V1 J2 J4 150 PRV 40 0\n"                     // 21
-    "[DEMANDS]\n"                                  // 22
-    " J4 0.5\n"                                    // 23
-    " J4 1.5 P1\n"                                 // 24
-    "[PATTERNS]\n"                                 // 25
-    " P1 0.8 1.2 1.0\n"                            // 26
-    "[CONTROLS]\n"                                 // 27
-    " LINK 10 CLOSED AT TIME 2\n"                  // 28
-    "[ENERGY]\n"                                   // 29
-    " Global Efficiency 75\n"                      // 30
-    "[BOGUS]\n"                                    // 31
-    " anything\n"                                  // 32
-    "[OPTIONS]\n"                                  // 33
-    " Units LPS\n"                                 // 34
-    " Headloss H-W\n"                              // 35
-    " Demand Multiplier 2\n"                       // 36
-    " Quality Chlorine mg/L\n"                     // 37
-    "[COORDINATES]\n"                              // 38
-    " J1 10.5 20.5\n"                              // 39
-    " J2 11.5 -3\n"                                // 40
-    "[END]\n"                                      // 41
-    "ignored after the end\n";                     // 42
+    "[TITLE]\n"                              // 1
+    "Test network\n"                         // 2
+    "[JUNCTIONS]\n"                          // 3
+    ";ID Elev Demand Pattern\n"              // 4
+    " J1 100 2.5 P1\n"                       // 5
+    " J2 95 1\n"                             // 6
+    " J3 ninety 1\n"                         // 7 malformed
+    " J4 90\n"                               // 8
+    "[RESERVOIRS]\n"                         // 9
+    " R1 150\n"                              // 10
+    "[TANKS]\n"                              // 11
+    " T1 120 3.5 1 6 15 0\n"                 // 12
+    "[PIPES]\n"                              // 13
+    " 10 R1 J1 1000 300 130 0 Open ;Main\n"  // 14
+    " P-2 J1 J2 500 150 120 2.5 Open\n"      // 15
+    " 3 J2 J4 400 150 120\n"                 // 16
+    " 4 T1 J2 300 200 100 0 Closed\n"        // 17
+    " 5 J4 J9 100 100 100\n"                 // 18 unknown node
+    " 6 J4 J1 abc 100 100\n"                 // 19 malformed
+    "[VALVES]\n"                             // 20
+    " V1 J2 J4 150 PRV 40 0\n"               // 21
+    "[DEMANDS]\n"                            // 22
+    " J4 0.5\n"                              // 23
+    " J4 1.5 P1\n"                           // 24
+    "[PATTERNS]\n"                           // 25
+    " P1 0.8 1.2 1.0\n"                      // 26
+    "[CONTROLS]\n"                           // 27
+    " LINK 10 CLOSED AT TIME 2\n"            // 28
+    "[ENERGY]\n"                             // 29
+    " Global Efficiency 75\n"                // 30
+    "[BOGUS]\n"                              // 31
+    " anything\n"                            // 32
+    "[OPTIONS]\n"                            // 33
+    " Units LPS\n"                           // 34
+    " Headloss H-W\n"                        // 35
+    " Demand Multiplier 2\n"                 // 36
+    " Quality Chlorine mg/L\n"               // 37
+    "[COORDINATES]\n"                        // 38
+    " J1 10.5 20.5\n"                        // 39
+    " J2 11.5 -3\n"                          // 40
+    "[END]\n"                                // 41
+    "ignored after the end\n";               // 42
 
 TEST(EpanetImport, ForeignFileIsTakenOverWithEveryLineAccountedFor) {
   Document doc = NewDocument();
@@ -459,7 +457,8 @@ TEST(EpanetImport, EquivalentRoughnessLosesWhatHazenWilliamsLosesAtOneMetrePerSe
       const double dm = d / 1000.0, re = 1.0 * dm / 1e-6;
       double lambda = 0.02;
       for (int i = 0; i < 200; ++i) {
-        const double s = -2.0 * std::log10(k / 1000.0 / (3.71 * dm) + 2.51 / (re * std::sqrt(lambda)));
+        const double s =
+            -2.0 * std::log10(k / 1000.0 / (3.71 * dm) + 2.51 / (re * std::sqrt(lambda)));
         lambda = 1.0 / (s * s);
       }
       const double q = std::numbers::pi * dm * dm / 4.0;
