@@ -1,5 +1,6 @@
 #include "files/EpanetInp.h"
 
+#include "files/DataCommands.h"
 #include "files/TextFile.h"
 #include "hydraulics/Pumps.h"
 #include "hydraulics/Resistances.h"
@@ -1486,6 +1487,17 @@ bool ImportEpanetFile(Document& doc, const std::string& path, std::vector<std::s
     return false;
   }
   return ImportEpanetText(doc, bytes, report);
+}
+
+bool ConfirmEpanetImport(const Document& doc, Dialogs& dialogs) {
+  if (!ConfirmDataLoss(doc, dialogs)) return false;
+  if (!doc.flags.PipeCatalogueModified) return true;
+  bool pipeRows = false;
+  for (int r = 1; r < doc.rurGrid.RowCount() && !pipeRows; ++r) {
+    for (int c = RurGrid::Dn; c <= RurGrid::WallThickness; ++c)
+      pipeRows = pipeRows || !TrimSpaces(doc.rurGrid.Text(r, c)).empty();
+  }
+  return !pipeRows || dialogs.AskYesNo(kPipeCatalogueLossQuestion);
 }
 
 EpanetImportOutcome ImportEpanetCommand(Document& doc, const std::string& path, Dialogs& dialogs) {

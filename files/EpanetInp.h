@@ -56,6 +56,8 @@ inline constexpr const char* kEpanetExportTitle = "Eksport sieci do programu EPA
 inline constexpr const char* kEpanetFilter = "Pliki EPANET (*.inp)";
 inline constexpr const char* kEpanetExtension = "inp";
 inline constexpr const char* kEpanetImportFailed = "Podany plik nie zawiera sieci EPANET";
+inline constexpr const char* kPipeCatalogueLossQuestion =
+    "Katalog rur nie został zapamiętany! Czy może zniknąć?";
 // Report lines shown in the message box after an import; the rest are counted.
 inline constexpr std::size_t kEpanetReportShown = 40;
 
@@ -67,7 +69,11 @@ struct EpanetImportOutcome {
   std::vector<std::string> report;
 };
 
-// The import command on the chosen file (the window asks ConfirmDataLoss before the dialog):
+// Before the open dialog of the import: unsaved data and an unsaved pipe catalogue would be
+// replaced, so the user is asked about each. False cancels the command.
+bool ConfirmEpanetImport(const Document& doc, Dialogs& dialogs);
+
+// The import command on the chosen file (the window asks ConfirmEpanetImport first):
 // on success the report lists are emptied and the results hidden, the settings applied and
 // the report shown in one information box (its first kEpanetReportShown lines, then their
 // count); on failure the error box kEpanetImportFailed with the reason.

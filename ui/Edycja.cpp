@@ -3,6 +3,7 @@
 #include "files/Catalogues.h"
 #include "files/CommandLine.h"
 #include "files/DataCommands.h"
+#include "files/EpanetInp.h"
 #include "files/Gradex.h"
 #include "model/CellText.h"
 #include "model/Tables.h"
@@ -192,12 +193,14 @@ void TEd::BuildMenus() {
   add(
       gradex, "Poprawa i dołączanie", [this] { ImportGradexClick(true); },
       QKeySequence(Qt::CTRL | Qt::Key_P));
+  add(file, "Import z EPANET (*.inp)...", [this] { ImportEpanetClick(); });
   file->addSeparator();
   add(file, "Zapis katalogu &rur do pliku", [this] { WritePipeCatalogueClick(); });
   add(file, "Zapis katalogu &pomp do pliku", [this] { WritePumpCatalogueClick(); });
   add(
       file, "Zapis &danych do pliku", [this] { SaveDataClick(); },
       QKeySequence(Qt::CTRL | Qt::Key_S));
+  add(file, "Eksport do EPANET (*.inp)...", [this] { ExportEpanetClick(); });
   file->addSeparator();
   add(file, "Koniec pracy", [this] { close(); });
 
@@ -481,6 +484,23 @@ void TEd::ImportGradexClick(bool correction) {
       m_doc, *path, correction ? GradexMode::Correction : GradexMode::NewData, m_dialogs));
 }
 
+void TEd::ImportEpanetClick() {
+  if (!ConfirmEpanetImport(m_doc, m_dialogs)) return;
+  const auto path = m_files.Open({kEpanetImportTitle, kFilterEpanetOpen, m_lastEpanetFile, ""});
+  if (!path) return;
+  m_lastEpanetFile = *path;
+  ApplyEpanetOutcome(ImportEpanetCommand(m_doc, *path, m_dialogs));
+}
+
+void TEd::ExportEpanetClick() {
+  if (!PrepareEpanetExport(m_doc, m_dialogs)) return;
+  const auto path =
+      m_files.Save({kEpanetExportTitle, kFilterEpanetSave, m_lastEpanetFile, kEpanetExtension});
+  if (!path) return;
+  m_lastEpanetFile = *path;
+  ExportEpanetCommand(m_doc, *path, m_dialogs);
+}
+
 void TEd::ApplyDataFileResult(const DataFileResult& result) {
   RefreshTables();
   m_routePage->Refresh();
@@ -530,6 +550,22 @@ void TEd::ApplyGradexOutcome(const GradexImportOutcome& outcome) {
   ShowPage(outcome.page);
   if (outcome.showTableMenus) SetTableMenusVisible(m_menuEdit->menuAction()->isVisible(), true);
   if (m_guideMode) OpenHelp(outcome.helpContext);
+}
+
+void TEd::ApplyEpanetOutcome(const EpanetImportOutcome& outcome) {
+  if (!outcome.success) return;
+  RefreshTables();
+  m_routePage->Refresh();
+  HideResults();
+  setWindowTitle(Q(outcome.caption));
+  RefreshSettings(outcome.settingsView);
+  m_calculationPage->ClearResultsList();
+  m_calculationPage->ClearAnalysisList();
+  m_calculationPage->ClearReportLabels();
+  m_calculationPage->DisableResultViews();
+  ShowPage(Page::NetworkTable);
+  SetTableMenusVisible(m_menuEdit->menuAction()->isVisible(), true);
+  if (m_guideMode) OpenHelp(kPageHelpContexts[static_cast<std::size_t>(Page::NetworkTable)]);
 }
 
 // --- Notice, help, closing -------------------------------------------------------------------

@@ -37,6 +37,7 @@ namespace telva {
 
 struct CatalogueOutcome;
 struct DataFileResult;
+struct EpanetImportOutcome;
 struct GradexImportOutcome;
 class HelpWindow;
 class TEdycjaGrupy;
@@ -113,6 +114,8 @@ public:
   void OpenDataClick();
   void AppendDataClick();
   void ImportGradexClick(bool correction);
+  void ImportEpanetClick();
+  void ExportEpanetClick();
   void WritePipeCatalogueClick();
   void WritePumpCatalogueClick();
   void SaveDataClick();
@@ -153,6 +156,7 @@ private:
   void ApplyDataFileResult(const DataFileResult& result);
   void ApplyCatalogueOutcome(const CatalogueOutcome& outcome);
   void ApplyGradexOutcome(const GradexImportOutcome& outcome);
+  void ApplyEpanetOutcome(const EpanetImportOutcome& outcome);
 
   // The launchers of the editing tools' windows.
   void LengthModeClick();
@@ -186,6 +190,7 @@ private:
   std::string m_lastPipeFile;
   std::string m_lastPumpFile;
   std::string m_lastGradexFile;
+  std::string m_lastEpanetFile;
 
   QTabWidget* m_pages = nullptr;
   pages::TitlePage* m_titlePage = nullptr;

@@ -2,6 +2,7 @@
 
 #include "files/Catalogues.h"
 #include "files/DataCommands.h"
+#include "files/EpanetInp.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -24,6 +25,7 @@ QStringList Filters(bool save) {
   } else {
     filters << Q(kOpenDataFilter) << Q("Import z GRADEX (*.grx)");
   }
+  filters << Q(kEpanetFilter);
   filters << Q("Wszystkie pliki (*.*)");
   return filters;
 }

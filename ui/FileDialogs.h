@@ -17,6 +17,8 @@ enum FileFilter {
   kFilterPumps = 2,
   kFilterData = 3,
   kFilterGradex = 4,  // open dialog only
+  kFilterEpanetOpen = 5,
+  kFilterEpanetSave = 4,  // the save dialog lists no GRADEX files
 };
 
 struct FileDialogRequest {
