@@ -72,7 +72,8 @@ ExportUnit ExportUnitOf(int flowUnit) {
 bool FitsAsId(std::string_view name) {
   if (name.empty() || name.size() > kMaxIdBytes || name.front() == '[') return false;
   for (char c : name) {
-    if (IsBlank(c) || c == ';' || c == '"' || c == '\n') return false;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == ' ' || c == ';' || c == '"')
+      return false;
   }
   return true;
 }
