@@ -123,6 +123,7 @@ struct ExportNode {
 struct ExportPipe {
   int row = 0;
   std::string number;
+  std::string id;  // the number, or a generated id when the number repeats
   std::string segmentName;
   std::string start;
   std::string end;
@@ -155,7 +156,8 @@ private:
   std::vector<ExportNode> m_nodes;
   std::unordered_map<std::string, std::size_t> m_nodeIndex;
   std::vector<ExportPipe> m_pipes;
-  IdMap m_ids;
+  IdMap m_ids;      // nodes
+  IdMap m_linkIds;  // pipes and pumps
 };
 
 ExportNode& InpWriter::Node(const std::string& name) {
@@ -341,6 +343,17 @@ bool InpWriter::Collect(std::string& refusal) {
       n.y = data->YExact;
     }
   }
+  // Link ids: the segment numbers; a number that repeats gets a generated id.
+  for (const ExportPipe& p : m_pipes) m_linkIds.Reserve(p.number);
+  std::unordered_set<std::string> given;
+  for (ExportPipe& p : m_pipes) {
+    p.id = m_linkIds.IdOf(p.number);
+    if (!given.insert(p.id).second) {
+      p.id = m_linkIds.Generate("S");
+      m_notes.push_back("Numer odcinka " + p.number + " powtarza się: odcinek (" + p.start + " - " +
+                        p.end + ") otrzymał w EPANET identyfikator " + p.id + ".");
+    }
+  }
   for (const ExportNode& n : m_nodes) m_ids.Reserve(n.name);
   for (const ExportNode& n : m_nodes) {
     if (m_ids.Mapped(n.name) || !FitsAsId(n.name)) {
@@ -376,8 +389,8 @@ void InpWriter::PumpLines(const ExportPipe& p, const std::string& midId,
     qMin = i == 0 ? q : std::min(qMin, q);
     qMax = i == 0 ? q : std::max(qMax, q);
   }
-  const std::string curveId = "C" + p.number;
-  const std::string pumpId = "P" + p.number;
+  const std::string curveId = "C" + p.id;
+  const std::string pumpId = m_linkIds.Generate("P" + p.id + "_");
   const double a = pump.CoefA;
   const double b = pump.CoefB / (factor * factor);
   std::vector<std::pair<double, double>> points;
@@ -414,7 +427,7 @@ std::vector<std::string> InpWriter::Lines() {
             (fitted.CoefA < 0.0 ? " jest reduktorem ciśnienia" : " nie ma wysokości podnoszenia") +
             ": EPANET nie ma jej odpowiednika, odcinek wyeksportowano bez pompy.");
       } else {
-        const std::string mid = m_ids.Generate("P" + p.number + "_");
+        const std::string mid = m_ids.Generate("P" + p.id + "_");
         ExportNode node = Node(p.start);
         node.demand = 0.0;
         node.source = false;
@@ -426,13 +439,13 @@ std::vector<std::string> InpWriter::Lines() {
     }
     std::string comment = p.segmentName;
     std::replace(comment.begin(), comment.end(), ';', ',');
-    pipes.push_back(p.number + "\t" + from + "\t" + m_ids.IdOf(p.end) + "\t" +
-                    ShortestText(p.length) + "\t" + ShortestText(p.diameter) + "\t" +
-                    ShortestText(p.roughness) + "\t" + ShortestText(p.minorLoss) + "\tOpen" +
+    pipes.push_back(p.id + "\t" + from + "\t" + m_ids.IdOf(p.end) + "\t" + ShortestText(p.length) +
+                    "\t" + ShortestText(p.diameter) + "\t" + ShortestText(p.roughness) + "\t" +
+                    ShortestText(p.minorLoss) + "\tOpen" +
                     (comment.empty() ? std::string() : "\t;" + comment));
     // A name with blanks goes in quotes, which EPANET reads as one token.
     if (p.dn != "0" && !p.dn.empty() && p.dn.find_first_of("\";") == std::string::npos)
-      tags.push_back("LINK\t" + p.number + "\t" + (FitsAsId(p.dn) ? p.dn : "\"" + p.dn + "\""));
+      tags.push_back("LINK\t" + p.id + "\t" + (FitsAsId(p.dn) ? p.dn : "\"" + p.dn + "\""));
   }
   for (const ExportNode& n : m_nodes) {
     const std::string& id = m_ids.IdOf(n.name);
@@ -580,6 +593,13 @@ struct DemandEntry {
   std::string pattern;
 };
 
+// A line of the file as a report line shows it: tabs as spaces, without the blanks around.
+std::string Shown(std::string_view text) {
+  std::string out(text);
+  std::replace(out.begin(), out.end(), '\t', ' ');
+  return TrimSpaces(out);
+}
+
 // The text of the input: UTF-8 as it is (without a byte-order mark), else Windows-1250.
 bool ValidUtf8(std::string_view text) {
   std::size_t i = 0;
@@ -705,11 +725,11 @@ private:
   void Line(const std::string& section, const InpLine& line);
   void NotTaken(const InpLine& line, const std::string& section) {
     m_report.push_back("Wiersz " + IntText(static_cast<long long>(line.number)) +
-                       ": nie przejęto z sekcji " + section + ": " + TrimSpaces(line.text));
+                       ": nie przejęto z sekcji " + section + ": " + Shown(line.text));
   }
   void Malformed(const InpLine& line, const std::string& section) {
     m_report.push_back("Wiersz " + IntText(static_cast<long long>(line.number)) +
-                       ": błędny wiersz sekcji " + section + ": " + TrimSpaces(line.text));
+                       ": błędny wiersz sekcji " + section + ": " + Shown(line.text));
   }
   void Note(std::size_t line, const std::string& text) {
     m_report.push_back("Wiersz " + IntText(static_cast<long long>(line)) + ": " + text);
@@ -815,10 +835,8 @@ void InpReader::ReadOption(const InpLine& line) {
              key == "PATTERN" ||
              (key == "DEMAND" && f.size() >= 2 && Upper(f[1]) == "MULTIPLIER")) {
     Malformed(line, "[OPTIONS]");
-  } else if (key == "TRIALS" || key == "ACCURACY" || key == "UNBALANCED" || key == "CHECKFREQ" ||
-             key == "MAXCHECK" || key == "DAMPLIMIT" || key == "HEADERROR" || key == "FLOWCHANGE") {
-    // Settings of EPANET's own solver: TELVA's has its own tolerances.
   } else {
+    // EPANET's solver settings too: TELVA's solver has tolerances of its own.
     NotTaken(line, "[OPTIONS]");
   }
 }

@@ -60,19 +60,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Document again = NewDocument();
   std::vector<std::string> report;
   Check(ImportEpanetText(again, text, report));
+  // Repeated segment numbers come back renumbered: the rows are counted then.
+  std::set<std::string> numbers;
+  bool repeated = false;
+  for (int r = 1; r < doc.grid.RowCount(); ++r)
+    repeated = repeated || !numbers.insert(CellName(doc.grid.Text(r, Grid::Number))).second;
   bool controls = false;
   for (int r = 1; r < doc.grid.RowCount(); ++r) {
     controls = controls || HasControl(doc.grid.Text(r, Grid::StartNode)) ||
                HasControl(doc.grid.Text(r, Grid::EndNode));
   }
   std::set<std::string> exported, imported;
+  int exportedRows = 0;
   for (int r = 1; r < doc.grid.RowCount(); ++r) {
     if (SegmentIsWithdrawn(doc.grid, r) || CellName(doc.grid.Text(r, Grid::StartNode)).empty() ||
         CellName(doc.grid.Text(r, Grid::EndNode)).empty())
       continue;
     exported.insert(Key(doc.grid, r, !controls));
+    ++exportedRows;
   }
+  Check(again.counts.SegmentRowCount == exportedRows);
   for (int r = 1; r < again.grid.RowCount(); ++r) imported.insert(Key(again.grid, r, !controls));
-  Check(imported == exported);
+  if (!repeated) Check(imported == exported);
   return 0;
 }

@@ -1,7 +1,7 @@
 // Fuzzes the EPANET import with arbitrary bytes as an .inp file. A file that is taken over
 // gives tables the validation accepts as they are, with every row's node records; when the
-// result can be exported without a calculation, that export imports again without a report
-// line and with the same segments.
+// result can be exported without a calculation, that export imports again with the same
+// segments and no report line but those on EPANET's solver settings.
 #include "files/EpanetInp.h"
 #include "fuzz/FuzzInput.h"
 #include "model/CellText.h"
@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Document again = NewDocument();
   std::vector<std::string> second;
   Check(ImportEpanetText(again, Join(lines), second));
-  Check(second.empty());
+  // Only the solver settings of the export (Trials, Accuracy) are not taken over.
+  Check(second.size() == 2);
   CheckImported(again);
   int kept = 0;
   for (int r = 1; r < doc.grid.RowCount(); ++r) kept += SegmentIsWithdrawn(doc.grid, r) ? 0 : 1;

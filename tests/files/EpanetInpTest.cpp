@@ -106,7 +106,13 @@ void ExpectRoundTrip(Document original, double lengthFactor = 1.0) {
   Document imported = NewDocument();
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report));
-  for (const std::string& line : report) ADD_FAILURE() << "report: " << line;
+  // Only the settings of EPANET's solver, which TELVA's does not take, are reported.
+  for (const std::string& line : report) {
+    if (line.find(": nie przejęto z sekcji [OPTIONS]: Trials 200") == std::string::npos &&
+        line.find(": nie przejęto z sekcji [OPTIONS]: Accuracy 0.00000001") == std::string::npos)
+      ADD_FAILURE() << "report: " << line;
+  }
+  EXPECT_EQ(report.size(), 2u);
   EXPECT_EQ(imported.counts.SourceCount, original.counts.SourceCount);
   Calculate(imported);
 
@@ -568,6 +574,32 @@ TEST(EpanetImportCommand, ReportsInOneBoxAndFailsWithTheReason) {
   EXPECT_EQ(failing.shown()[0].text.rfind(std::string(kEpanetImportFailed) + ":\r\nNie można", 0),
             0u);
   EXPECT_EQ(doc.counts.SegmentRowCount, 4);
+}
+
+}  // namespace
+}  // namespace telva
+
+namespace telva {
+namespace {
+
+TEST(EpanetExport, RepeatedSegmentNumbersGetUniqueLinkIds) {
+  Document doc = test::MeshNetwork(Mesh(3, 1, 0, 0.0, false, false, 0));
+  doc.grid.SetText(3, Grid::Number, "2");  // rows 2 and 3 both numbered 2
+  std::vector<std::string> lines, notes;
+  std::string refusal;
+  ASSERT_TRUE(EpanetInpLines(doc, lines, notes, refusal)) << refusal;
+  EXPECT_NE(std::find(notes.begin(), notes.end(),
+                      "Numer odcinka 2 powtarza się: odcinek (W1_0 - W2_0) otrzymał w EPANET "
+                      "identyfikator S1."),
+            notes.end())
+      << testing::PrintToString(notes);
+  Document imported = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report));
+  ASSERT_EQ(imported.counts.SegmentRowCount, 3);
+  EXPECT_EQ(imported.grid.Text(3, Grid::Number), "3");
+  EXPECT_EQ(imported.grid.Text(3, Grid::StartNode), "W1_0");
+  EXPECT_TRUE(Reported(report, "Wiersz ")) << testing::PrintToString(report);
 }
 
 }  // namespace
