@@ -39,8 +39,6 @@ constexpr double kGravity = 9.80665;  // [m/s²], as 1 m H2O = 9806.65 Pa
 constexpr double kEquivalenceVelocity = 1.0;
 // Kinematic viscosity EPANET's relative viscosity 1 stands for [m²/s].
 constexpr double kReferenceViscosity = 1.0e-6;
-// Largest input an import reads [bytes].
-constexpr std::uintmax_t kMaxInputBytes = 64u * 1024u * 1024u;
 
 std::string Upper(std::string_view text) {
   std::string out(text);
@@ -1494,7 +1492,7 @@ bool ImportEpanetFile(Document& doc, const std::string& path, std::vector<std::s
   const std::filesystem::path file(path);
   const bool regular = std::filesystem::is_regular_file(file, ec);
   const std::uintmax_t size = regular ? std::filesystem::file_size(file, ec) : 0;
-  if (!regular || ec || size > kMaxInputBytes) {
+  if (!regular || ec || size > kMaxTextFileBytes) {
     report.push_back("Nie można odczytać pliku „" + path + "”: to nie jest plik do 64 MB.");
     return false;
   }
