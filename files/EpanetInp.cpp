@@ -713,6 +713,26 @@ double EquivalentRoughness(bool hazenWilliams, double coefficient, double d, dou
   return k > 0.0 && std::isfinite(k) ? k * 1000.0 : 0.0;
 }
 
+// Where a node of the imported network stands.
+struct NodeData {
+  std::string name;  // TELVA's
+  bool source = false;
+  double level = 0.0;
+  double terrain = 0.0;
+  double demand = 0.0;
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// A segment of the imported network.
+struct RowData {
+  const Link* link;
+  std::string start, end;  // node keys
+  double diameter = 0.0;   // [mm]
+  double length = 0.0;     // [m]
+  double roughness = 0.0;  // [mm]
+};
+
 class InpReader {
 public:
   explicit InpReader(std::vector<std::string>& report) : m_report(report) {}
@@ -736,6 +756,15 @@ private:
   void ReadOption(const InpLine& line);
   double PatternAtStart(const std::string& pattern, std::size_t line);
   void MergePumps();
+  // The stages of Build, in their order.
+  void ReadStatuses();
+  void SetFluid();
+  void BuildNodes();
+  bool BuildRows();
+  void NumberRows();
+  void TurnRowsForDemands();
+  void NameDiameters();
+  TextGrid FillGrid();
 
   std::vector<std::string>& m_report;
   std::vector<std::string> m_title;
@@ -760,6 +789,14 @@ private:
   std::optional<double> m_viscosity;
   std::string m_defaultPattern;
   double m_demandMultiplier = 1.0;
+  // What Build makes of them.
+  std::set<std::string> m_closed;  // pipes closed by [STATUS]
+  NetworkSettings m_settings;
+  std::unordered_map<std::string, NodeData> m_built;  // by upper-case id
+  std::vector<std::string> m_sourceOrder;
+  std::vector<RowData> m_rows;
+  std::vector<int> m_numbers;  // segment number of each row
+  std::map<double, std::string> m_diameterNames;
 };
 
 void InpReader::Read(const std::vector<std::string>& lines) {
@@ -1060,17 +1097,6 @@ void InpReader::MergePumps() {
   }
 }
 
-// Where a node of the imported network stands.
-struct NodeData {
-  std::string name;  // TELVA's
-  bool source = false;
-  double level = 0.0;
-  double terrain = 0.0;
-  double demand = 0.0;
-  double x = 0.0;
-  double y = 0.0;
-};
-
 std::int32_t CellCoordinate(double value) {
   const long long r = RoundHalfEven(value);
   return static_cast<std::int32_t>(std::clamp<long long>(
@@ -1093,45 +1119,98 @@ std::string UniqueName(const std::string& wanted, std::set<std::string>& used) {
 
 bool InpReader::Build(Document& doc) {
   MergePumps();
-  // Statuses: a closed pipe becomes a withdrawn segment.
-  std::set<std::string> closed;
+  ReadStatuses();
+  SetFluid();
+  BuildNodes();
+  if (!BuildRows()) return false;
+  NumberRows();
+  TurnRowsForDemands();
+  NameDiameters();
+  TextGrid grid = FillGrid();
+
+  TextGrid sources = MakeZrodlaGrid();
+  sources.SetRowCount(std::max<int>(2, static_cast<int>(m_sourceOrder.size()) + 1));
+  for (std::size_t i = 0; i < m_sourceOrder.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    const NodeData& n = m_built[m_sourceOrder[i]];
+    sources.SetText(row, ZrodlaGrid::Name, n.name);
+    sources.SetText(row, ZrodlaGrid::Surface, ShortestText(n.level));
+    sources.SetText(row, ZrodlaGrid::Terrain, ShortestText(n.terrain));
+    sources.SetText(row, ZrodlaGrid::X, IntText(CellCoordinate(n.x)));
+    sources.SetText(row, ZrodlaGrid::Y, IntText(CellCoordinate(n.y)));
+  }
+
+  TextGrid pipes = MakeRurGrid();
+  pipes.SetRowCount(static_cast<int>(m_diameterNames.size()) + 1);
+  int pipeRow = 0;
+  for (const auto& [d, name] : m_diameterNames) {
+    ++pipeRow;
+    pipes.SetText(pipeRow, RurGrid::Dn, name);
+    pipes.SetText(pipeRow, RurGrid::OutsideDiameter, ShortestText(d));
+    pipes.SetText(pipeRow, RurGrid::WallThickness, "0");
+  }
+
+  // Everything read: the new data replace the old.
+  m_settings.DemandMultiplier = 1.0;
+  ApplySettings(m_settings);
+  doc.settings = m_settings;
+  doc.grid = std::move(grid);
+  doc.zrodlaGrid = std::move(sources);
+  doc.rurGrid = std::move(pipes);
+  doc.route.clear();
+  doc.network = NetworkStructure{};
+  doc.displaced = DisplacedEndNodes{};
+  doc.analysisReport.clear();
+  doc.resultsReport.clear();
+  doc.counts.SegmentRowCount = static_cast<int>(m_rows.size());
+  doc.counts.SourceCount = static_cast<int>(m_sourceOrder.size());
+  doc.counts.PipeCount = pipeRow;
+  doc.flags.DataModified = true;
+  doc.flags.NodeDataStale = false;
+  doc.flags.PipeCatalogueModified = true;
+  InvalidateResults(doc);
+  return true;
+}
+
+void InpReader::ReadStatuses() {
+  // Statuses: a m_closed pipe becomes a withdrawn segment.
   for (const InpLine& line : m_statusLines) {
     const std::vector<std::string>& f = line.fields;
     const std::string status = f.size() == 2 ? Upper(f[1]) : std::string();
     auto link = m_linkIndex.find(Upper(f[0]));
     const bool pipe = link != m_linkIndex.end() && !m_links[link->second].pump;
     if (pipe && status == "CLOSED") {
-      closed.insert(Upper(f[0]));
+      m_closed.insert(Upper(f[0]));
     } else if (!(pipe && status == "OPEN")) {
       NotTaken(line, "[STATUS]");
     }
   }
+}
 
+void InpReader::SetFluid() {
   // The fluid: the file's, or water at 20 °C when it names none (EPANET's reference).
-  NetworkSettings settings;
   if (m_specificGravity || m_viscosity) {
-    settings.Fluid = FluidKind::OtherLiquid;
-    settings.Density = 1000.0 * m_specificGravity.value_or(1.0);
-    settings.Viscosity = m_viscosity.value_or(1.0) * kReferenceViscosity * settings.Density;
+    m_settings.Fluid = FluidKind::OtherLiquid;
+    m_settings.Density = 1000.0 * m_specificGravity.value_or(1.0);
+    m_settings.Viscosity = m_viscosity.value_or(1.0) * kReferenceViscosity * m_settings.Density;
   } else {
-    settings.Fluid = FluidKind::Water;
-    settings.Temperature = 20.0;
+    m_settings.Fluid = FluidKind::Water;
+    m_settings.Temperature = 20.0;
     m_report.push_back("Plik nie opisuje cieczy: przyjęto wodę o temperaturze 20 °C.");
   }
-  SetFlowUnit(settings, m_units.flowUnit);
-  SetTitleTexts(settings, m_title.empty() ? std::string() : m_title[0],
+  SetFlowUnit(m_settings, m_units.flowUnit);
+  SetTitleTexts(m_settings, m_title.empty() ? std::string() : m_title[0],
                 m_title.size() > 1 ? m_title[1] : std::string());
   for (std::size_t i = 2; i < m_title.size(); ++i) {
     if (!m_title[i].empty())
       m_report.push_back("Dalszy wiersz tytułu nie został przejęty: " + m_title[i]);
   }
-  ApplySettings(settings);
-  const double nu = settings.Viscosity / settings.Density;
+  ApplySettings(m_settings);
+}
 
+void InpReader::BuildNodes() {
   // Nodes, named as the export named them or by their ids.
-  std::unordered_map<std::string, NodeData> nodes;
   std::set<std::string> used;
-  std::vector<std::string> sourceOrder;
   for (const std::string& key : m_nodeOrder) {
     const auto junction = m_junctions.find(key);
     const auto reservoir = m_reservoirs.find(key);
@@ -1169,9 +1248,9 @@ bool InpReader::Build(Document& doc) {
       } else {
         n.terrain = n.level;
       }
-      sourceOrder.push_back(key);
+      m_sourceOrder.push_back(key);
     }
-    nodes[key] = n;
+    m_built[key] = n;
   }
   for (const auto& entry : m_demands) {
     if (m_junctions.count(entry.first) == 0)
@@ -1179,25 +1258,20 @@ bool InpReader::Build(Document& doc) {
                          " z sekcji [DEMANDS] nie zostały przejęte: nie ma takiego węzła.");
   }
   std::size_t missingCoordinates = 0;
-  for (const auto& entry : nodes) missingCoordinates += m_coordinates.count(entry.first) == 0;
+  for (const auto& entry : m_built) missingCoordinates += m_coordinates.count(entry.first) == 0;
   if (missingCoordinates > 0) {
     m_report.push_back("Węzły bez współrzędnych (" +
                        IntText(static_cast<long long>(missingCoordinates)) +
                        "): przyjęto X = 0, Y = 0.");
   }
+}
 
+bool InpReader::BuildRows() {
+  const double nu = m_settings.Viscosity / m_settings.Density;
   // Segments: every pipe, and every pump no pipe took over as a segment of length 0.
-  struct RowData {
-    const Link* link;
-    std::string start, end;  // node keys
-    double diameter = 0.0;   // [mm]
-    double length = 0.0;     // [m]
-    double roughness = 0.0;  // [mm]
-  };
-  std::vector<RowData> rows;
   std::unordered_map<std::string, double> largestAt;  // node key -> largest pipe diameter
   for (const Link& l : m_links) {
-    if (l.pump || nodes.count(l.node1) == 0 || nodes.count(l.node2) == 0) continue;
+    if (l.pump || m_built.count(l.node1) == 0 || m_built.count(l.node2) == 0) continue;
     const double d = l.diameter * m_units.diameter;
     largestAt[l.node1] = std::max(largestAt[l.node1], d);
     largestAt[l.node2] = std::max(largestAt[l.node2], d);
@@ -1205,7 +1279,7 @@ bool InpReader::Build(Document& doc) {
   bool converted = false;
   for (const Link& l : m_links) {
     if (l.merged) continue;
-    if (nodes.count(l.node1) == 0 || nodes.count(l.node2) == 0) {
+    if (m_built.count(l.node1) == 0 || m_built.count(l.node2) == 0) {
       Note(l.line, "odcinek " + l.id + " łączy węzeł, którego nie opisano: nie został przejęty.");
       continue;
     }
@@ -1230,7 +1304,7 @@ bool InpReader::Build(Document& doc) {
         r.roughness = l.roughness * m_units.dwRoughness;
       }
     }
-    rows.push_back(r);
+    m_rows.push_back(r);
   }
   if (converted) {
     m_report.push_back(std::string("Chropowatość według wzoru ") +
@@ -1238,45 +1312,50 @@ bool InpReader::Build(Document& doc) {
                        " przeliczono na równoważną chropowatość bezwzględną [mm] wzoru "
                        "Darcy-Weisbacha (ta sama strata przy prędkości 1 m/s).");
   }
-  if (rows.empty()) {
+  if (m_rows.empty()) {
     m_report.push_back("Plik nie zawiera żadnego odcinka, który można przejąć.");
     return false;
   }
-  if (rows.size() > static_cast<std::size_t>(kMaxSegmentNumber)) {
+  if (m_rows.size() > static_cast<std::size_t>(kMaxSegmentNumber)) {
     m_report.push_back("Sieć ma więcej niż " + IntText(kMaxSegmentNumber) + " odcinków.");
     return false;
   }
+  return true;
+}
 
+void InpReader::NumberRows() {
   // Numbers: a pipe id from 1 to 9999 keeps its number; the others take the free ones.
-  std::vector<int> numbers(rows.size(), 0);
+  m_numbers.assign(m_rows.size(), 0);
   std::set<int> taken;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
     std::int32_t n = 0;
-    if (StrToInt(rows[i].link->id, n) && n >= 1 && n <= kMaxSegmentNumber &&
-        IntText(n) == rows[i].link->id && taken.insert(n).second)
-      numbers[i] = n;
+    if (StrToInt(m_rows[i].link->id, n) && n >= 1 && n <= kMaxSegmentNumber &&
+        IntText(n) == m_rows[i].link->id && taken.insert(n).second)
+      m_numbers[i] = n;
   }
   int next = 1;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (numbers[i] != 0) continue;
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_numbers[i] != 0) continue;
     while (taken.count(next) != 0) ++next;
-    numbers[i] = next;
+    m_numbers[i] = next;
     taken.insert(next);
-    Note(rows[i].link->line,
-         "odcinek " + rows[i].link->id + " otrzymał numer " + IntText(next) + ".");
+    Note(m_rows[i].link->line,
+         "odcinek " + m_rows[i].link->id + " otrzymał numer " + IntText(next) + ".");
   }
+}
 
+void InpReader::TurnRowsForDemands() {
   // A junction with a demand must end a segment: a segment that starts there is turned.
   std::unordered_map<std::string, int> endings;
-  for (const RowData& r : rows) ++endings[r.end];
+  for (const RowData& r : m_rows) ++endings[r.end];
   for (const std::string& key : m_nodeOrder) {
-    auto n = nodes.find(key);
-    if (n == nodes.end() || n->second.source || endings[key] > 0 || n->second.demand == 0.0)
+    auto n = m_built.find(key);
+    if (n == m_built.end() || n->second.source || endings[key] > 0 || n->second.demand == 0.0)
       continue;
     bool turned = false;
-    for (RowData& r : rows) {
+    for (RowData& r : m_rows) {
       if (r.start != key || !r.link->curve.empty()) continue;
-      const NodeData& other = nodes[r.end];
+      const NodeData& other = m_built[r.end];
       if (endings[r.end] > 1 || other.source || other.demand == 0.0) {
         --endings[r.end];
         std::swap(r.start, r.end);
@@ -1289,13 +1368,14 @@ bool InpReader::Build(Document& doc) {
       Note(m_junctions[key].line, "rozbiór węzła " + n->second.name +
                                       " nie został przejęty: żaden odcinek się w nim nie kończy.");
   }
+}
 
+void InpReader::NameDiameters() {
   // The pipe catalogue: one row per inside diameter, named by its tag or by the diameter.
-  std::map<double, std::string> diameterNames;
   {
     std::map<double, std::set<std::string>> tagsOf;
     std::map<std::string, std::set<double>> diametersOf;
-    for (const RowData& r : rows) {
+    for (const RowData& r : m_rows) {
       auto tag = m_linkTags.find(Upper(r.link->id));
       const std::string t = tag == m_linkTags.end() ? std::string() : tag->second;
       tagsOf[r.diameter].insert(t);
@@ -1312,35 +1392,37 @@ bool InpReader::Build(Document& doc) {
         name = ShortestText(d);
         if (Utf8Length(name) > kMaxNameLength) name = FormatGeneral(d, 10);
       }
-      diameterNames[d] = UniqueName(name, names);
+      m_diameterNames[d] = UniqueName(name, names);
     }
   }
+}
 
-  // The most frequent roughness becomes the setting of new rows.
+TextGrid InpReader::FillGrid() {
+  // The most frequent roughness becomes the setting of new m_rows.
   std::map<double, int> roughnessCount;
-  for (const RowData& r : rows) ++roughnessCount[r.roughness];
-  settings.DefaultRoughness =
+  for (const RowData& r : m_rows) ++roughnessCount[r.roughness];
+  m_settings.DefaultRoughness =
       std::max_element(roughnessCount.begin(), roughnessCount.end(),
                        [](const auto& a, const auto& b) { return a.second < b.second; })
           ->first;
 
-  TextGrid grid = MakeGrid(settings);
-  grid.SetRowCount(static_cast<int>(rows.size()) + 1);
+  TextGrid grid = MakeGrid(m_settings);
+  grid.SetRowCount(static_cast<int>(m_rows.size()) + 1);
   std::set<std::string> usedCurves;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
-    const RowData& r = rows[i];
+    const RowData& r = m_rows[i];
     const Link& l = *r.link;
-    const NodeData& start = nodes[r.start];
-    const NodeData& end = nodes[r.end];
-    FillNewGridRow(grid, row, settings);
+    const NodeData& start = m_built[r.start];
+    const NodeData& end = m_built[r.end];
+    FillNewGridRow(grid, row, m_settings);
     grid.SetText(row, Grid::Margin, row == 1 ? "*" : "");
-    grid.SetText(row, Grid::Number, IntText(numbers[i]));
+    grid.SetText(row, Grid::Number, IntText(m_numbers[i]));
     if (!l.pump && l.comment.rfind(kCommentMarker, 0) != 0)
       grid.SetText(row, Grid::SegmentName, l.comment);
     grid.SetText(row, Grid::StartNode, start.name);
     grid.SetText(row, Grid::EndNode, end.name);
-    grid.SetText(row, Grid::Diameter, diameterNames[r.diameter]);
+    grid.SetText(row, Grid::Diameter, m_diameterNames[r.diameter]);
     grid.SetText(row, Grid::Length, ShortestText(r.length));
     grid.SetText(row, Grid::SegmentDemand, "0");
     grid.SetText(row, Grid::NodeDemand, ShortestText(end.source ? 0.0 : end.demand));
@@ -1353,7 +1435,7 @@ bool InpReader::Build(Document& doc) {
                    TdaneNWP{CellCoordinate(start.x), CellCoordinate(start.y), start.x, start.y,
                             start.terrain, start.source ? 0.0 : start.demand});
     grid.SetRecord(row, Grid::EndNode, TdodatkoweDaneNWK{end.x, end.y});
-    if (!l.pump && (l.closed || closed.count(Upper(l.id)) != 0)) {
+    if (!l.pump && (l.closed || m_closed.count(Upper(l.id)) != 0)) {
       grid.SetRecord(row, Grid::Number, TWycof{true});
       Note(l.line, "odcinek " + l.id + " jest zamknięty: przyjęto go jako czasowo wycofany.");
     }
@@ -1394,49 +1476,7 @@ bool InpReader::Build(Document& doc) {
     if (usedCurves.count(key) == 0)
       Note(line, "krzywa " + key + " nie należy do pompy: nie została przejęta.");
   }
-
-  TextGrid sources = MakeZrodlaGrid();
-  sources.SetRowCount(std::max<int>(2, static_cast<int>(sourceOrder.size()) + 1));
-  for (std::size_t i = 0; i < sourceOrder.size(); ++i) {
-    const int row = static_cast<int>(i) + 1;
-    const NodeData& n = nodes[sourceOrder[i]];
-    sources.SetText(row, ZrodlaGrid::Name, n.name);
-    sources.SetText(row, ZrodlaGrid::Surface, ShortestText(n.level));
-    sources.SetText(row, ZrodlaGrid::Terrain, ShortestText(n.terrain));
-    sources.SetText(row, ZrodlaGrid::X, IntText(CellCoordinate(n.x)));
-    sources.SetText(row, ZrodlaGrid::Y, IntText(CellCoordinate(n.y)));
-  }
-
-  TextGrid pipes = MakeRurGrid();
-  pipes.SetRowCount(static_cast<int>(diameterNames.size()) + 1);
-  int pipeRow = 0;
-  for (const auto& [d, name] : diameterNames) {
-    ++pipeRow;
-    pipes.SetText(pipeRow, RurGrid::Dn, name);
-    pipes.SetText(pipeRow, RurGrid::OutsideDiameter, ShortestText(d));
-    pipes.SetText(pipeRow, RurGrid::WallThickness, "0");
-  }
-
-  // Everything read: the new data replace the old.
-  settings.DemandMultiplier = 1.0;
-  ApplySettings(settings);
-  doc.settings = settings;
-  doc.grid = std::move(grid);
-  doc.zrodlaGrid = std::move(sources);
-  doc.rurGrid = std::move(pipes);
-  doc.route.clear();
-  doc.network = NetworkStructure{};
-  doc.displaced = DisplacedEndNodes{};
-  doc.analysisReport.clear();
-  doc.resultsReport.clear();
-  doc.counts.SegmentRowCount = static_cast<int>(rows.size());
-  doc.counts.SourceCount = static_cast<int>(sourceOrder.size());
-  doc.counts.PipeCount = pipeRow;
-  doc.flags.DataModified = true;
-  doc.flags.NodeDataStale = false;
-  doc.flags.PipeCatalogueModified = true;
-  InvalidateResults(doc);
-  return true;
+  return grid;
 }
 
 std::string Excerpt(std::string_view text) {
