@@ -251,6 +251,10 @@ double EquivalentRoughness(bool hazenWilliams, double coefficient, double d, dou
   return k > 0.0 && std::isfinite(k) ? k * 1000.0 : 0.0;
 }
 
+// A number as a cell shows it: 15 significant digits, so that what a conversion adds below
+// them ("3.4000000000000004") does not show.
+std::string CellNumber(double value) { return FormatGeneral(value, 15); }
+
 // Where a node of the imported network stands.
 struct NodeData {
   std::string name;  // TELVA's
@@ -672,8 +676,8 @@ bool InpReader::Build(Document& doc) {
     const int row = static_cast<int>(i) + 1;
     const NodeData& n = m_built[m_sourceOrder[i]];
     sources.SetText(row, ZrodlaGrid::Name, n.name);
-    sources.SetText(row, ZrodlaGrid::Surface, ShortestText(n.level));
-    sources.SetText(row, ZrodlaGrid::Terrain, ShortestText(n.terrain));
+    sources.SetText(row, ZrodlaGrid::Surface, CellNumber(n.level));
+    sources.SetText(row, ZrodlaGrid::Terrain, CellNumber(n.terrain));
     sources.SetText(row, ZrodlaGrid::X, IntText(CellCoordinate(n.x)));
     sources.SetText(row, ZrodlaGrid::Y, IntText(CellCoordinate(n.y)));
   }
@@ -684,7 +688,7 @@ bool InpReader::Build(Document& doc) {
   for (const auto& [d, name] : m_diameterNames) {
     ++pipeRow;
     pipes.SetText(pipeRow, RurGrid::Dn, name);
-    pipes.SetText(pipeRow, RurGrid::OutsideDiameter, ShortestText(d));
+    pipes.SetText(pipeRow, RurGrid::OutsideDiameter, CellNumber(d));
     pipes.SetText(pipeRow, RurGrid::WallThickness, "0");
   }
 
@@ -831,7 +835,7 @@ bool InpReader::BuildRows() {
       r.diameter = std::max(largestAt[l.node1], largestAt[l.node2]);
       if (!(r.diameter > 0.0)) r.diameter = 100.0;
       Note(l.line, "pompa " + l.id + " stoi w odcinku o długości 0 i średnicy " +
-                       ShortestText(r.diameter) + " mm.");
+                       CellNumber(r.diameter) + " mm.");
     } else {
       r.diameter = l.diameter * m_units.diameter;
       r.length = l.length * m_units.length;
@@ -927,7 +931,7 @@ void InpReader::NameDiameters() {
           Utf8Length(tag) <= kMaxNameLength && tag != "0")
         name = tag;
       if (name.empty()) {
-        name = ShortestText(d);
+        name = CellNumber(d);
         if (Utf8Length(name) > kMaxNameLength) name = FormatGeneral(d, 10);
       }
       m_diameterNames[d] = UniqueName(name, names);
@@ -961,13 +965,13 @@ TextGrid InpReader::FillGrid() {
     grid.SetText(row, Grid::StartNode, start.name);
     grid.SetText(row, Grid::EndNode, end.name);
     grid.SetText(row, Grid::Diameter, m_diameterNames[r.diameter]);
-    grid.SetText(row, Grid::Length, ShortestText(r.length));
+    grid.SetText(row, Grid::Length, CellNumber(r.length));
     grid.SetText(row, Grid::SegmentDemand, "0");
-    grid.SetText(row, Grid::NodeDemand, ShortestText(end.source ? 0.0 : end.demand));
-    grid.SetText(row, Grid::Terrain, ShortestText(end.terrain));
+    grid.SetText(row, Grid::NodeDemand, CellNumber(end.source ? 0.0 : end.demand));
+    grid.SetText(row, Grid::Terrain, CellNumber(end.terrain));
     grid.SetText(row, Grid::X, IntText(CellCoordinate(end.x)));
     grid.SetText(row, Grid::Y, IntText(CellCoordinate(end.y)));
-    grid.SetText(row, Grid::Roughness, ShortestText(r.roughness));
+    grid.SetText(row, Grid::Roughness, CellNumber(r.roughness));
     grid.SetRecord(row, Grid::SegmentName, TkierunekOdcinka{1, start.name + "-" + end.name});
     grid.SetRecord(row, Grid::StartNode,
                    TdaneNWP{CellCoordinate(start.x), CellCoordinate(start.y), start.x, start.y,

@@ -59,7 +59,7 @@ inline constexpr const char* kEpanetImportFailed = "Podany plik nie zawiera siec
 inline constexpr const char* kPipeCatalogueLossQuestion =
     "Katalog rur nie został zapamiętany! Czy może zniknąć?";
 // Report lines shown in the message box after an import; the rest are counted.
-inline constexpr std::size_t kEpanetReportShown = 40;
+inline constexpr std::size_t kEpanetReportShown = 25;
 
 // What the window does after "Import z EPANET (*.inp)...".
 struct EpanetImportOutcome {

@@ -126,8 +126,8 @@ void ExpectRoundTrip(Document original, double lengthFactor = 1.0) {
     EXPECT_EQ(a.start, b.start) << what;
     EXPECT_EQ(a.end, b.end) << what;
     EXPECT_EQ(a.dn, b.dn) << what;
-    EXPECT_EQ(a.diameter, b.diameter) << what;
-    EXPECT_EQ(a.roughness, b.roughness) << what;
+    ExpectNear(a.diameter, b.diameter, what + " diameter");
+    ExpectNear(a.roughness, b.roughness, what + " roughness");
     ExpectNear(a.length * lengthFactor, b.length, what + " length");
     ExpectNear(a.massFlow, b.massFlow, what + " flow");
     ExpectNear(a.unitLoss, b.unitLoss, what + " unit loss");
@@ -149,9 +149,8 @@ void ExpectRoundTrip(Document original, double lengthFactor = 1.0) {
       EXPECT_EQ(CellName(original.grid.Text(r, c)), CellName(imported.grid.Text(i, c)))
           << "row " << number << " column " << c;
     }
-    EXPECT_EQ(CellReal(original.grid.Text(r, Grid::Terrain)),
-              CellReal(imported.grid.Text(i, Grid::Terrain)))
-        << number;
+    ExpectNear(CellReal(original.grid.Text(r, Grid::Terrain)),
+               CellReal(imported.grid.Text(i, Grid::Terrain)), "terrain " + number);
     // A node has one position: that of the first row ending in it that shows one (a row
     // the analysis turned may show none, or that of the node it ended in before).
     const std::string end = CellName(original.grid.Text(r, Grid::EndNode));
