@@ -10,8 +10,8 @@
 namespace telva {
 namespace {
 
-constexpr int kTeeStartKey = 6;
-constexpr int kTeeEndKey = 7;
+[[maybe_unused]] constexpr int kTeeStartKey = 6;  // checked by the asserts only
+[[maybe_unused]] constexpr int kTeeEndKey = 7;
 constexpr int kGateValveKey = 17;
 // Significant digits of the parameters in the preview and of the inputs.
 constexpr int kDigits = 8;
