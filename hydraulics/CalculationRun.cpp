@@ -43,10 +43,18 @@ bool ResistancesFinite(CalcContext& calc) {
 
 RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunControls& controls,
                           bool schematicAvailable, ReferenceSolve referenceSolve) {
+  return RunCalculation(doc, variant, dialogs, controls,
+                        RunOptions{schematicAvailable, referenceSolve, false});
+}
+
+RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunControls& controls,
+                          const RunOptions& options) {
+  const bool schematicAvailable = options.schematicAvailable;
   RunSummary summary;
   RunState& run = summary.state;
   run.Variant = variant;
-  run.referenceSolve = referenceSolve;
+  run.referenceSolve = options.referenceSolve;
+  run.referenceFactor = options.referenceFactor;
   CalcContext calc{doc, run, dialogs};
   NetworkStructure& net = doc.network;
 

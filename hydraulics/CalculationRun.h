@@ -27,8 +27,17 @@ struct RunSummary {
   int nodeFactorisations = 0;  // of the node system that preconditions the Newton steps
 };
 
-// The whole run of a variant on the structure of the last analysis. `schematicAvailable`:
-// the distributions button may be enabled. Labels go into doc.calc.Report1/Report2.
+// How a run solves its Newton steps (the reference paths are for the tests and benchmarks).
+struct RunOptions {
+  bool schematicAvailable = true;  // the distributions button may be enabled
+  ReferenceSolve referenceSolve = nullptr;
+  bool referenceFactor = false;  // RunState::referenceFactor
+};
+
+// The whole run of a variant on the structure of the last analysis. Labels go into
+// doc.calc.Report1/Report2.
+RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunControls& controls,
+                          const RunOptions& options);
 RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunControls& controls,
                           bool schematicAvailable = true, ReferenceSolve referenceSolve = nullptr);
 

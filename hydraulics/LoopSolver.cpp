@@ -25,6 +25,9 @@ constexpr int kNodeFactorisationInSteps = 6;
 // Relative accuracy of a Newton step per metre of the largest residual.
 constexpr long double kStepAccuracyPerMetre = 1e-3L;
 constexpr int kUnknownParent = -2;
+constexpr const char* kLoopMatrixTooLargeText =
+    "Brak rozwiązania: oczka sieci mają zbyt wiele wspólnych odcinków, by ich układ równań "
+    "zmieścił się w pamięci.";
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
@@ -115,8 +118,8 @@ LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
   }
 }
 
-void LoopSystem::BuildPattern() {
-  if (m_patternBuilt) return;
+bool LoopSystem::BuildPattern() {
+  if (m_patternBuilt) return !m_tooLarge;
   m_patternBuilt = true;
   // Column j of the lower triangle holds the loops i >= j that share a segment with loop j:
   // for each element of loop j, the loops of its segment from j on.
@@ -139,6 +142,10 @@ void LoopSystem::BuildPattern() {
     std::sort(rows.begin(), rows.end());
     inner.insert(inner.end(), rows.begin(), rows.end());
     outer[At(j) + 1] = static_cast<int>(inner.size());
+    if (static_cast<long long>(inner.size()) > kMaxLoopMatrixEntries / 2) {
+      m_tooLarge = true;
+      return false;
+    }
   }
   m_matrix.resize(m_size, m_size);
   m_matrix.resizeNonZeros(static_cast<Eigen::Index>(inner.size()));
@@ -152,7 +159,15 @@ void LoopSystem::BuildPattern() {
   if (m_size > 0) {
     m_matrixD = m_matrix.cast<double>();
     m_ldltD.analyzePattern(m_matrixD);
+    const long long factor = m_ldltD.matrixL().nestedExpression().nonZeros();
+    if (static_cast<long long>(inner.size()) + factor > kMaxLoopMatrixEntries) {
+      m_tooLarge = true;
+      m_matrix = Matrix();
+      m_matrixD = MatrixD();
+      return false;
+    }
   }
+  return true;
 }
 
 int LoopSystem::ParentOf(const NetworkStructure& net, int segment) const {
@@ -493,7 +508,7 @@ void LoopSystem::Fill(Scalar* values, const Weight& weight) const {
 }
 
 bool LoopSystem::Factorise() {
-  BuildPattern();
+  if (!BuildPattern()) return false;
   Fill(m_matrixD.valuePtr(), [this](std::size_t c) { return static_cast<double>(m_weight[c]); });
   m_ldltD.factorize(m_matrixD);
   ++m_factorisations;
@@ -629,7 +644,7 @@ bool LoopSystem::SolveStep(long double d, const std::vector<long double>& b,
   }
   if (!solved) {
     // The double factor is too coarse for this matrix: the extended one.
-    BuildPattern();
+    if (!BuildPattern()) return false;
     m_loopUse.have = false;
     Fill(m_matrix.valuePtr(), [this](std::size_t c) { return m_weight[c]; });
     return Solve(b, x);
@@ -639,7 +654,7 @@ bool LoopSystem::SolveStep(long double d, const std::vector<long double>& b,
 }
 
 long double LoopSystem::Assemble(const NetworkStructure& net) {
-  BuildPattern();
+  if (!BuildPattern()) return 0.0L;
   Fill(m_matrix.valuePtr(), [&](std::size_t c) {
     const NetSegment& seg = net.segments[At(m_members[c])];
     return 2.0L * static_cast<long double>(seg.Resistance) *
@@ -656,7 +671,7 @@ void LoopSystem::Scale(long double d) {
 }
 
 bool LoopSystem::Solve(const std::vector<long double>& b, std::vector<long double>& x) {
-  BuildPattern();
+  if (!BuildPattern()) return false;
   if (!m_ldltAnalysed) {
     m_ldlt.analyzePattern(m_matrix);
     m_ldltAnalysed = true;
@@ -674,7 +689,7 @@ bool LoopSystem::Solve(const std::vector<long double>& b, std::vector<long doubl
 }
 
 std::vector<std::vector<long double>> LoopSystem::Dense() {
-  BuildPattern();
+  if (!BuildPattern()) return {};
   std::vector<std::vector<long double>> dense(At(m_size),
                                               std::vector<long double>(At(m_size), 0.0L));
   for (int col = 0; col < m_size; ++col) {
@@ -804,13 +819,17 @@ void SolveLoops(CalcContext& calc, LoopSystem& system) {
       system.Assemble(net);
       system.Scale(d);
       solved = run.referenceSolve(system.Dense(), residuals, corrections) == 0;
+    } else if (run.referenceFactor) {
+      system.Assemble(net);
+      system.Scale(d);
+      solved = system.Solve(residuals, corrections);
     } else {
       // Far from the solution a step only as exact as the linear model it solves.
       solved = system.SolveStep(d, residuals, corrections,
                                 std::clamp(kStepAccuracyPerMetre * largest, 1e-16L, 1e-2L));
     }
     if (!solved) {
-      Stop(run, "Brak rozwiązania(2).");
+      Stop(run, system.MatrixTooLarge() ? kLoopMatrixTooLargeText : "Brak rozwiązania(2).");
       return;
     }
     system.Correct(corrections, net);

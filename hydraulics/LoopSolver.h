@@ -14,6 +14,11 @@ namespace telva {
 
 // Newton steps allowed in one call of the solver before the run stops.
 inline constexpr int kMaxNewtonSteps = 500;
+// Entries of the loop matrix and of its factor together (about 44 bytes each) beyond which
+// the loop matrix is not built: the node system serves networks of any loop count, the
+// loop matrix only those whose loops share few segments (all of 3000 loops sharing one
+// segment make a full matrix of 4.5 million entries and a factor as large).
+inline constexpr long long kMaxLoopMatrixEntries = 10'000'000;
 
 // The linear system of one Newton step, J·ΔQ = −R, with
 // J[i][j] = 2·Σ over the segments m in loops i and j of s_i(m)·s_j(m)·r_m·|Q_m|.
@@ -78,6 +83,8 @@ public:
     BuildPattern();
     return m_matrix.nonZeros();
   }
+  // Whether the loop matrix was needed and is beyond kMaxLoopMatrixEntries.
+  bool MatrixTooLarge() const { return m_tooLarge; }
 
 private:
   using Matrix = Eigen::SparseMatrix<long double, Eigen::ColMajor, int>;
@@ -97,8 +104,8 @@ private:
   // The parent segment in the trees, each found once while the system is built.
   int ParentOf(const NetworkStructure& net, int segment) const;
   // The sparsity pattern of J, built when first needed: the node system mostly serves
-  // instead.
-  void BuildPattern();
+  // instead. False, with no pattern, when it and its factor would be too large.
+  bool BuildPattern();
   // Recognises loops that are two tree paths; sums along paths then replace sums over the
   // elements.
   void BuildTreePaths(const NetworkStructure& net, const std::vector<int>& compact);
@@ -157,6 +164,7 @@ private:
   mutable std::vector<long double> m_treeSum;
 
   bool m_patternBuilt = false;
+  bool m_tooLarge = false;
   Matrix m_matrix;  // lower triangle, extended precision (reference and last resort)
   Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>> m_ldlt;
   bool m_ldltAnalysed = false;

@@ -87,6 +87,10 @@ struct RunState {
   int Factorisations = 0;  // of the loop matrix in the whole run
   // When set, every Newton step is solved by it instead of the sparse factorisation.
   ReferenceSolve referenceSolve = nullptr;
+  // When set (and no referenceSolve), every Newton step is solved by a new extended-precision
+  // factor of the assembled loop matrix, without refinement: the plain path the tests check
+  // the others against where the dense elimination would take too long.
+  bool referenceFactor = false;
   // By segment index (SegmentFrictionMemo): unchanged flows give the same λ without the
   // iteration.
   std::vector<FrictionMemo> frictionMemos;

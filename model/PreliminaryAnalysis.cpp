@@ -83,12 +83,6 @@ AnalysisControls PreliminaryAnalysis(Document& doc, Dialogs& dialogs, bool schem
     a.GridOsie[2][4] =
         FormatGeneral(a.TotalDemand, 8) + " [" + FlowUnitOf(doc.settings.FlowUnit).name + "]";
   }
-  if (doc.network.LoopCount() > kMaxLoops) {
-    dialogs.Information(
-        "W związku z liczbą oczek > 2000 konieczne są zmiany w programie. Proszę skontaktować się "
-        "z autorem.");
-    a.AnalysisFailed = true;
-  }
   controls.calculate = !a.AnalysisFailed;
   if (a.AnalysisFailed) {
     controls.distributions = false;

@@ -9,8 +9,6 @@
 
 namespace telva {
 
-inline constexpr int kMaxLoops = 2000;
-
 // Buttons and labels of the calculation page the analysis sets; an empty value leaves the
 // control as it is.
 struct AnalysisControls {

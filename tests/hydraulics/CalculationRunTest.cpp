@@ -103,6 +103,26 @@ TEST(CalculationRun, ParallelPipesAndCopiesOfANode) {
   ExpectCopiesAgree(doc.network, 1e-9);
 }
 
+// 2003 equal pipes side by side close 2002 loops that all share one pipe: each carries an
+// equal share of the demand.
+TEST(CalculationRun, TwoThousandParallelPipesShareTheFlowEqually) {
+  Document doc = NewDocument();
+  Catalogue(doc);
+  SetRows(doc.zrodlaGrid, {{"Z", "150", "100", "0", "0"}});
+  constexpr int kPipes = 2003;
+  std::vector<std::vector<std::string>> rows = {NetRow("1", "Z", "A", "100", "0")};
+  for (int p = 0; p < kPipes; ++p)
+    rows.push_back(NetRow(std::to_string(p + 2), "A", "B", "100", "0", "100"));
+  SetRows(doc.grid, rows);
+  doc.grid.SetText(2, Grid::NodeDemand, "20030");
+  ScriptedDialogs dialogs;
+  Calculate(doc, dialogs);
+  ASSERT_TRUE(doc.flags.ResultsShown) << doc.calc.Report2;
+  ASSERT_EQ(doc.network.LoopCount(), kPipes - 1);
+  for (int p = 0; p < kPipes; ++p) EXPECT_NEAR(Numbered(doc, p + 2).Flow, 10.0, 1e-9) << p;
+  ExpectCopiesAgree(doc.network, 1e-9);
+}
+
 TEST(CalculationRun, TwoSourcesAtDifferentLevels) {
   Document doc = NewDocument();
   Catalogue(doc);
@@ -239,6 +259,51 @@ TEST(CalculationRun, SparseSolveAgreesWithDenseElimination) {
   }
 }
 
+// Two runs of one network end alike: the same passes, stop texts, messages and selected
+// diameters, flows within `flowShare` of their size (at least 1) and heads within `head` m.
+void ExpectSameRun(const Document& a, const RunSummary& ra, const Document& b, const RunSummary& rb,
+                   double flowShare, double head) {
+  EXPECT_EQ(ra.finished, rb.finished);
+  EXPECT_EQ(ra.state.PassNumber, rb.state.PassNumber);
+  EXPECT_EQ(ra.state.StopText, rb.state.StopText);
+  EXPECT_EQ(a.calc.Report1, b.calc.Report1);
+  EXPECT_EQ(a.calc.Report2, b.calc.Report2);
+  EXPECT_EQ(a.resultsReport, b.resultsReport);
+  EXPECT_EQ(a.analysisReport, b.analysisReport);
+  ASSERT_EQ(a.network.segments.size(), b.network.segments.size());
+  for (std::size_t s = 0; s < a.network.segments.size(); ++s) {
+    const NetSegment& sa = a.network.segments[s];
+    const NetSegment& sb = b.network.segments[s];
+    EXPECT_EQ(sa.DnName, sb.DnName) << "segment " << s;
+    EXPECT_NEAR(sa.Flow, sb.Flow, flowShare * std::max(1.0, std::fabs(sb.Flow))) << "segment " << s;
+  }
+  ASSERT_EQ(a.network.nodes.size(), b.network.nodes.size());
+  for (std::size_t n = 0; n < a.network.nodes.size(); ++n) {
+    EXPECT_NEAR(a.network.nodes[n].SourceLevel, b.network.nodes[n].SourceLevel, head)
+        << a.network.nodes[n].Name;
+  }
+}
+
+// More loops than the dense elimination of old could hold: a grid of 2025 loops, diameters
+// selected, calculated as fast as it goes and step by step with an extended factor of the
+// whole loop matrix.
+TEST(CalculationRun, MoreThan2000LoopsAgreeWithTheExactSteps) {
+  Document fast = test::MeshNetwork({46, 46, 0, 0.0, false, 3, false, true, 0});
+  ScriptedDialogs dialogs;
+  EnterCalculationPage(fast, dialogs);
+  ASSERT_FALSE(fast.analysis.AnalysisFailed);
+  ASSERT_EQ(fast.network.LoopCount(), 2025);
+  Document exact = fast;
+  RunControls controls;
+  const RunSummary a = RunCalculation(fast, 1, dialogs, controls);
+  RunOptions reference;
+  reference.referenceFactor = true;
+  const RunSummary b = RunCalculation(exact, 1, dialogs, controls, reference);
+  ASSERT_TRUE(a.finished) << a.state.StopText;
+  ExpectSameRun(fast, a, exact, b, 1e-10, 1e-8);
+  ExpectCopiesAgree(fast.network, 1e-8);
+}
+
 // Networks entered in any order and partly against the flow, with pumps, one source or two:
 // whether the node system, the loop factor or the tree paths serve, the run takes the
 // passes and reaches the flows the dense elimination gives.
@@ -260,17 +325,18 @@ TEST(CalculationRun, EveryWayOfSolvingAgreesWithDenseElimination) {
       ASSERT_FALSE(sparse.analysis.AnalysisFailed);
       Document dense = sparse;
       (LoopSystem(sparse.network).UsesNodes() ? byNodes : byLoops) += 1;
+      Document factored = sparse;
       RunControls controls;
       const RunSummary a = RunCalculation(sparse, 1, dialogs, controls);
       const RunSummary b = RunCalculation(dense, 1, dialogs, controls, true, test::SolveDense);
+      RunOptions reference;
+      reference.referenceFactor = true;
+      const RunSummary c = RunCalculation(factored, 1, dialogs, controls, reference);
       ASSERT_TRUE(a.finished) << a.state.StopText;
       ASSERT_TRUE(b.finished) << b.state.StopText;
-      EXPECT_EQ(a.state.PassNumber, b.state.PassNumber);
-      for (std::size_t s = 0; s < sparse.network.segments.size(); ++s) {
-        const double qa = sparse.network.segments[s].Flow;
-        const double qb = dense.network.segments[s].Flow;
-        EXPECT_NEAR(qa, qb, 1e-9 * std::max(1.0, std::fabs(qb))) << "segment " << s;
-      }
+      ExpectSameRun(sparse, a, dense, b, 1e-10, 1e-8);
+      // The exact steps by the sparse factor are those of the dense elimination.
+      ExpectSameRun(factored, c, dense, b, 1e-10, 1e-8);
     }
   }
   // Both ways were taken.

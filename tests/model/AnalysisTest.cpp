@@ -240,7 +240,7 @@ TEST(PreliminaryAnalysis, FailuresAndTheirControls) {
   EXPECT_EQ(doc.analysisReport.back(), "Były błędy formalne.");
 }
 
-TEST(PreliminaryAnalysis, MoreThan2000LoopsFail) {
+TEST(PreliminaryAnalysis, MoreThan2000LoopsAreAnalysed) {
   Document doc = NewDocument();
   SetRows(doc.zrodlaGrid, {Source("Z")});
   doc.grid.SetRowCount(2004);
@@ -253,11 +253,9 @@ TEST(PreliminaryAnalysis, MoreThan2000LoopsFail) {
   ScriptedDialogs dialogs;
   const AnalysisControls controls = Analyse(doc, dialogs);
   EXPECT_EQ(doc.network.LoopCount(), 2001);
-  EXPECT_TRUE(doc.analysis.AnalysisFailed);
-  EXPECT_EQ(controls.calculate, false);
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{
-                                 "W związku z liczbą oczek > 2000 konieczne są zmiany w programie. "
-                                 "Proszę skontaktować się z autorem."});
+  EXPECT_FALSE(doc.analysis.AnalysisFailed);
+  EXPECT_EQ(controls.calculate, true);
+  EXPECT_TRUE(dialogs.Texts().empty());
 }
 
 TEST(ReverseRow, EachNodeKeepsItsData) {

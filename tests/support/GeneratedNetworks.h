@@ -26,6 +26,9 @@ struct MeshOptions {
   bool secondSource = false;
   bool selectDiameters = false;
   int pumpEvery = 0;
+  // When positive: this many branch segments in all, spread evenly over the mesh nodes in
+  // place of branchLength at each.
+  int branchRows = 0;
 };
 
 inline Document MeshNetwork(const MeshOptions& o) {
@@ -50,7 +53,13 @@ inline Document MeshNetwork(const MeshOptions& o) {
       if (y + 1 < o.height)
         keyed.push_back({x + y, order++, {name(x, y), name(x, y + 1), x * 100, (y + 1) * 100}});
       std::string previous = name(x, y);
-      for (int b = 1; b <= o.branchLength; ++b) {
+      int branch = o.branchLength;
+      if (o.branchRows > 0) {
+        const long long nodes = static_cast<long long>(o.width) * o.height;
+        const long long k = static_cast<long long>(y) * o.width + x;
+        branch = static_cast<int>((k + 1) * o.branchRows / nodes - k * o.branchRows / nodes);
+      }
+      for (int b = 1; b <= branch; ++b) {
         const std::string next = name(x, y) + "_" + IntText(b);
         keyed.push_back({x + y, order++, {previous, next, x * 100 + b * 10, y * 100 + 30}});
         previous = next;
