@@ -52,10 +52,11 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-enum class Stage { kRead, kAnalysis, kCalculation, kCsv, kWhole };
+enum class Stage { kRead, kAnalysis, kCalculation, kCalculationByLoops, kCsv, kWhole };
 
 void BatchStage(benchmark::State& state, Stage stage) {
-  const bench::LargeNetworkCase& c = bench::kLargeNetworks[static_cast<std::size_t>(state.range(0))];
+  const bench::LargeNetworkCase& c =
+      bench::kLargeNetworks[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(c.name);
   const CaseFiles files = WriteCase(c);
   Document read = ReadCase(files);
@@ -81,11 +82,14 @@ void BatchStage(benchmark::State& state, Stage stage) {
         state.SetIterationTime(Seconds(start));
         break;
       }
-      case Stage::kCalculation: {
+      case Stage::kCalculation:
+      case Stage::kCalculationByLoops: {
         Document doc = analysed;
         RunControls run;
+        RunOptions options;
+        options.nodeSystem = stage == Stage::kCalculation;
         start = std::chrono::steady_clock::now();
-        summary = RunCalculation(doc, 1, dialogs, run);
+        summary = RunCalculation(doc, 1, dialogs, run, options);
         state.SetIterationTime(Seconds(start));
         break;
       }
@@ -106,7 +110,7 @@ void BatchStage(benchmark::State& state, Stage stage) {
   }
   state.counters["rows"] = analysed.counts.SegmentRowCount;
   state.counters["loops"] = analysed.network.LoopCount();
-  if (stage == Stage::kCalculation) {
+  if (stage == Stage::kCalculation || stage == Stage::kCalculationByLoops) {
     state.counters["passes"] = summary.state.PassNumber;
     state.counters["newton_steps"] = summary.state.NewtonSteps;
     state.counters["factorisations"] = summary.state.Factorisations;
@@ -121,6 +125,10 @@ void BatchStage(benchmark::State& state, Stage stage) {
 void BM_BatchRead(benchmark::State& state) { BatchStage(state, Stage::kRead); }
 void BM_BatchAnalysis(benchmark::State& state) { BatchStage(state, Stage::kAnalysis); }
 void BM_BatchCalculation(benchmark::State& state) { BatchStage(state, Stage::kCalculation); }
+// The calculation with the loop matrix alone, as where the node system does not serve.
+void BM_BatchCalculationByLoops(benchmark::State& state) {
+  BatchStage(state, Stage::kCalculationByLoops);
+}
 void BM_BatchCsv(benchmark::State& state) { BatchStage(state, Stage::kCsv); }
 void BM_BatchWhole(benchmark::State& state) { BatchStage(state, Stage::kWhole); }
 
@@ -131,6 +139,7 @@ void Cases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_BatchRead)->Apply(Cases);
 BENCHMARK(BM_BatchAnalysis)->Apply(Cases);
 BENCHMARK(BM_BatchCalculation)->Apply(Cases);
+BENCHMARK(BM_BatchCalculationByLoops)->Apply(Cases);
 BENCHMARK(BM_BatchCsv)->Apply(Cases);
 BENCHMARK(BM_BatchWhole)->Apply(Cases);
 

@@ -44,7 +44,7 @@ bool ResistancesFinite(CalcContext& calc) {
 RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunControls& controls,
                           bool schematicAvailable, ReferenceSolve referenceSolve) {
   return RunCalculation(doc, variant, dialogs, controls,
-                        RunOptions{schematicAvailable, referenceSolve, false});
+                        RunOptions{schematicAvailable, referenceSolve, false, true});
 }
 
 RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunControls& controls,
@@ -59,7 +59,7 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
   NetworkStructure& net = doc.network;
 
   WarnMissingDiameters(calc);
-  LoopSystem system(net);
+  LoopSystem system(net, options.nodeSystem);
   std::vector<ResistanceWalk> walks;
   for (int root : net.roots) walks.push_back(PlanResistances(calc, net.segments[At(root)].EndNode));
   do {

@@ -32,6 +32,7 @@ struct RunOptions {
   bool schematicAvailable = true;  // the distributions button may be enabled
   ReferenceSolve referenceSolve = nullptr;
   bool referenceFactor = false;  // RunState::referenceFactor
+  bool nodeSystem = true;        // the node system may serve the Newton steps
 };
 
 // The whole run of a variant on the structure of the last analysis. Labels go into

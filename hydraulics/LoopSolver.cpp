@@ -33,7 +33,7 @@ std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace
 
-LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
+LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(net.LoopCount()) {
   // Compact indices of the loop segments, in segment order.
   std::vector<int> compact(net.segments.size(), -1);
   for (const NetLoop& loop : net.loops) {
@@ -103,7 +103,7 @@ LoopSystem::LoopSystem(const NetworkStructure& net) : m_size(net.LoopCount()) {
   m_segmentSum.setZero(static_cast<Eigen::Index>(members));
   m_parents.assign(net.segments.size(), kUnknownParent);
   BuildTreePaths(net, compact);
-  BuildNodes(net, compact);
+  if (nodeSystem) BuildNodes(net, compact);
   m_parents = {};
   // Segments with a pump in some variant, found in segment order.
   std::vector<bool> pumped(net.segments.size(), false);
@@ -334,9 +334,11 @@ void LoopSystem::BuildNodes(const NetworkStructure& net, const std::vector<int>&
   // no other loop.
   std::vector<int> closing(At(m_size), -1);
   std::vector<signed char> sign(At(m_size), 1);
+  std::vector<int> order;
+  order.reserve(At(m_size));
+  auto inside = [&](int c) { return edges[At(c)].from != NodePreconditioner::kOutside; };
   auto own = [&](int c) {
-    return m_memberStart[At(c) + 1] - m_memberStart[At(c)] == 1 &&
-           edges[At(c)].from != NodePreconditioner::kOutside;
+    return m_memberStart[At(c) + 1] - m_memberStart[At(c)] == 1 && inside(c);
   };
   for (int i = 0; i < m_size; ++i) {
     const int s = net.loops[At(i)].Closing;
@@ -347,11 +349,47 @@ void LoopSystem::BuildNodes(const NetworkStructure& net, const std::vector<int>&
       closing[At(i)] = c;
       sign[At(i)] = m_elementSign[At(k)];
     }
-    if (closing[At(i)] < 0) return;
+    if (closing[At(i)] >= 0) order.push_back(i);
+  }
+  // A loop without a segment of its own is read off a segment that is its own once the loops
+  // read before are taken away: each such segment lies in one loop not yet read, and the
+  // loops read before it are subtracted (a triangular system over those segments).
+  if (order.size() < At(m_size)) {
+    std::vector<int> open(m_members.size(), 0);  // loops of each segment not yet read
+    for (std::size_t c = 0; c < m_members.size(); ++c)
+      open[c] = m_memberStart[c + 1] - m_memberStart[c];
+    std::vector<int> ready;
+    auto take = [&](int i) {
+      for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
+        const int c = m_elementMember[At(k)];
+        if (--open[At(c)] == 1 && inside(c)) ready.push_back(c);
+      }
+    };
+    for (int i : order) take(i);
+    while (!ready.empty()) {
+      const int c = ready.back();
+      ready.pop_back();
+      if (open[At(c)] != 1) continue;
+      int loop = -1;
+      signed char loopSign = 1;
+      for (int p = m_memberStart[At(c)]; p < m_memberStart[At(c) + 1]; ++p) {
+        if (closing[At(m_memberLoop[At(p)])] < 0) {
+          loop = m_memberLoop[At(p)];
+          loopSign = m_memberSign[At(p)];
+        }
+      }
+      if (loop < 0 || (loopSign != 1 && loopSign != -1)) continue;
+      closing[At(loop)] = c;
+      sign[At(loop)] = loopSign;
+      order.push_back(loop);
+      take(loop);
+    }
+    if (order.size() < At(m_size)) return;
   }
   auto nodes = std::make_unique<NodePreconditioner>(
-      std::move(edges), std::move(closing), std::move(sign), static_cast<int>(net.nodes.size()),
-      m_loopStart, m_elementMember, m_elementSign);
+      std::move(edges), std::move(closing), std::move(sign), std::move(order),
+      static_cast<int>(net.nodes.size()), m_loopStart, m_elementMember, m_elementSign,
+      m_memberStart, m_memberLoop, m_memberSign);
   if (nodes->Usable()) m_nodes = std::move(nodes);
 }
 

@@ -27,7 +27,8 @@ inline constexpr long long kMaxLoopMatrixEntries = 10'000'000;
 // segments that lie in loops (Load), and writes the corrected flows back (Correct).
 class LoopSystem {
 public:
-  explicit LoopSystem(const NetworkStructure& net);
+  // `nodeSystem`: the node system may serve (the tests also take the loop matrix alone).
+  explicit LoopSystem(const NetworkStructure& net, bool nodeSystem = true);
 
   int Size() const { return m_size; }
   // Takes the flows and resistances of the loop segments from the network.

@@ -27,22 +27,51 @@ int Find(std::vector<int>& parent, int x) {
 
 }  // namespace
 
-NodePreconditioner::NodePreconditioner(std::vector<Edge> edges, std::vector<int> closing,
-                                       std::vector<signed char> closingSign, int nodeCount,
-                                       const std::vector<int>& loopStart,
-                                       const std::vector<int>& elementMember,
-                                       const std::vector<signed char>& elementSign)
+NodePreconditioner::NodePreconditioner(
+    std::vector<Edge> edges, std::vector<int> closing, std::vector<signed char> closingSign,
+    std::vector<int> readOrder, int nodeCount, const std::vector<int>& loopStart,
+    const std::vector<int>& elementMember, const std::vector<signed char>& elementSign,
+    const std::vector<int>& memberStart, const std::vector<int>& memberLoop,
+    const std::vector<signed char>& memberSign)
     : m_edges(std::move(edges)),
       m_closing(std::move(closing)),
       m_closingSign(std::move(closingSign)) {
   const std::size_t loops = m_closing.size();
   // Node nodeCount stands for the common start of the root segments.
   auto node = [nodeCount](int n) { return n < 0 ? nodeCount : n; };
-  // Each closing segment in its own loop only.
-  std::vector<int> uses(m_edges.size(), 0);
-  for (int c : elementMember) ++uses[At(c)];
-  for (int c : m_closing) {
-    if (c < 0 || uses[At(c)] != 1 || m_edges[At(c)].from == kOutside) return;
+  // Each loop read once, off a segment of its own, or of loops read before it only, the
+  // segment in the loop once with a sign ±1; no segment read twice.
+  if (readOrder.size() != loops) return;
+  std::vector<int> readAt(loops, -1);
+  for (std::size_t k = 0; k < readOrder.size(); ++k) {
+    const int i = readOrder[k];
+    if (i < 0 || At(i) >= loops || readAt[At(i)] >= 0) return;
+    readAt[At(i)] = static_cast<int>(k);
+  }
+  std::vector<bool> read(m_edges.size(), false);
+  m_sharedStart.push_back(0);
+  for (int i : readOrder) {
+    const int c = m_closing[At(i)];
+    if (c < 0 || At(c) >= m_edges.size() || read[At(c)] || m_edges[At(c)].from == kOutside) return;
+    read[At(c)] = true;
+    int inLoop = 0;
+    const std::size_t before = m_sharedLoop.size();
+    for (int p = memberStart[At(c)]; p < memberStart[At(c) + 1]; ++p) {
+      const int j = memberLoop[At(p)];
+      if (j == i) {
+        ++inLoop;
+        if (memberSign[At(p)] != m_closingSign[At(i)]) return;
+        continue;
+      }
+      if (readAt[At(j)] > readAt[At(i)]) return;
+      m_sharedLoop.push_back(j);
+      m_sharedSign.push_back(memberSign[At(p)]);
+    }
+    if (inLoop != 1 || (m_closingSign[At(i)] != 1 && m_closingSign[At(i)] != -1)) return;
+    if (m_sharedLoop.size() > before) {
+      m_shared.push_back(i);
+      m_sharedStart.push_back(static_cast<int>(m_sharedLoop.size()));
+    }
   }
   // Every loop closed over the nodes: Σ sign·(end − start) = 0.
   std::vector<int> balance(At(nodeCount) + 1, 0);
@@ -137,6 +166,7 @@ NodePreconditioner::NodePreconditioner(std::vector<Edge> edges, std::vector<int>
     m_closingFrom.push_back(e.from >= 0 ? factorRow[e.from] : -1);
   }
   m_edgeWork.assign(m_closing.size(), 0.0);
+  if (!m_shared.empty()) m_loopWork.assign(m_closing.size(), 0.0);
   m_usable = true;
 }
 
@@ -162,11 +192,24 @@ bool NodePreconditioner::Factorise(const std::vector<long double>& weight) {
 
 void NodePreconditioner::Solve(const Eigen::Matrix<long double, Eigen::Dynamic, 1>& b,
                                Eigen::Matrix<long double, Eigen::Dynamic, 1>& x) const {
-  // g: the right-hand side on the loops' own segments; node sums −A·W⁻¹·g, straight into
-  // the factor's order of rows (-1: a node held at 0).
+  // g on the segments the loops are read off, Cᵀ·g = b: each loop's segment carries what
+  // the loops read after it, sharing the segment, left of its right-hand side.
+  if (!m_shared.empty()) {
+    for (std::size_t i = 0; i < m_closing.size(); ++i)
+      m_loopWork[i] = static_cast<double>(b[static_cast<Eigen::Index>(i)]);
+    for (std::size_t k = m_shared.size(); k-- > 0;) {
+      const int i = m_shared[k];
+      const double g = m_closingSign[At(i)] * m_loopWork[At(i)];
+      for (int p = m_sharedStart[k]; p < m_sharedStart[k + 1]; ++p)
+        m_loopWork[At(m_sharedLoop[At(p)])] -= m_sharedSign[At(p)] * g;
+    }
+  }
+  // Node sums −A·W⁻¹·g, straight into the factor's order of rows (-1: a node held at 0).
   std::fill(m_nodeWork.begin(), m_nodeWork.end(), 0.0);
   for (std::size_t i = 0; i < m_closing.size(); ++i) {
-    const double g = m_closingSign[i] * static_cast<double>(b[static_cast<Eigen::Index>(i)]);
+    const double bi =
+        m_shared.empty() ? static_cast<double>(b[static_cast<Eigen::Index>(i)]) : m_loopWork[i];
+    const double g = m_closingSign[i] * bi;
     m_edgeWork[i] = g;
     const double t = m_conductance[At(m_closing[i])] * g;
     if (m_closingTo[i] >= 0) m_nodeWork[At(m_closingTo[i])] -= t;
@@ -179,6 +222,14 @@ void NodePreconditioner::Solve(const Eigen::Matrix<long double, Eigen::Dynamic, 
     const double pFrom = m_closingFrom[i] >= 0 ? m_nodeWork[At(m_closingFrom[i])] : 0.0;
     x[static_cast<Eigen::Index>(i)] = static_cast<long double>(
         m_closingSign[i] * m_conductance[At(m_closing[i])] * (m_edgeWork[i] + pTo - pFrom));
+  }
+  // C_S·x = δ_S: a loop read off a shared segment takes δ less the loops read before it.
+  for (std::size_t k = 0; k < m_shared.size(); ++k) {
+    const auto i = static_cast<Eigen::Index>(m_shared[k]);
+    double rest = m_closingSign[At(m_shared[k])] * static_cast<double>(x[i]);
+    for (int p = m_sharedStart[k]; p < m_sharedStart[k + 1]; ++p)
+      rest -= m_sharedSign[At(p)] * static_cast<double>(x[m_sharedLoop[At(p)]]);
+    x[i] = static_cast<long double>(m_closingSign[At(m_shared[k])] * rest);
   }
 }
 

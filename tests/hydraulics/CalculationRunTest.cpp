@@ -259,6 +259,23 @@ TEST(CalculationRun, SparseSolveAgreesWithDenseElimination) {
   }
 }
 
+// Whether some loop has no segment that lies in it alone.
+bool HasLoopWithoutOwnSegment(const NetworkStructure& net) {
+  std::vector<int> uses(net.segments.size(), 0);
+  for (const NetLoop& loop : net.loops) {
+    for (const NetLoopElement& e : loop.Elements) ++uses[static_cast<std::size_t>(e.Segment)];
+  }
+  for (const NetLoop& loop : net.loops) {
+    bool own = false;
+    for (const NetLoopElement& e : loop.Elements) {
+      const NetSegment& seg = net.segments[static_cast<std::size_t>(e.Segment)];
+      own = own || (uses[static_cast<std::size_t>(e.Segment)] == 1 && seg.Number < 10000);
+    }
+    if (!own) return true;
+  }
+  return false;
+}
+
 // Two runs of one network end alike: the same passes, stop texts, messages and selected
 // diameters, flows within `flowShare` of their size (at least 1) and heads within `head` m.
 void ExpectSameRun(const Document& a, const RunSummary& ra, const Document& b, const RunSummary& rb,
@@ -304,16 +321,16 @@ TEST(CalculationRun, MoreThan2000LoopsAgreeWithTheExactSteps) {
   ExpectCopiesAgree(fast.network, 1e-8);
 }
 
-// Networks entered in any order and partly against the flow, with pumps, one source or two:
-// whether the node system, the loop factor or the tree paths serve, the run takes the
-// passes and reaches the flows the dense elimination gives.
+// Networks entered in any order and partly against the flow, with pumps, one source or two
+// (rows in any order give loops without a segment of their own): whether the node system,
+// the loop factor or the tree paths serve, the run takes the passes, selects the diameters
+// and reaches the flows and heads the dense elimination gives.
 TEST(CalculationRun, EveryWayOfSolvingAgreesWithDenseElimination) {
   const test::MeshOptions shapes[] = {{6, 5, 1, 0.1, true, 1, true, false, 3},
                                       {8, 6, 2, 0.0, true, 1, true, true, 4},
                                       {7, 7, 0, 0.2, true, 1, false, true, 0},
                                       {10, 4, 1, 0.0, false, 1, true, true, 2}};
-  int byNodes = 0;
-  int byLoops = 0;
+  int shared = 0;
   for (test::MeshOptions shape : shapes) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
       shape.seed = seed;
@@ -324,10 +341,18 @@ TEST(CalculationRun, EveryWayOfSolvingAgreesWithDenseElimination) {
       EnterCalculationPage(sparse, dialogs);
       ASSERT_FALSE(sparse.analysis.AnalysisFailed);
       Document dense = sparse;
-      (LoopSystem(sparse.network).UsesNodes() ? byNodes : byLoops) += 1;
+      EXPECT_TRUE(LoopSystem(sparse.network).UsesNodes());
+      shared += HasLoopWithoutOwnSegment(sparse.network) ? 1 : 0;
       Document factored = sparse;
+      Document byLoops = sparse;
       RunControls controls;
       const RunSummary a = RunCalculation(sparse, 1, dialogs, controls);
+      RunOptions loopMatrix;
+      loopMatrix.nodeSystem = false;
+      const RunSummary l = RunCalculation(byLoops, 1, dialogs, controls, loopMatrix);
+      EXPECT_EQ(a.state.Factorisations, 0);
+      EXPECT_GT(l.state.Factorisations, 0);
+      EXPECT_EQ(l.nodeFactorisations, 0);
       const RunSummary b = RunCalculation(dense, 1, dialogs, controls, true, test::SolveDense);
       RunOptions reference;
       reference.referenceFactor = true;
@@ -335,13 +360,12 @@ TEST(CalculationRun, EveryWayOfSolvingAgreesWithDenseElimination) {
       ASSERT_TRUE(a.finished) << a.state.StopText;
       ASSERT_TRUE(b.finished) << b.state.StopText;
       ExpectSameRun(sparse, a, dense, b, 1e-10, 1e-8);
+      ExpectSameRun(byLoops, l, dense, b, 1e-10, 1e-8);
       // The exact steps by the sparse factor are those of the dense elimination.
       ExpectSameRun(factored, c, dense, b, 1e-10, 1e-8);
     }
   }
-  // Both ways were taken.
-  EXPECT_GT(byNodes, 0);
-  EXPECT_GT(byLoops, 0);
+  EXPECT_GT(shared, 0);
 }
 
 }  // namespace

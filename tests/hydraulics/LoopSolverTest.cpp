@@ -155,8 +155,8 @@ TEST(LoopSystem, PathSumsAgreeWithElementSums) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> resistance(0.5, 50.0);
   std::uniform_real_distribution<double> flow(-5.0, 5.0);
-  // Networks in rows outwards from the sources have loops with segments of their own: the
-  // node system serves there.
+  // Networks in rows outwards from the sources have loops with segments of their own, rows
+  // in any order also loops without: the node system serves both, unless it is not offered.
   struct Case {
     test::MeshOptions mesh;
     bool asPaths;
@@ -165,6 +165,7 @@ TEST(LoopSystem, PathSumsAgreeWithElementSums) {
   const Case cases[] = {
       {{5, 4, 2, 0.0, false, 3, true}, true, true}, {{9, 7, 1, 0.0, false, 5, true}, false, true},
       {{9, 7, 1, 0.1, true, 5, true}, true, false}, {{9, 7, 1, 0.1, true, 5, true}, false, false},
+      {{9, 7, 1, 0.1, true, 5, true}, true, true},  {{9, 7, 1, 0.1, true, 5, true}, false, true},
       {{6, 6, 0, 0.0, false, 1}, false, true},
   };
   for (const Case& c : cases) {
@@ -180,7 +181,7 @@ TEST(LoopSystem, PathSumsAgreeWithElementSums) {
     for (NetLoop& loop : net.loops) loop.HeadTerm = flow(random);
     // A loop given only by its elements.
     if (!c.asPaths) net.loops.back().Closing = kNone;
-    LoopSystem system(net);
+    LoopSystem system(net, c.byNodes);
     EXPECT_EQ(system.UsesTreePaths(), c.asPaths);
     system.Load(net);
     std::vector<long double> paths;
