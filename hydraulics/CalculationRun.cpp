@@ -2,6 +2,7 @@
 
 #include "hydraulics/Heads.h"
 #include "hydraulics/LoopSolver.h"
+#include "hydraulics/PassCycles.h"
 #include "hydraulics/Resistances.h"
 
 #include <cmath>
@@ -39,12 +40,38 @@ bool ResistancesFinite(CalcContext& calc) {
   return true;
 }
 
+// Counts what the run tells: a pass that shows something is no repeat of another.
+class CountingDialogs : public Dialogs {
+public:
+  explicit CountingDialogs(Dialogs& shown) : m_shown(shown) {}
+  void Information(const std::string& text) override {
+    ++count;
+    m_shown.Information(text);
+  }
+  void Error(const std::string& text) override {
+    ++count;
+    m_shown.Error(text);
+  }
+  bool AskYesNo(const std::string& text) override {
+    ++count;
+    return m_shown.AskYesNo(text);
+  }
+  Answer AskYesNoCancel(const std::string& text) override {
+    ++count;
+    return m_shown.AskYesNoCancel(text);
+  }
+  std::size_t count = 0;
+
+private:
+  Dialogs& m_shown;
+};
+
 }  // namespace
 
 RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunControls& controls,
                           bool schematicAvailable, ReferenceSolve referenceSolve) {
   return RunCalculation(doc, variant, dialogs, controls,
-                        RunOptions{schematicAvailable, referenceSolve, false, true});
+                        RunOptions{schematicAvailable, referenceSolve, false, true, true});
 }
 
 RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunControls& controls,
@@ -55,11 +82,16 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
   run.Variant = variant;
   run.referenceSolve = options.referenceSolve;
   run.referenceFactor = options.referenceFactor;
-  CalcContext calc{doc, run, dialogs};
+  CountingDialogs counted(dialogs);
+  CalcContext calc{doc, run, counted};
   NetworkStructure& net = doc.network;
 
   WarnMissingDiameters(calc);
   LoopSystem system(net, options.nodeSystem);
+  PassCycles cycles;
+  auto messages = [&] {
+    return counted.count + doc.resultsReport.size() + doc.analysisReport.size();
+  };
   std::vector<ResistanceWalk> walks;
   for (int root : net.roots) walks.push_back(PlanResistances(calc, net.segments[At(root)].EndNode));
   do {
@@ -79,6 +111,15 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
     if (net.LoopCount() > 0) {
       SetLoopConstants(calc, system);
       SolveLoops(calc, system);
+    }
+    // A cycle of passes goes on to the last pass: the one before it follows at once.
+    if (options.skipCycles && run.Changed && !run.StopFlag && run.PassNumber >= 2 &&
+        run.PassNumber < kMaxPasses - 1 &&
+        cycles.Record(run.PassNumber, net, system, run.NewtonSteps, messages())) {
+      summary.cyclePeriod = cycles.Period();
+      summary.skippedPasses = kMaxPasses - 1 - run.PassNumber;
+      run.NewtonSteps = cycles.JumpTo(kMaxPasses - 1, net, system);
+      run.PassNumber = kMaxPasses - 1;
     }
   } while (run.Changed && !run.StopFlag && run.PassNumber != kMaxPasses);
   run.Factorisations = system.Factorisations();

@@ -25,6 +25,8 @@ struct RunSummary {
   bool finished = false;  // heads and results were written
   RunState state;
   int nodeFactorisations = 0;  // of the node system that preconditions the Newton steps
+  int cyclePeriod = 0;         // of the passes found to repeat, 0: none
+  int skippedPasses = 0;       // passes of that cycle not computed
 };
 
 // How a run solves its Newton steps (the reference paths are for the tests and benchmarks).
@@ -33,6 +35,9 @@ struct RunOptions {
   ReferenceSolve referenceSolve = nullptr;
   bool referenceFactor = false;  // RunState::referenceFactor
   bool nodeSystem = true;        // the node system may serve the Newton steps
+  // Passes that repeat earlier ones are not computed again (PassCycles); the tests compare
+  // with a run of every pass.
+  bool skipCycles = true;
 };
 
 // The whole run of a variant on the structure of the last analysis. Labels go into

@@ -7,6 +7,7 @@
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 
+#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,29 @@ public:
   void Correct(const std::vector<long double>& x, NetworkStructure& net);
   // The next step factorises J anew.
   void ForgetFactor() { m_loopUse.have = m_nodeUse.have = false; }
+  // What, besides the flows and resistances, decides the next steps: whether a factor is at
+  // hand and what its reuse has cost, and the factorisations so far (equal counts: the same
+  // factors).
+  struct FactorState {
+    bool nodeHave = false;
+    int nodeExcess = 0;
+    int nodeFactorisations = 0;
+    bool loopHave = false;
+    int loopExcess = 0;
+    int factorisations = 0;
+    bool operator==(const FactorState&) const = default;
+  };
+  FactorState CurrentFactorState() const {
+    return {m_nodeUse.have, m_nodeUse.excessSteps, m_nodeFactorisations,
+            m_loopUse.have, m_loopUse.excessSteps, m_factorisations};
+  }
+  // Takes back a state of the same factors (the same factorisation counts).
+  void RestoreFactorState(const FactorState& state) {
+    assert(state.nodeFactorisations == m_nodeFactorisations &&
+           state.factorisations == m_factorisations);
+    m_nodeUse = {state.nodeHave, state.nodeExcess};
+    m_loopUse = {state.loopHave, state.loopExcess};
+  }
   // Factorisations of the loop matrix, and of the node system.
   int Factorisations() const { return m_factorisations; }
   int NodeFactorisations() const { return m_nodeFactorisations; }
