@@ -211,7 +211,7 @@ CommandOutcome FillGridRow(Document& doc, int row, const RowClipboard& clipboard
   }
   TextGrid::Row cells = *clipboard.cells;
   for (Cell& cell : cells) {
-    if (const auto* losses = std::get_if<TMOporList>(&cell.record)) {
+    if (const auto* losses = cell.record.Get<TMOporList>()) {
       cell.record = CopyLocalLossPieces(*losses);
     }
   }

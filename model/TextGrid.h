@@ -6,6 +6,7 @@
 #include "model/Records.h"
 
 #include <cassert>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,9 +16,53 @@ namespace telva {
 using CellRecord = std::variant<std::monostate, TWycof, TkierunekOdcinka, TdaneNWP,
                                 TdodatkoweDaneNWK, TPrzylaczeList, TMOporList, TPompaList>;
 
+// A cell's record, kept apart from the cell: most cells have none, and a table of ten
+// thousand rows holds a quarter of a million cells. A value like the record itself: copying
+// copies it, no record compares equal to std::monostate.
+class CellRecordBox {
+public:
+  CellRecordBox() = default;
+  CellRecordBox(const CellRecordBox& other)
+      : m_record(other.m_record ? std::make_unique<CellRecord>(*other.m_record) : nullptr) {}
+  CellRecordBox(CellRecordBox&&) noexcept = default;
+  CellRecordBox& operator=(const CellRecordBox& other) {
+    if (this != &other) *this = CellRecordBox(other);
+    return *this;
+  }
+  CellRecordBox& operator=(CellRecordBox&&) noexcept = default;
+  CellRecordBox& operator=(CellRecord record) {
+    if (std::holds_alternative<std::monostate>(record)) {
+      m_record.reset();
+    } else if (m_record) {
+      *m_record = std::move(record);
+    } else {
+      m_record = std::make_unique<CellRecord>(std::move(record));
+    }
+    return *this;
+  }
+
+  bool Empty() const { return m_record == nullptr; }
+  // The record of type T, or null.
+  template <typename T>
+  const T* Get() const {
+    return m_record ? std::get_if<T>(m_record.get()) : nullptr;
+  }
+  template <typename T>
+  T* Get() {
+    return m_record ? std::get_if<T>(m_record.get()) : nullptr;
+  }
+  bool operator==(const CellRecordBox& other) const {
+    if (!m_record || !other.m_record) return Empty() && other.Empty();
+    return *m_record == *other.m_record;
+  }
+
+private:
+  std::unique_ptr<CellRecord> m_record;  // null: no record
+};
+
 struct Cell {
   std::string text;
-  CellRecord record;
+  CellRecordBox record;
   bool operator==(const Cell&) const = default;
 };
 
@@ -46,24 +91,22 @@ public:
   // The record of type T in the cell, or null.
   template <typename T>
   const T* Record(int row, int col) const {
-    return std::get_if<T>(&At(row, col).record);
+    return At(row, col).record.template Get<T>();
   }
   template <typename T>
   T* Record(int row, int col) {
-    return std::get_if<T>(&At(row, col).record);
+    return At(row, col).record.template Get<T>();
   }
   // The record of type T, created with its defaults when the cell has none of that type.
   template <typename T>
   T& EnsureRecord(int row, int col) {
-    CellRecord& r = At(row, col).record;
-    if (!std::holds_alternative<T>(r)) r = T{};
-    return std::get<T>(r);
+    CellRecordBox& r = At(row, col).record;
+    if (r.Get<T>() == nullptr) r = T{};
+    return *r.Get<T>();
   }
   void SetRecord(int row, int col, CellRecord record) { At(row, col).record = std::move(record); }
   void ClearRecord(int row, int col) { At(row, col).record = std::monostate{}; }
-  bool HasRecord(int row, int col) const {
-    return !std::holds_alternative<std::monostate>(At(row, col).record);
-  }
+  bool HasRecord(int row, int col) const { return !At(row, col).record.Empty(); }
 
   const Cell& CellAt(int row, int col) const { return At(row, col); }
   const Row& RowAt(int row) const { return m_rows[Index(row)]; }

@@ -247,7 +247,8 @@ TEST(FillRow, TakesTheRowAsItWasWhenCopied) {
 
   // The filled row's records are its own.
   doc.grid.Record<TPompaList>(5, Grid::Pump)->Variants[0].CoefA = 5.0;
-  EXPECT_EQ(std::get<TPompaList>((*clipboard.cells)[Grid::Pump].record).Variants[0].CoefA, 30.0);
+  ASSERT_NE((*clipboard.cells)[Grid::Pump].record.Get<TPompaList>(), nullptr);
+  EXPECT_EQ((*clipboard.cells)[Grid::Pump].record.Get<TPompaList>()->Variants[0].CoefA, 30.0);
 }
 
 TEST(FillRow, RefusalAndRepeatedNumber) {
