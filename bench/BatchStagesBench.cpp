@@ -31,11 +31,8 @@ CaseFiles WriteCase(const bench::LargeNetworkCase& c) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
   const std::string base = (folder / (std::string("telva-stages-") + c.name)).string();
   CaseFiles files{base + ".tlv", base + ".rur", base + ".csv"};
-  Document doc = test::MeshNetwork(c.mesh);
+  Document doc = bench::LargeNetwork(c);
   SilentDialogs dialogs;
-  BuildNodeObjects(doc, 1, doc.grid.RowCount() - 1, true);
-  ValidateTable(doc, TableKind::Sources, dialogs);
-  ValidateTable(doc, TableKind::Network, dialogs);
   WriteNetworkFile(doc, files.data, dialogs);
   WritePipeCatalogue(doc, files.catalogue, dialogs);
   return files;

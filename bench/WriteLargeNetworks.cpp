@@ -18,11 +18,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
   for (const telva::bench::LargeNetworkCase& c : telva::bench::kLargeNetworks) {
-    telva::Document doc = telva::test::MeshNetwork(c.mesh);
+    telva::Document doc = telva::bench::LargeNetwork(c);
     telva::SilentDialogs dialogs;
-    telva::BuildNodeObjects(doc, 1, doc.grid.RowCount() - 1, true);
-    telva::ValidateTable(doc, telva::TableKind::Sources, dialogs);
-    telva::ValidateTable(doc, telva::TableKind::Network, dialogs);
     const std::string base = (folder / c.name).string();
     if (!telva::WriteNetworkFile(doc, base + ".tlv", dialogs) ||
         !telva::WritePipeCatalogue(doc, base + ".rur", dialogs)) {

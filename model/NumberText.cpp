@@ -362,6 +362,18 @@ std::string ShortestText(double value) {
   return std::string(buf.data(), res.ptr);
 }
 
+void AppendShortestText(std::string& out, double value) {
+  ShortBuffer buf;
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  out.append(buf.data(), res.ptr);
+}
+
+void AppendIntText(std::string& out, long long value) {
+  ShortBuffer buf;
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  out.append(buf.data(), res.ptr);
+}
+
 long long RoundHalfEven(double value) {
   if (std::isnan(value)) return 0;
   // 2^63 is exact in double; every double below it in magnitude fits after rounding.

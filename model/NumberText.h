@@ -52,6 +52,9 @@ std::string IntText(long long value);
 // The shortest text that reads back with StrToReal as exactly the same double ("0.1",
 // "1e+20", "-0").
 std::string ShortestText(double value);
+// ShortestText and IntText appended to `out`, without a string of their own.
+void AppendShortestText(std::string& out, double value);
+void AppendIntText(std::string& out, long long value);
 
 // Rounds to the nearest integer, halves to even (canvas coordinates). Values beyond the range
 // of long long clamp to its limits; NaN gives 0.

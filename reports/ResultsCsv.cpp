@@ -4,20 +4,24 @@
 #include "model/CellText.h"
 #include "model/NumberText.h"
 
-#include <iterator>
+#include <string_view>
 
 namespace telva {
 
 namespace {
 
-std::string CsvName(const std::string& text) {
-  if (text.find_first_of(",\"") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+// A name as a CSV field, quoted when it holds a comma or a quote.
+void AppendCsvName(std::string& line, std::string_view text) {
+  if (text.find_first_of(",\"") == std::string_view::npos) {
+    line += text;
+    return;
   }
-  return quoted + "\"";
+  line += '"';
+  for (char c : text) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
 }
 
 }  // namespace
@@ -47,25 +51,32 @@ std::vector<std::string> SegmentResultsCsv(const Document& doc) {
         net.nodes[static_cast<std::size_t>(startOf[static_cast<std::size_t>(s)])];
     const NetNode& end = net.nodes[static_cast<std::size_t>(seg.EndNode)];
     const SegmentHeadTerms terms = HeadTermsOf(net, seg, doc.settings);
-    const std::string pumpHead = terms.hasPump ? ShortestText(terms.pumpHead) : std::string();
-    const double headLoss = terms.delta;
-    const std::string fields[] = {IntText(seg.Number),
-                                  CsvName(CellName(doc.grid.Text(r, Grid::StartNode))),
-                                  CsvName(CellName(doc.grid.Text(r, Grid::EndNode))),
-                                  CsvName(seg.DnName),
-                                  ShortestText(seg.InsideDiameter),
-                                  ShortestText(seg.Length),
-                                  ShortestText(seg.Flow),
-                                  ShortestText(seg.Velocity),
-                                  ShortestText(seg.UnitLoss),
-                                  ShortestText(headLoss),
-                                  ShortestText(start.SourceLevel),
-                                  ShortestText(end.SourceLevel),
-                                  ShortestText(start.SourceLevel - start.Terrain),
-                                  ShortestText(end.SourceLevel - end.Terrain),
-                                  pumpHead};
-    std::string line = fields[0];
-    for (std::size_t f = 1; f < std::size(fields); ++f) line += "," + fields[f];
+    // The fields straight into the line, without a string of their own.
+    std::string line;
+    line.reserve(192);
+    AppendIntText(line, seg.Number);
+    line += ',';
+    AppendCsvName(line, CellName(doc.grid.Text(r, Grid::StartNode)));
+    line += ',';
+    AppendCsvName(line, CellName(doc.grid.Text(r, Grid::EndNode)));
+    line += ',';
+    AppendCsvName(line, seg.DnName);
+    const double numbers[] = {seg.InsideDiameter,
+                              seg.Length,
+                              seg.Flow,
+                              seg.Velocity,
+                              seg.UnitLoss,
+                              terms.delta,
+                              start.SourceLevel,
+                              end.SourceLevel,
+                              start.SourceLevel - start.Terrain,
+                              end.SourceLevel - end.Terrain};
+    for (double value : numbers) {
+      line += ',';
+      AppendShortestText(line, value);
+    }
+    line += ',';
+    if (terms.hasPump) AppendShortestText(line, terms.pumpHead);
     lines.push_back(std::move(line));
   }
   return lines;
