@@ -159,7 +159,7 @@ bool LoopSystem::BuildPattern() {
   if (m_size > 0) {
     m_matrixD = m_matrix.cast<double>();
     m_ldltD.analyzePattern(m_matrixD);
-    const long long factor = m_ldltD.matrixL().nestedExpression().nonZeros();
+    const long long factor = m_ldltD.AnalysedNonZeros();
     if (static_cast<long long>(inner.size()) + factor > kMaxLoopMatrixEntries) {
       m_tooLarge = true;
       m_matrix = Matrix();

@@ -194,7 +194,12 @@ private:
   Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>> m_ldlt;
   bool m_ldltAnalysed = false;
   MatrixD m_matrixD;  // the same pattern in double
-  Eigen::SimplicialLDLT<MatrixD, Eigen::Lower, Eigen::AMDOrdering<int>> m_ldltD;
+  class DoubleLdlt : public Eigen::SimplicialLDLT<MatrixD, Eigen::Lower, Eigen::AMDOrdering<int>> {
+  public:
+    // Entries of L as analysed, before a factorisation.
+    Eigen::Index AnalysedNonZeros() const { return this->m_matrix.nonZeros(); }
+  };
+  DoubleLdlt m_ldltD;
   mutable std::vector<double> m_factorWork;
   std::unique_ptr<NodePreconditioner> m_nodes;  // when the loops allow it
   // Whether a factor is at hand, and the refinement steps it cost beyond a new one's.
