@@ -55,7 +55,10 @@ void TextGrid::ClearRow(int row) {
 }
 
 void TextGrid::SetRow(int row, Row cells) {
-  cells.resize(static_cast<std::size_t>(m_storedColCount));
+  // Room for the stored columns exactly: growing by resize alone would leave a third more.
+  const auto stored = static_cast<std::size_t>(m_storedColCount);
+  if (cells.capacity() < stored) cells.reserve(stored);
+  cells.resize(stored);
   m_rows[Index(row)] = std::move(cells);
 }
 
