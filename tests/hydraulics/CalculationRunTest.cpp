@@ -123,6 +123,49 @@ TEST(CalculationRun, TwoThousandParallelPipesShareTheFlowEqually) {
   ExpectCopiesAgree(doc.network, 1e-9);
 }
 
+// 4501 pipes of different lengths side by side: the node system calculates them (every
+// pipe loses the same head); the loop matrix of their 4500 loops, all sharing one pipe,
+// would hold 10 million entries, beyond its bound, and a run held to it stops with its text
+// instead of filling the memory.
+TEST(CalculationRun, TheLoopMatrixStaysWithinItsBound) {
+  Document doc = NewDocument();
+  Catalogue(doc);
+  SetRows(doc.zrodlaGrid, {{"Z", "150", "100", "0", "0"}});
+  constexpr int kPipes = 4501;
+  std::vector<std::vector<std::string>> rows = {NetRow("1", "Z", "A", "100", "0")};
+  for (int p = 0; p < kPipes; ++p)
+    rows.push_back(
+        NetRow(std::to_string(p + 2), "A", "B", std::to_string(100 + p % 7 * 10), "0", "100"));
+  SetRows(doc.grid, rows);
+  doc.grid.SetText(2, Grid::NodeDemand, "4501");
+  ScriptedDialogs dialogs;
+  EnterCalculationPage(doc, dialogs);
+  ASSERT_FALSE(doc.analysis.AnalysisFailed);
+  ASSERT_EQ(doc.network.LoopCount(), kPipes - 1);
+  Document byLoops = doc;
+  RunControls controls;
+  const RunSummary byNodes = RunCalculation(doc, 1, dialogs, controls);
+  ASSERT_TRUE(byNodes.finished) << byNodes.state.StopText;
+  double sum = 0.0;
+  const NetSegment& first = Numbered(doc, 2);
+  for (int p = 0; p < kPipes; ++p) {
+    const NetSegment& pipe = Numbered(doc, p + 2);
+    sum += pipe.Flow;
+    EXPECT_NEAR(pipe.Resistance * pipe.Flow * pipe.Flow, first.Resistance * first.Flow * first.Flow,
+                1e-9)
+        << p;
+  }
+  EXPECT_NEAR(sum, 4501.0, 1e-6);
+  RunOptions loopMatrix;
+  loopMatrix.nodeSystem = false;
+  const RunSummary stopped = RunCalculation(byLoops, 1, dialogs, controls, loopMatrix);
+  EXPECT_FALSE(stopped.finished);
+  EXPECT_EQ(byLoops.calc.Report1, "Obliczenia nie zostały zakończone");
+  EXPECT_EQ(stopped.state.StopText,
+            "Brak rozwiązania: oczka sieci mają zbyt wiele wspólnych odcinków, by ich układ "
+            "równań zmieścił się w pamięci.");
+}
+
 TEST(CalculationRun, TwoSourcesAtDifferentLevels) {
   Document doc = NewDocument();
   Catalogue(doc);
