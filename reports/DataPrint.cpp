@@ -16,11 +16,10 @@ namespace telva {
 namespace {
 
 using pagegrid::Centre;
+using pagegrid::HeadingBands;
 using pagegrid::Left;
 using pagegrid::Right;
 using pagegrid::Small;
-
-constexpr draw::Rgb kGrey{192, 192, 192};
 
 // A row of a table that holds nothing at all in the given columns (the empty new row).
 bool EmptyRow(const TextGrid& grid, int row, int lastColumn) {
@@ -140,12 +139,9 @@ void DataPage::Header() {
 void DataPage::SourcesHeading() {
   const std::int64_t x0 = m_b.x0;
   m_canvas.pen = {draw::kBlack, m_setup.printUnit / 2};
-  m_canvas.brush = kGrey;
-  m_canvas.DrawRectangle({x0, Y(n()) - m_h / 4, B(10), Y(n() + 1)});
-  Centre(m_canvas, x0, B(10), Y(n()), "D A N E  dla węzłów początkowych \"Pocz\"");
-  m_canvas.brush = draw::kWhite;
+  HeadingBands(m_canvas, {{x0, B(10), "D A N E  dla węzłów początkowych \"Pocz\""}},
+               Y(n()) - m_h / 4, Y(n()), Y(n() + 1), Y(n() + 4));
   ++n();
-  m_canvas.DrawRectangle({x0, Y(n()), B(10), Y(n() + 3)});
   Right(m_canvas, B(3), Y(n()), "Pocz");
   Right(m_canvas, B(6), Y(n()), "Rzędna");
   Right(m_canvas, B(7), Y(n()), "Rzędna");
@@ -193,17 +189,11 @@ void DataPage::NewPage() {
 void DataPage::ColumnHeading() {
   const std::int64_t x0 = m_b.x0;
   const std::int64_t w0 = W("0");
-  const std::array<std::array<std::int64_t, 2>, 2> spans = {
-      {{x0, B(10)}, {B(10) + w0, m_b.r - w0 / 2}}};
-  const std::array<std::string, 2> titles = {"D A N E  dla odcinków,", "dla węzłów \"Konc\""};
   m_canvas.pen = {draw::kBlack, m_setup.printUnit / 2};
-  m_canvas.brush = kGrey;
-  for (std::size_t i = 0; i < spans.size(); ++i) {
-    m_canvas.DrawRectangle({spans[i][0], Y(n()) - m_h / 4, spans[i][1], Y(n() + 1)});
-    Centre(m_canvas, spans[i][0], spans[i][1], Y(n()), titles[i]);
-  }
-  m_canvas.brush = draw::kWhite;
-  for (const auto& span : spans) m_canvas.DrawRectangle({span[0], Y(n() + 1), span[1], Y(n() + 4)});
+  HeadingBands(
+      m_canvas,
+      {{x0, B(10), "D A N E  dla odcinków,"}, {B(10) + w0, m_b.r - w0 / 2, "dla węzłów \"Konc\""}},
+      Y(n()) - m_h / 4, Y(n()), Y(n() + 1), Y(n() + 4));
   const std::int64_t y1 = Y(n() + 1);
   const std::int64_t y2 = Y(n() + 2);
   const std::int64_t y3 = Y(n() + 3);

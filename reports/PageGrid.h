@@ -5,6 +5,7 @@
 #include "reports/Primitives.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace telva::pagegrid {
@@ -30,6 +31,31 @@ inline void Right(draw::Canvas& canvas, std::int64_t x, std::int64_t y, std::str
 inline void Centre(draw::Canvas& canvas, std::int64_t left, std::int64_t right, std::int64_t y,
                    std::string_view text) {
   canvas.DrawText({(left + right) / 2, y}, text, 0, draw::Anchor::TopCentre);
+}
+
+// Grey of the heading bands.
+inline constexpr draw::Rgb kHeadingGrey{192, 192, 192};
+
+struct HeadingSpan {
+  std::int64_t left = 0;
+  std::int64_t right = 0;
+  std::string_view title;
+};
+
+// Heading bands side by side, in the canvas's pen: each title centred at `titleY` in a grey box
+// from `boxTop` down to `frameTop`, then under every box a white frame down to `frameBottom`.
+inline void HeadingBands(draw::Canvas& canvas, std::initializer_list<HeadingSpan> spans,
+                         std::int64_t boxTop, std::int64_t titleY, std::int64_t frameTop,
+                         std::int64_t frameBottom) {
+  canvas.brush = kHeadingGrey;
+  for (const HeadingSpan& span : spans) {
+    canvas.DrawRectangle({span.left, boxTop, span.right, frameTop});
+    Centre(canvas, span.left, span.right, titleY, span.title);
+  }
+  canvas.brush = draw::kWhite;
+  for (const HeadingSpan& span : spans) {
+    canvas.DrawRectangle({span.left, frameTop, span.right, frameBottom});
+  }
 }
 
 // A text two points below the current size, lowered by half the difference of the heights.

@@ -2,14 +2,12 @@
 
 #include "reports/DeviceTerms.h"
 #include "reports/PaintPrimitives.h"
+#include "reports/PdfFile.h"
 #include "reports/PiezoPages.h"
 #include "reports/SchematicPrint.h"
 #include "reports/TitleBlock.h"
 
-#include <QGuiApplication>
-#include <QMarginsF>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -38,25 +36,13 @@ bool PaintChartPages(QPagedPaintDevice& device, const Document& doc, const Route
 
 bool WritePiezoPdf(const Document& doc, int perPage, const std::array<draw::Rgb, 3>& colours,
                    const std::string& path, Dialogs& dialogs, std::string& error) {
-  int argc = 1;
-  char name[] = "telva-calc";
-  char* argv[] = {name, nullptr};
-  std::unique_ptr<QGuiApplication> app;
-  if (QCoreApplication::instance() == nullptr) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
+  const PrintingApplication application;
   const RouteList routes = CollectRoutes(doc);
   std::vector<std::size_t> selected(routes.routes.size());
   std::iota(selected.begin(), selected.end(), std::size_t{0});
   QPdfWriter writer(Q(path));
-  writer.setResolution(600);
-  writer.setTitle(Q(kPiezoJobTitle));
-  writer.setCreator(Q(kIdentificationLine));
-  writer.setPageLayout(
-      QPageLayout(QPageSize(QPageSize::A4),
-                  ChartsLandscape(perPage) ? QPageLayout::Landscape : QPageLayout::Portrait,
-                  QMarginsF(5.0, 5.0, 5.0, 5.0), QPageLayout::Millimeter));
+  SetUpPdfPage(writer, kPiezoJobTitle,
+               ChartsLandscape(perPage) ? QPageLayout::Landscape : QPageLayout::Portrait);
   if (!PaintChartPages(writer, doc, routes, selected, perPage, colours, TodayText(), dialogs)) {
     error = "Nie można zapisać pliku " + path + ".";
     return false;

@@ -18,8 +18,6 @@ using pagegrid::Centre;
 using pagegrid::Left;
 using pagegrid::Right;
 
-constexpr draw::Rgb kGrey{192, 192, 192};
-
 // Names compared as text ignoring case: "100" before "25"; Polish letters by their bytes.
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -149,7 +147,7 @@ void PipePage::Render() {
 
 void PipePage::ColumnHeading() {
   m_canvas.pen = {draw::kBlack, m_setup.printUnit / 2};
-  m_canvas.brush = kGrey;
+  m_canvas.brush = pagegrid::kHeadingGrey;
   m_canvas.DrawRectangle({m_x0, Y(n()), m_p[8], Y(n() + 2)});
   const std::int64_t y = Y(n());
   Left(m_canvas, m_p[1], y, "Dn");

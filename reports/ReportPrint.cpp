@@ -2,13 +2,11 @@
 
 #include "reports/DeviceTerms.h"
 #include "reports/PaintPrimitives.h"
+#include "reports/PdfFile.h"
 #include "reports/SchematicPrint.h"
 #include "reports/TitleBlock.h"
 
-#include <QGuiApplication>
-#include <QMarginsF>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -53,20 +51,9 @@ bool PrintOn(QPrinter& printer, const char* jobTitle, const std::string& dataFil
 
 bool WritePdf(const char* jobTitle, const std::string& path, std::string& error,
               const std::string& dataFile, const Render& render) {
-  int argc = 1;
-  char name[] = "telva-calc";
-  char* argv[] = {name, nullptr};
-  std::unique_ptr<QGuiApplication> app;
-  if (QCoreApplication::instance() == nullptr) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
+  const PrintingApplication application;
   QPdfWriter writer(Q(path));
-  writer.setResolution(600);
-  writer.setTitle(Q(jobTitle));
-  writer.setCreator(Q(kIdentificationLine));
-  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                   QMarginsF(5.0, 5.0, 5.0, 5.0), QPageLayout::Millimeter));
+  SetUpPdfPage(writer, jobTitle, QPageLayout::Portrait);
   if (!PaintPages(writer, PageSetupOf(writer, TodayText(), dataFile), render)) {
     error = "Nie można zapisać pliku " + path + ".";
     return false;

@@ -16,11 +16,10 @@ namespace telva {
 namespace {
 
 using pagegrid::Centre;
+using pagegrid::HeadingBands;
 using pagegrid::Left;
 using pagegrid::Right;
 using pagegrid::Small;
-
-constexpr draw::Rgb kGrey{192, 192, 192};
 
 std::string General(double value) { return FormatGeneral(value, 8); }
 std::string Fixed(double value, int decimals) { return FormatField(value, 0, decimals); }
@@ -192,12 +191,9 @@ void ResultsPage::NewPage() {
 void ResultsPage::SourcesHeading() {
   const std::int64_t x0 = m_a.x0;
   m_canvas.pen = {draw::kBlack, RowPen()};
-  m_canvas.brush = kGrey;
-  m_canvas.DrawRectangle({x0, Y(n()) - m_h / 4, A(11), Y(n() + 1)});
-  Centre(m_canvas, x0, A(11), Y(n()), "D A N E  dla węzłów początkowych \"Pocz\"");
-  m_canvas.brush = draw::kWhite;
+  HeadingBands(m_canvas, {{x0, A(11), "D A N E  dla węzłów początkowych \"Pocz\""}},
+               Y(n()) - m_h / 4, Y(n()), Y(n() + 1), Y(n() + 4));
   ++n();
-  m_canvas.DrawRectangle({x0, Y(n()), A(11), Y(n() + 3)});
   const std::int64_t y = Y(n());
   Left(m_canvas, A(1) - W("Od"), y, "Odc");
   Right(m_canvas, A(3), y, "Pocz");
@@ -263,18 +259,12 @@ void ResultsPage::SourcesAndWarnings() {
 void ResultsPage::ColumnHeading() {
   const std::int64_t x0 = m_a.x0;
   const std::int64_t w0 = W("0");
-  const std::array<std::array<std::int64_t, 2>, 3> spans = {
-      {{x0, A(11)}, {A(11) + w0, A(17) - w0 / 2}, {A(17) + w0 / 2, A(24)}}};
-  const std::array<std::string, 3> titles = {"D A N E  dla odcinków,", "dla węzłów \"Końc\"",
-                                             "W Y N I K I"};
   m_canvas.pen = {draw::kBlack, m_setup.printUnit / 2};
-  m_canvas.brush = kGrey;
-  for (std::size_t i = 0; i < spans.size(); ++i) {
-    m_canvas.DrawRectangle({spans[i][0], Y(n()) - m_h / 4, spans[i][1], Y(n() + 1)});
-    Centre(m_canvas, spans[i][0], spans[i][1], Y(n()), titles[i]);
-  }
-  m_canvas.brush = draw::kWhite;
-  for (const auto& span : spans) m_canvas.DrawRectangle({span[0], Y(n() + 1), span[1], Y(n() + 4)});
+  HeadingBands(m_canvas,
+               {{x0, A(11), "D A N E  dla odcinków,"},
+                {A(11) + w0, A(17) - w0 / 2, "dla węzłów \"Końc\""},
+                {A(17) + w0 / 2, A(24), "W Y N I K I"}},
+               Y(n()) - m_h / 4, Y(n()), Y(n() + 1), Y(n() + 4));
   const std::int64_t y1 = Y(n() + 1);
   const std::int64_t y2 = Y(n() + 2);
   const std::int64_t y3 = Y(n() + 3);

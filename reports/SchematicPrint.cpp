@@ -2,12 +2,10 @@
 
 #include "reports/DeviceTerms.h"
 #include "reports/PaintPrimitives.h"
+#include "reports/PdfFile.h"
 #include "reports/ResultsText.h"
 
-#include <QGuiApplication>
-#include <QMarginsF>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -42,20 +40,9 @@ bool PaintSchematicPage(QPagedPaintDevice& device, const Document& doc, const Ne
 
 bool WriteSchematicPdf(const Document& doc, const SchematicOptions& options,
                        const std::string& path, std::string& error) {
-  int argc = 1;
-  char name[] = "telva-calc";
-  char* argv[] = {name, nullptr};
-  std::unique_ptr<QGuiApplication> app;
-  if (QCoreApplication::instance() == nullptr) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
+  const PrintingApplication application;
   QPdfWriter writer(Q(path));
-  writer.setResolution(600);
-  writer.setTitle(Q(kSchematicJobTitle));
-  writer.setCreator(Q(kIdentificationLine));
-  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                   QMarginsF(5.0, 5.0, 5.0, 5.0), QPageLayout::Millimeter));
+  SetUpPdfPage(writer, kSchematicJobTitle, QPageLayout::Landscape);
   if (!PaintSchematicPage(writer, doc, doc.schematic.View, options, TodayText(), error)) {
     if (error.empty()) error = "Nie można zapisać pliku " + path + ".";
     return false;
