@@ -4,6 +4,7 @@
 #include "reports/PiezoPages.h"
 #include "reports/PiezoRoutes.h"
 #include "reports/TitleBlock.h"
+#include "tests/reports/DrawingChecks.h"
 
 #include "hydraulics/CalculationRun.h"
 #include "model/CalculationPage.h"
@@ -22,27 +23,12 @@
 namespace telva {
 namespace {
 
+using test::All;
+using test::FixedMeasurer;
+
 using test::NetRow;
 using test::ScriptedDialogs;
 using test::SetRows;
-
-// Six device units a character at 8 points, a line of 1.5 × the size in points.
-class FixedMeasurer : public draw::TextMeasurer {
-public:
-  std::int64_t Width(std::string_view text, double points) const override {
-    return std::llround(static_cast<double>(Utf8Length(text)) * points * 0.75);
-  }
-  std::int64_t Height(double points) const override { return std::llround(points * 1.5); }
-};
-
-template <typename T>
-std::vector<T> All(const draw::DrawList& list) {
-  std::vector<T> out;
-  for (const draw::Primitive& p : list.items) {
-    if (const T* item = std::get_if<T>(&p)) out.push_back(*item);
-  }
-  return out;
-}
 
 std::vector<std::string> Texts(const draw::DrawList& list) {
   std::vector<std::string> texts;

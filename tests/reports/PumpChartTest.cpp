@@ -2,6 +2,7 @@
 // text sizes: U = 40, S = 6, the axes meet at (114, 400), flows run from x 154 to 626 and the
 // largest head lies at y 120.
 #include "reports/PumpChart.h"
+#include "tests/reports/DrawingChecks.h"
 
 #include "hydraulics/Pumps.h"
 #include "model/Utf8.h"
@@ -18,31 +19,15 @@
 namespace telva {
 namespace {
 
-using draw::Point;
+using test::All;
+using test::FixedMeasurer;
 
-// 0.75 × the size in points a character, a line of 1.5 × the size: at 9 points a character
-// is 6.75 units wide (rounded per text) and a line 14 high.
-class FixedMeasurer : public draw::TextMeasurer {
-public:
-  std::int64_t Width(std::string_view text, double points) const override {
-    return std::llround(static_cast<double>(Utf8Length(text)) * points * 0.75);
-  }
-  std::int64_t Height(double points) const override { return std::llround(points * 1.5); }
-};
+using draw::Point;
 
 constexpr std::int64_t kWidth = 800;
 constexpr std::int64_t kHeight = 600;
 constexpr std::int64_t kLine = 14;
 constexpr std::int64_t kFlowLabelTop = 412;  // axis 400 + 2S
-
-template <typename T>
-std::vector<T> All(const draw::DrawList& list) {
-  std::vector<T> out;
-  for (const draw::Primitive& p : list.items) {
-    if (const T* item = std::get_if<T>(&p)) out.push_back(*item);
-  }
-  return out;
-}
 
 const draw::Text* FindText(const draw::DrawList& list, const std::string& text) {
   for (const draw::Primitive& p : list.items) {

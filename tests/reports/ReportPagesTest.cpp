@@ -1,4 +1,5 @@
 #include "reports/ReportPages.h"
+#include "tests/reports/DrawingChecks.h"
 
 #include "model/NumberText.h"
 #include "model/Utf8.h"
@@ -17,19 +18,12 @@
 namespace telva {
 namespace {
 
+using test::FixedMeasurer;
+
 using test::BasicNetwork;
 using test::BlocksNetwork;
 using test::Chain;
 using test::kDate;
-
-// Every character as wide as 3/4 of its size, a line 1.5 sizes high.
-class FixedMeasurer : public draw::TextMeasurer {
-public:
-  std::int64_t Width(std::string_view text, double points) const override {
-    return std::llround(static_cast<double>(Utf8Length(text)) * points * 0.75);
-  }
-  std::int64_t Height(double points) const override { return std::llround(points * 1.5); }
-};
 
 constexpr std::int64_t kWidth = 2100;
 constexpr std::int64_t kHeight = 2970;

@@ -1,5 +1,6 @@
 // The schematic and its printout as primitive lists, measured with fixed text sizes.
 #include "reports/SchematicDrawing.h"
+#include "tests/reports/DrawingChecks.h"
 
 #include "model/Utf8.h"
 
@@ -15,25 +16,10 @@
 namespace telva {
 namespace {
 
+using test::All;
+using test::FixedMeasurer;
+
 using draw::Point;
-
-// Six device units a character at 8 points, a line of 1.5 × the size in points.
-class FixedMeasurer : public draw::TextMeasurer {
-public:
-  std::int64_t Width(std::string_view text, double points) const override {
-    return std::llround(static_cast<double>(Utf8Length(text)) * points * 0.75);
-  }
-  std::int64_t Height(double points) const override { return std::llround(points * 1.5); }
-};
-
-template <typename T>
-std::vector<T> All(const draw::DrawList& list) {
-  std::vector<T> out;
-  for (const draw::Primitive& p : list.items) {
-    if (const T* item = std::get_if<T>(&p)) out.push_back(*item);
-  }
-  return out;
-}
 
 bool HasText(const draw::DrawList& list, const std::string& text) {
   const auto texts = All<draw::Text>(list);
