@@ -110,9 +110,45 @@ Decimal ToDecimal(double value, int digits) {
   return RoundDecimal(ShortestDecimal(value), digits);
 }
 
-// Fixed text with exactly `decimals` decimals, rounded with decimal halves to even; a value
-// that rounds to zero shows without "-".
-std::string FixedText(double value, int decimals) {
+// Exact powers of ten for the fast path of FixedText.
+constexpr std::array<double, 10> kPowersOfTen = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// FixedText without the shortest digits, where the value is far from a decimal half: the
+// scaled value |v|·10^d is then within a few units of its last place of both the value and
+// its shortest digits scaled, so all three round to the same integer. False, with nothing
+// written, near a half (the shortest digits decide there) and for large values or decimals.
+bool FastFixedText(double value, int decimals, std::string& text) {
+  if (decimals >= static_cast<int>(kPowersOfTen.size())) return false;
+  const double scaled = std::fabs(value) * kPowersOfTen[static_cast<std::size_t>(decimals)];
+  if (!(scaled < 0x1p40)) return false;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;  // exact below 2^52
+  // 16 units of the last place of `scaled` at least.
+  const double margin = scaled * 0x1p-48 + 0x1p-1000;
+  if (std::fabs(fraction - 0.5) <= margin) return false;
+  auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1U : 0U);
+  std::array<char, 32> digits;  // backwards, at least decimals + 1 of them
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0 || count <= static_cast<std::size_t>(decimals));
+  const bool zero = std::all_of(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(count),
+                                [](char c) { return c == '0'; });
+  std::array<char, 40> out;
+  std::size_t length = 0;
+  if (value < 0 && !zero) out[length++] = '-';
+  for (std::size_t i = count; i-- > 0;) {
+    if (i + 1 == static_cast<std::size_t>(decimals)) out[length++] = '.';
+    out[length++] = digits[i];
+  }
+  text.assign(out.data(), length);
+  return true;
+}
+
+}  // namespace
+
+std::string FixedTextByShortestDigits(double value, int decimals) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   decimals = std::clamp(decimals, 0, kMaxDecimals);
   // The digits of the result, the last `decimals` after the point: the shortest digits of
@@ -197,6 +233,16 @@ std::string FixedText(double value, int decimals) {
     length += static_cast<std::size_t>(decimals);
   }
   return std::string(text.data(), length);
+}
+
+namespace {
+
+// Fixed text with exactly `decimals` decimals, rounded with decimal halves to even; a value
+// that rounds to zero shows without "-".
+std::string FixedText(double value, int decimals) {
+  std::string text;
+  if (std::isfinite(value) && decimals >= 0 && FastFixedText(value, decimals, text)) return text;
+  return FixedTextByShortestDigits(value, decimals);
 }
 
 std::string PadLeft(std::string text, int width) {

@@ -34,6 +34,10 @@ std::string FormatGeneral(double value, int digits);
 // rounded value needs more digits than `precision`. A value rounding to zero has no "-".
 std::string FormatFixed(double value, int precision, int decimals);
 
+// Fixed text with exactly `decimals` (0..40) decimals, worked out from the shortest digits of
+// the value; FormatFixed and FormatField take a faster way wherever it gives the same text.
+std::string FixedTextByShortestDigits(double value, int decimals);
+
 // Exponent form with `digits` significant digits (digits-1 decimals, zeros kept), exponent
 // always signed, at least `minExponentDigits` (1..10) exponent digits: "1.30E-3", "2.50E+2",
 // "1.30E-003"; zero is "0.00E+0".

@@ -188,6 +188,44 @@ TEST(FormatFixed, DecimalsOrExponentForm) {
   }
 }
 
+// The fast way of the fixed texts gives the text of the shortest digits: values of every
+// size and near decimal halves (results of a calculation, typed numbers, their neighbours).
+TEST(FormatField, SameAsTheShortestDigits) {
+  std::mt19937_64 random(20261225);
+  std::uniform_real_distribution<double> exponent(-12.0, 16.0);
+  std::uniform_int_distribution<int> decimals(0, 12);
+  std::uniform_int_distribution<long long> typed(-2000000, 2000000);
+  std::uniform_int_distribution<int> nudge(-3, 3);
+  auto check = [](double value, int d) {
+    const std::string fast = FormatField(value, 0, d);
+    if (fast != FixedTextByShortestDigits(value, d)) {
+      ADD_FAILURE() << ShortestText(value) << " with " << d << " decimals: " << fast;
+      return false;
+    }
+    return true;
+  };
+  for (int i = 0; i < 400000; ++i) {
+    const int d = decimals(random);
+    const double sign = (i % 2 == 0) ? 1.0 : -1.0;
+    double value = sign * std::pow(10.0, exponent(random));
+    if (i % 3 == 1) {
+      // A typed number with one more decimal than shown, often a half: 0.125, 2.5, 0.015.
+      value = static_cast<double>(typed(random) * 10 + 5) / std::pow(10.0, d + 1);
+    } else if (i % 3 == 2) {
+      // The binary neighbours of such a number.
+      value = static_cast<double>(typed(random) * 10 + 5) / std::pow(10.0, d + 1);
+      const int steps = nudge(random);
+      for (int k = 0; k < std::abs(steps); ++k)
+        value = std::nextafter(value, steps > 0 ? kInf : -kInf);
+    }
+    if (!check(value, d)) break;
+  }
+  for (double value : {0.0, -0.0, 0.5, -0.5, 1.5, 2.5, 1e-320, -1e-320, 0x1p40, 0x1p40 - 1.0, 1e15,
+                       4503599627370495.5, 999.995, 0.165}) {
+    for (int d = 0; d <= 12; ++d) check(value, d);
+  }
+}
+
 TEST(FormatExponent, KeepsZerosAndSignsTheExponent) {
   struct Case {
     double value;
