@@ -1,9 +1,12 @@
 #include "hydraulics/Heads.h"
 
+#include "hydraulics/Parallel.h"
 #include "model/CellText.h"
 #include "model/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace telva {
@@ -79,53 +82,87 @@ void WriteResults(CalcContext& calc) {
   NetworkStructure& net = calc.net();
   TextGrid& grid = doc.grid;
   const NetworkSettings& settings = calc.settings();
+  // The segments in the order of the trees, whose messages come in that order.
+  struct Written {
+    int segment;
+    int startNode;
+  };
+  std::vector<Written> order;
+  order.reserve(net.segments.size());
   for (int root : net.roots) {
     net.ForEachSegmentBelow(net.segments[At(root)].EndNode, [&](int s, int startNode) {
-      NetSegment& seg = net.segments[At(s)];
+      order.push_back({s, startNode});
+    });
+  }
+  // What each segment's row gets is its own: worked out in parts, then put into the table
+  // in order with the messages.
+  struct RowTexts {
+    std::string endHead, startPressure, endPressure, unitLoss, velocity, flow, localLosses;
+    std::string pump, diameter;  // empty: the cell stays
+    bool negativePressure = false, overloaded = false, underloaded = false;
+  };
+  std::vector<RowTexts> texts(order.size());
+  ForParts(order.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      NetSegment& seg = net.segments[At(order[i].segment)];
       const int row = seg.Row;
-      const NetNode& start = net.nodes[At(startNode)];
-      const NetNode& end = net.nodes[At(seg.EndNode)];
-      grid.SetText(row, Grid::EndHead, Fixed(end.SourceLevel, 2));
-      grid.SetText(row, Grid::StartPressure, Fixed(start.SourceLevel - start.Terrain, 2));
-      const double endPressure = end.SourceLevel - end.Terrain;
-      grid.SetText(row, Grid::EndPressure, Fixed(endPressure, 2));
-      if (endPressure < 0.0) doc.resultsReport.push_back("Wystąpiło ujemne ciśnienie");
-      grid.SetText(row, Grid::UnitLoss, Fixed(seg.UnitLoss, 2));
-      grid.SetText(row, Grid::Velocity, Fixed(seg.Velocity, 2));
-      grid.SetText(row, Grid::Flow, FlowResultText(seg.Flow));
-      grid.SetText(row, Grid::NumberRepeated, grid.Text(row, Grid::Number));
-      grid.SetText(row, Grid::LocalLosses,
-                   LocalLossResultText(grid.Text(row, Grid::LocalLosses), seg.LocalLossSum,
-                                       seg.DeviceCoefficient > 0.0,
-                                       seg.Flow * seg.Flow * seg.DeviceCoefficient));
-
+      const NetNode& start = net.nodes[At(order[i].startNode)];
+      const NetNode& endNode = net.nodes[At(seg.EndNode)];
+      RowTexts& t = texts[i];
+      t.endHead = Fixed(endNode.SourceLevel, 2);
+      t.startPressure = Fixed(start.SourceLevel - start.Terrain, 2);
+      const double endPressure = endNode.SourceLevel - endNode.Terrain;
+      t.endPressure = Fixed(endPressure, 2);
+      t.negativePressure = endPressure < 0.0;
+      t.unitLoss = Fixed(seg.UnitLoss, 2);
+      t.velocity = Fixed(seg.Velocity, 2);
+      t.flow = FlowResultText(seg.Flow);
+      t.localLosses = LocalLossResultText(grid.Text(row, Grid::LocalLosses), seg.LocalLossSum,
+                                          seg.DeviceCoefficient > 0.0,
+                                          seg.Flow * seg.Flow * seg.DeviceCoefficient);
       if (seg.Pump != kNone) {
         const TPompa& pump = net.pumps[At(seg.Pump)];
         const SegmentHeadTerms terms = HeadTermsOf(net, seg, settings);
         const double q = terms.pumpFlow;
-        grid.SetText(row, Grid::Pump, PumpResultText(terms.pumpHead));
+        t.pump = PumpResultText(terms.pumpHead);
         if (pump.PointCount > 1) {
           double qMin = pump.Q[0];
           double qMax = pump.Q[0];
-          for (std::size_t i = 1; i < At(pump.PointCount); ++i) {
-            qMin = std::min(qMin, pump.Q[i]);
-            qMax = std::max(qMax, pump.Q[i]);
+          for (std::size_t k = 1; k < At(pump.PointCount); ++k) {
+            qMin = std::min(qMin, pump.Q[k]);
+            qMax = std::max(qMax, pump.Q[k]);
           }
-          if (q > qMax)
-            doc.resultsReport.push_back("Przeciążona pompa w odcinku " + SegmentLabel(doc, row));
-          if (q < qMin)
-            doc.resultsReport.push_back("Niedociążona pompa w odcinku " + SegmentLabel(doc, row));
+          t.overloaded = q > qMax;
+          t.underloaded = q < qMin;
         }
       }
-
       std::string name;
       CellDiameter(grid.Text(row, Grid::Diameter), name, seg.Vmax);
       if (name == "0") {
         const std::string blanks =
             settings.SizingCriterion ? std::string(kVmaxPaddingCalc, ' ') : std::string();
-        grid.SetText(row, Grid::Diameter, seg.DnName + blanks + "/" + VmaxText(seg.Vmax));
+        t.diameter = seg.DnName + blanks + "/" + VmaxText(seg.Vmax);
       }
-    });
+    }
+  });
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const int row = net.segments[At(order[i].segment)].Row;
+    RowTexts& t = texts[i];
+    grid.SetText(row, Grid::EndHead, std::move(t.endHead));
+    grid.SetText(row, Grid::StartPressure, std::move(t.startPressure));
+    grid.SetText(row, Grid::EndPressure, std::move(t.endPressure));
+    if (t.negativePressure) doc.resultsReport.push_back("Wystąpiło ujemne ciśnienie");
+    grid.SetText(row, Grid::UnitLoss, std::move(t.unitLoss));
+    grid.SetText(row, Grid::Velocity, std::move(t.velocity));
+    grid.SetText(row, Grid::Flow, std::move(t.flow));
+    grid.SetText(row, Grid::NumberRepeated, grid.Text(row, Grid::Number));
+    grid.SetText(row, Grid::LocalLosses, std::move(t.localLosses));
+    if (!t.pump.empty()) grid.SetText(row, Grid::Pump, std::move(t.pump));
+    if (t.overloaded)
+      doc.resultsReport.push_back("Przeciążona pompa w odcinku " + SegmentLabel(doc, row));
+    if (t.underloaded)
+      doc.resultsReport.push_back("Niedociążona pompa w odcinku " + SegmentLabel(doc, row));
+    if (!t.diameter.empty()) grid.SetText(row, Grid::Diameter, std::move(t.diameter));
   }
 }
 

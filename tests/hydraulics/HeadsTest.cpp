@@ -5,6 +5,7 @@
 #include "model/Validation.h"
 
 #include "tests/model/ModelFixtures.h"
+#include "tests/support/GeneratedNetworks.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,57 @@ TEST_F(Heads, PumpHeadLoadAndSelectedDiameter) {
   WriteResults(calc);
   EXPECT_EQ(doc.grid.Text(2, Grid::Diameter), "110/1.0");
   EXPECT_EQ(doc.resultsReport, std::vector<std::string>{"Przeciążona pompa w odcinku 2 (A - B)"});
+}
+
+// A network large enough that its rows are written in parts: every row gets the texts of its
+// own segment and nodes, and the messages come in the order of the trees.
+TEST(LargeNetworkResults, EveryRowGetsItsOwnTexts) {
+  Document doc = test::MeshNetwork({40, 40, 1, 0.0, false, 7});
+  ScriptedDialogs dialogs;
+  BuildNodeObjects(doc, 1, doc.grid.RowCount() - 1, true);
+  ValidateCalculationTables(doc, dialogs);
+  PreliminaryAnalysis(doc, dialogs);
+  NetworkStructure& net = doc.network;
+  ASSERT_GT(net.segments.size(), 4000U);
+  int k = 0;
+  for (NetSegment& seg : net.segments) {
+    ++k;
+    seg.Resistance = 0.001 * (k % 17);
+    seg.UnitLoss = 0.01 * k;
+    seg.Velocity = 0.001 * k;
+    seg.LocalLossSum = 0.5 * (k % 3);
+  }
+  RunState run;
+  run.Variant = 1;
+  CalcContext calc{doc, run, dialogs};
+  ComputeHeads(calc);
+  ShowResultColumns(doc, true);
+  WriteResults(calc);
+  std::vector<std::string> expectedReport;
+  for (int root : net.roots) {
+    net.ForEachSegmentBelow(
+        net.segments[static_cast<std::size_t>(root)].EndNode, [&](int s, int startNode) {
+          const NetSegment& seg = net.segments[static_cast<std::size_t>(s)];
+          const NetNode& start = net.nodes[static_cast<std::size_t>(startNode)];
+          const NetNode& end = net.nodes[static_cast<std::size_t>(seg.EndNode)];
+          const TextGrid& grid = doc.grid;
+          const int row = seg.Row;
+          ASSERT_EQ(grid.Text(row, Grid::EndHead), FormatFixed(end.SourceLevel, 8, 2));
+          ASSERT_EQ(grid.Text(row, Grid::StartPressure),
+                    FormatFixed(start.SourceLevel - start.Terrain, 8, 2));
+          ASSERT_EQ(grid.Text(row, Grid::UnitLoss), FormatFixed(seg.UnitLoss, 8, 2));
+          ASSERT_EQ(grid.Text(row, Grid::Velocity), FormatFixed(seg.Velocity, 8, 2));
+          ASSERT_EQ(grid.Text(row, Grid::Flow), FlowResultText(seg.Flow));
+          ASSERT_EQ(grid.Text(row, Grid::NumberRepeated), grid.Text(row, Grid::Number));
+          ASSERT_NE(grid.Text(row, Grid::LocalLosses)
+                        .find("szt Z=" + FormatFixed(seg.LocalLossSum, 8, 2)),
+                    std::string::npos);
+          if (end.SourceLevel - end.Terrain < 0.0)
+            expectedReport.push_back("Wystąpiło ujemne ciśnienie");
+        });
+  }
+  EXPECT_FALSE(expectedReport.empty());
+  EXPECT_EQ(doc.resultsReport, expectedReport);
 }
 
 TEST(FlowResultText, DecimalsByMagnitude) {
