@@ -1,6 +1,7 @@
 #include "reports/ResultsCsv.h"
 
 #include "hydraulics/Heads.h"
+#include "hydraulics/Parallel.h"
 #include "model/CellText.h"
 #include "model/NumberText.h"
 
@@ -43,42 +44,50 @@ std::vector<std::string> SegmentResultsCsv(const Document& doc) {
                                 segmentOfRow[static_cast<std::size_t>(row)] = s;
                             });
   }
+  // Rows with a segment, each line made apart from the others.
+  std::vector<int> rows;
+  rows.reserve(segmentOfRow.size());
   for (int r = 1; r < doc.grid.RowCount(); ++r) {
-    const int s = segmentOfRow[static_cast<std::size_t>(r)];
-    if (s == kNone) continue;
-    const NetSegment& seg = net.segments[static_cast<std::size_t>(s)];
-    const NetNode& start =
-        net.nodes[static_cast<std::size_t>(startOf[static_cast<std::size_t>(s)])];
-    const NetNode& end = net.nodes[static_cast<std::size_t>(seg.EndNode)];
-    const SegmentHeadTerms terms = HeadTermsOf(net, seg, doc.settings);
-    // The fields straight into the line, without a string of their own.
-    std::string line;
-    line.reserve(192);
-    AppendIntText(line, seg.Number);
-    line += ',';
-    AppendCsvName(line, CellName(doc.grid.Text(r, Grid::StartNode)));
-    line += ',';
-    AppendCsvName(line, CellName(doc.grid.Text(r, Grid::EndNode)));
-    line += ',';
-    AppendCsvName(line, seg.DnName);
-    const double numbers[] = {seg.InsideDiameter,
-                              seg.Length,
-                              seg.Flow,
-                              seg.Velocity,
-                              seg.UnitLoss,
-                              terms.delta,
-                              start.SourceLevel,
-                              end.SourceLevel,
-                              start.SourceLevel - start.Terrain,
-                              end.SourceLevel - end.Terrain};
-    for (double value : numbers) {
-      line += ',';
-      AppendShortestText(line, value);
-    }
-    line += ',';
-    if (terms.hasPump) AppendShortestText(line, terms.pumpHead);
-    lines.push_back(std::move(line));
+    if (segmentOfRow[static_cast<std::size_t>(r)] != kNone) rows.push_back(r);
   }
+  lines.resize(rows.size() + 1);
+  ForParts(rows.size(), [&](std::size_t begin, std::size_t endIndex) {
+    for (std::size_t k = begin; k < endIndex; ++k) {
+      const int r = rows[k];
+      const int s = segmentOfRow[static_cast<std::size_t>(r)];
+      const NetSegment& seg = net.segments[static_cast<std::size_t>(s)];
+      const NetNode& start =
+          net.nodes[static_cast<std::size_t>(startOf[static_cast<std::size_t>(s)])];
+      const NetNode& end = net.nodes[static_cast<std::size_t>(seg.EndNode)];
+      const SegmentHeadTerms terms = HeadTermsOf(net, seg, doc.settings);
+      // The fields straight into the line, without a string of their own.
+      std::string& line = lines[k + 1];
+      line.reserve(192);
+      AppendIntText(line, seg.Number);
+      line += ',';
+      AppendCsvName(line, CellName(doc.grid.Text(r, Grid::StartNode)));
+      line += ',';
+      AppendCsvName(line, CellName(doc.grid.Text(r, Grid::EndNode)));
+      line += ',';
+      AppendCsvName(line, seg.DnName);
+      const double numbers[] = {seg.InsideDiameter,
+                                seg.Length,
+                                seg.Flow,
+                                seg.Velocity,
+                                seg.UnitLoss,
+                                terms.delta,
+                                start.SourceLevel,
+                                end.SourceLevel,
+                                start.SourceLevel - start.Terrain,
+                                end.SourceLevel - end.Terrain};
+      for (double value : numbers) {
+        line += ',';
+        AppendShortestText(line, value);
+      }
+      line += ',';
+      if (terms.hasPump) AppendShortestText(line, terms.pumpHead);
+    }
+  });
   return lines;
 }
 

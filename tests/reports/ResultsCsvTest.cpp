@@ -1,0 +1,67 @@
+#include "reports/ResultsCsv.h"
+
+#include "hydraulics/CalculationRun.h"
+#include "model/CalculationPage.h"
+#include "model/CellText.h"
+#include "model/NumberText.h"
+
+#include "tests/support/GeneratedNetworks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace telva {
+namespace {
+
+// The fields of a CSV line without quotes (the generated names hold no comma).
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// A calculated network large enough that its lines are made in parts: one line a segment
+// row, in the rows' order, each with its own segment's values.
+TEST(ResultsCsv, LargeNetworkLinesInRowOrder) {
+  Document doc = test::MeshNetwork({34, 34, 1, 0.0, false, 5, true, true, 9});
+  SilentDialogs dialogs;
+  EnterCalculationPage(doc, dialogs);
+  RunControls controls;
+  ASSERT_TRUE(RunCalculation(doc, 1, dialogs, controls).finished);
+  const std::vector<std::string> lines = SegmentResultsCsv(doc);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(doc.counts.SegmentRowCount) + 1);
+  ASSERT_GT(lines.size(), 3000U);
+  std::vector<const NetSegment*> byRow(static_cast<std::size_t>(doc.grid.RowCount()), nullptr);
+  for (const NetSegment& seg : doc.network.segments) {
+    if (seg.Row > 0) byRow[static_cast<std::size_t>(seg.Row)] = &seg;
+  }
+  std::size_t line = 1;
+  bool pumps = false;
+  for (int r = 1; r < doc.grid.RowCount(); ++r) {
+    const NetSegment* seg = byRow[static_cast<std::size_t>(r)];
+    if (seg == nullptr) continue;
+    SCOPED_TRACE(lines[line]);
+    const std::vector<std::string> fields = Fields(lines[line++]);
+    ASSERT_EQ(fields.size(), 15U);
+    EXPECT_EQ(fields[0], IntText(seg->Number));
+    EXPECT_EQ(fields[1], CellName(doc.grid.Text(r, Grid::StartNode)));
+    EXPECT_EQ(fields[2], CellName(doc.grid.Text(r, Grid::EndNode)));
+    EXPECT_EQ(fields[3], seg->DnName);
+    EXPECT_EQ(fields[6], ShortestText(seg->Flow));
+    EXPECT_EQ(fields[7], ShortestText(seg->Velocity));
+    EXPECT_EQ(fields[14].empty(), seg->Pump == kNone);
+    pumps = pumps || seg->Pump != kNone;
+  }
+  EXPECT_TRUE(pumps);
+}
+
+}  // namespace
+}  // namespace telva
