@@ -87,43 +87,48 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
   NetworkStructure& net = doc.network;
 
   WarnMissingDiameters(calc);
-  LoopSystem system(net, options.nodeSystem);
-  PassCycles cycles;
-  auto messages = [&] {
-    return counted.count + doc.resultsReport.size() + doc.analysisReport.size();
-  };
-  std::vector<ResistanceWalk> walks;
-  for (int root : net.roots) walks.push_back(PlanResistances(calc, net.segments[At(root)].EndNode));
-  do {
-    run.Changed = false;
-    ++run.PassNumber;
-    for (ResistanceWalk& walk : walks) {
-      if (!run.StopFlag) ComputeResistances(calc, walk);
-      if (run.StopFlag) break;
-    }
-    // The walks stop at any value of theirs that is not finite, and keep a segment's results
-    // only while its flow stays as it was: after the first pass the check finds nothing new.
-    if (!run.StopFlag && run.PassNumber == 1) ResistancesFinite(calc);
-    if (run.StopFlag) {
-      StopReport(doc, controls, "Przerwano na etapie liczenia oporów hydraulicznych", run.StopText);
-      return summary;
-    }
-    if (net.LoopCount() > 0) {
-      SetLoopConstants(calc, system);
-      SolveLoops(calc, system);
-    }
-    // A cycle of passes goes on to the last pass: the one before it follows at once.
-    if (options.skipCycles && run.Changed && !run.StopFlag && run.PassNumber >= 2 &&
-        run.PassNumber < kMaxPasses - 1 &&
-        cycles.Record(run.PassNumber, net, system, run.NewtonSteps, messages())) {
-      summary.cyclePeriod = cycles.Period();
-      summary.skippedPasses = kMaxPasses - 1 - run.PassNumber;
-      run.NewtonSteps = cycles.JumpTo(kMaxPasses - 1, net, system);
-      run.PassNumber = kMaxPasses - 1;
-    }
-  } while (run.Changed && !run.StopFlag && run.PassNumber != kMaxPasses);
-  run.Factorisations = system.Factorisations();
-  summary.nodeFactorisations = system.NodeFactorisations();
+  // The solver and the walks live for the passes only: heads and results do without them.
+  {
+    LoopSystem system(net, options.nodeSystem);
+    PassCycles cycles;
+    auto messages = [&] {
+      return counted.count + doc.resultsReport.size() + doc.analysisReport.size();
+    };
+    std::vector<ResistanceWalk> walks;
+    for (int root : net.roots)
+      walks.push_back(PlanResistances(calc, net.segments[At(root)].EndNode));
+    do {
+      run.Changed = false;
+      ++run.PassNumber;
+      for (ResistanceWalk& walk : walks) {
+        if (!run.StopFlag) ComputeResistances(calc, walk);
+        if (run.StopFlag) break;
+      }
+      // The walks stop at any value of theirs that is not finite, and keep a segment's results
+      // only while its flow stays as it was: after the first pass the check finds nothing new.
+      if (!run.StopFlag && run.PassNumber == 1) ResistancesFinite(calc);
+      if (run.StopFlag) {
+        StopReport(doc, controls, "Przerwano na etapie liczenia oporów hydraulicznych",
+                   run.StopText);
+        return summary;
+      }
+      if (net.LoopCount() > 0) {
+        SetLoopConstants(calc, system);
+        SolveLoops(calc, system);
+      }
+      // A cycle of passes goes on to the last pass: the one before it follows at once.
+      if (options.skipCycles && run.Changed && !run.StopFlag && run.PassNumber >= 2 &&
+          run.PassNumber < kMaxPasses - 1 &&
+          cycles.Record(run.PassNumber, net, system, run.NewtonSteps, messages())) {
+        summary.cyclePeriod = cycles.Period();
+        summary.skippedPasses = kMaxPasses - 1 - run.PassNumber;
+        run.NewtonSteps = cycles.JumpTo(kMaxPasses - 1, net, system);
+        run.PassNumber = kMaxPasses - 1;
+      }
+    } while (run.Changed && !run.StopFlag && run.PassNumber != kMaxPasses);
+    run.Factorisations = system.Factorisations();
+    summary.nodeFactorisations = system.NodeFactorisations();
+  }
 
   if (run.StopFlag) {
     StopReport(doc, controls, "Obliczenia nie zostały zakończone", run.StopText);

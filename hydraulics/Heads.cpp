@@ -94,37 +94,34 @@ void WriteResults(CalcContext& calc) {
       order.push_back({s, startNode});
     });
   }
-  // What each segment's row gets is its own: worked out in parts, then put into the table
-  // in order with the messages.
-  struct RowTexts {
-    std::string endHead, startPressure, endPressure, unitLoss, velocity, flow, localLosses;
-    std::string pump, diameter;  // empty: the cell stays
-    bool negativePressure = false, overloaded = false, underloaded = false;
-  };
-  std::vector<RowTexts> texts(order.size());
+  // What each segment's row gets is its own, written in parts straight into the rows (each
+  // row is written by one part only); the messages follow in the trees' order.
+  enum Message : unsigned char { kNegative = 1, kOverloaded = 2, kUnderloaded = 4 };
+  std::vector<unsigned char> messages(order.size(), 0);
   ForParts(order.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       NetSegment& seg = net.segments[At(order[i].segment)];
       const int row = seg.Row;
       const NetNode& start = net.nodes[At(order[i].startNode)];
       const NetNode& endNode = net.nodes[At(seg.EndNode)];
-      RowTexts& t = texts[i];
-      t.endHead = Fixed(endNode.SourceLevel, 2);
-      t.startPressure = Fixed(start.SourceLevel - start.Terrain, 2);
+      grid.SetText(row, Grid::EndHead, Fixed(endNode.SourceLevel, 2));
+      grid.SetText(row, Grid::StartPressure, Fixed(start.SourceLevel - start.Terrain, 2));
       const double endPressure = endNode.SourceLevel - endNode.Terrain;
-      t.endPressure = Fixed(endPressure, 2);
-      t.negativePressure = endPressure < 0.0;
-      t.unitLoss = Fixed(seg.UnitLoss, 2);
-      t.velocity = Fixed(seg.Velocity, 2);
-      t.flow = FlowResultText(seg.Flow);
-      t.localLosses = LocalLossResultText(grid.Text(row, Grid::LocalLosses), seg.LocalLossSum,
-                                          seg.DeviceCoefficient > 0.0,
-                                          seg.Flow * seg.Flow * seg.DeviceCoefficient);
+      grid.SetText(row, Grid::EndPressure, Fixed(endPressure, 2));
+      if (endPressure < 0.0) messages[i] |= kNegative;
+      grid.SetText(row, Grid::UnitLoss, Fixed(seg.UnitLoss, 2));
+      grid.SetText(row, Grid::Velocity, Fixed(seg.Velocity, 2));
+      grid.SetText(row, Grid::Flow, FlowResultText(seg.Flow));
+      grid.SetText(row, Grid::NumberRepeated, grid.Text(row, Grid::Number));
+      grid.SetText(row, Grid::LocalLosses,
+                   LocalLossResultText(grid.Text(row, Grid::LocalLosses), seg.LocalLossSum,
+                                       seg.DeviceCoefficient > 0.0,
+                                       seg.Flow * seg.Flow * seg.DeviceCoefficient));
       if (seg.Pump != kNone) {
         const TPompa& pump = net.pumps[At(seg.Pump)];
         const SegmentHeadTerms terms = HeadTermsOf(net, seg, settings);
         const double q = terms.pumpFlow;
-        t.pump = PumpResultText(terms.pumpHead);
+        grid.SetText(row, Grid::Pump, PumpResultText(terms.pumpHead));
         if (pump.PointCount > 1) {
           double qMin = pump.Q[0];
           double qMax = pump.Q[0];
@@ -132,8 +129,8 @@ void WriteResults(CalcContext& calc) {
             qMin = std::min(qMin, pump.Q[k]);
             qMax = std::max(qMax, pump.Q[k]);
           }
-          t.overloaded = q > qMax;
-          t.underloaded = q < qMin;
+          if (q > qMax) messages[i] |= kOverloaded;
+          if (q < qMin) messages[i] |= kUnderloaded;
         }
       }
       std::string name;
@@ -141,28 +138,18 @@ void WriteResults(CalcContext& calc) {
       if (name == "0") {
         const std::string blanks =
             settings.SizingCriterion ? std::string(kVmaxPaddingCalc, ' ') : std::string();
-        t.diameter = seg.DnName + blanks + "/" + VmaxText(seg.Vmax);
+        grid.SetText(row, Grid::Diameter, seg.DnName + blanks + "/" + VmaxText(seg.Vmax));
       }
     }
   });
   for (std::size_t i = 0; i < order.size(); ++i) {
+    if (messages[i] == 0) continue;
     const int row = net.segments[At(order[i].segment)].Row;
-    RowTexts& t = texts[i];
-    grid.SetText(row, Grid::EndHead, std::move(t.endHead));
-    grid.SetText(row, Grid::StartPressure, std::move(t.startPressure));
-    grid.SetText(row, Grid::EndPressure, std::move(t.endPressure));
-    if (t.negativePressure) doc.resultsReport.push_back("Wystąpiło ujemne ciśnienie");
-    grid.SetText(row, Grid::UnitLoss, std::move(t.unitLoss));
-    grid.SetText(row, Grid::Velocity, std::move(t.velocity));
-    grid.SetText(row, Grid::Flow, std::move(t.flow));
-    grid.SetText(row, Grid::NumberRepeated, grid.Text(row, Grid::Number));
-    grid.SetText(row, Grid::LocalLosses, std::move(t.localLosses));
-    if (!t.pump.empty()) grid.SetText(row, Grid::Pump, std::move(t.pump));
-    if (t.overloaded)
+    if ((messages[i] & kNegative) != 0) doc.resultsReport.push_back("Wystąpiło ujemne ciśnienie");
+    if ((messages[i] & kOverloaded) != 0)
       doc.resultsReport.push_back("Przeciążona pompa w odcinku " + SegmentLabel(doc, row));
-    if (t.underloaded)
+    if ((messages[i] & kUnderloaded) != 0)
       doc.resultsReport.push_back("Niedociążona pompa w odcinku " + SegmentLabel(doc, row));
-    if (!t.diameter.empty()) grid.SetText(row, Grid::Diameter, std::move(t.diameter));
   }
 }
 

@@ -85,6 +85,8 @@ public:
   // Columns held, shown or hidden.
   int StoredColCount() const { return m_storedColCount; }
 
+  // Cells of different rows may be read and written from different threads at once (the
+  // results of a calculation are written in parts), as long as no row is added or removed.
   const std::string& Text(int row, int col) const { return At(row, col).text; }
   void SetText(int row, int col, std::string text) { At(row, col).text = std::move(text); }
 
