@@ -237,6 +237,13 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
   return true;
 }
 
+bool BatchRunPrints(const std::vector<std::string>& args) {
+  BatchOptions o;
+  std::string error;
+  if (!ParseBatchOptions(args, o, error) || o.help) return false;
+  return o.printSchematic || o.printPiezo || o.printResults || o.printData || o.printPipes;
+}
+
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
              const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo,
              const ReportPdfWriter& writeReport) {

@@ -89,6 +89,10 @@ using ReportPdfWriter =
 bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options,
                        std::string& error);
 
+// True when the arguments are valid and ask for a PDF printout (and not for --help): the run
+// then needs the Qt half of the reports.
+bool BatchRunPrints(const std::vector<std::string>& args);
+
 // The usage text of --help.
 std::string BatchUsage();
 

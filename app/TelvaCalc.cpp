@@ -1,9 +1,10 @@
 // telva-calc: the calculation of a network without a display. It does what a user does in
 // the window: reads the files, turns to the calculation page, presses the calculation
-// buttons, and writes the reports asked for.
+// buttons, and writes the reports asked for. It links no Qt: a run that asks for a PDF
+// printout is handed over, arguments unchanged, to telva-calc-print beside it.
 #include "app/BatchRun.h"
-#ifdef TELVA_BATCH_PRINTING
-#include "app/BatchPrint.h"
+#ifdef TELVA_PRINTING_TOOL
+#include "app/PrintingTool.h"
 #endif
 
 #include <cstdio>
@@ -12,10 +13,8 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-#ifdef TELVA_BATCH_PRINTING
-  return telva::RunBatch(args, stdout, stderr, telva::WriteBatchSchematic, telva::WriteBatchPiezo,
-                         telva::WriteBatchReport);
-#else
-  return telva::RunBatch(args, stdout, stderr);
+#ifdef TELVA_PRINTING_TOOL
+  if (telva::BatchRunPrints(args)) return telva::ExecSiblingTool(TELVA_PRINTING_TOOL, argv, stderr);
 #endif
+  return telva::RunBatch(args, stdout, stderr);
 }

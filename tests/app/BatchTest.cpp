@@ -38,9 +38,9 @@ struct Process {
   std::string output;
 };
 
-// Runs telva-calc with the arguments and collects what it prints.
-Process RunCalc(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {TELVA_CALC};
+// Runs the program with the arguments and collects what it prints.
+Process RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
   for (std::string& a : argv) pointers.push_back(a.data());
@@ -68,6 +68,8 @@ Process RunCalc(const std::vector<std::string>& args) {
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
+
+Process RunCalc(const std::vector<std::string>& args) { return RunProgram(TELVA_CALC, args); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -420,6 +422,47 @@ TEST(TelvaCalc, PrintsTheSchematicOfEachDistributionAsOnePdfPage) {
               1u)
         << i;
   }
+}
+
+// telva-calc hands a run that prints to telva-calc-print in its own executable's folder,
+// whatever folder it was started through; a copy without it calculates but cannot print.
+TEST(TelvaCalc, PrintsThroughTheProgramBesideItsExecutable) {
+  TempDir dir;
+  const std::vector<std::string> files = {kExamples + "/rury-pe.rur",
+                                          kExamples + "/siec-przykladowa.tlv"};
+  const std::filesystem::path linked = dir / "dowiazanie";
+  std::filesystem::create_directory(linked);
+  std::filesystem::create_symlink(TELVA_CALC, linked / "telva-calc");
+  const std::string pdf = (dir / "rury.pdf").string();
+  std::vector<std::string> args = files;
+  args.insert(args.end(), {"--print-pipes", pdf});
+  Process p = RunProgram((linked / "telva-calc").string(), args);
+  ASSERT_EQ(p.status, kExitFinished) << p.output;
+  EXPECT_TRUE(Bytes(pdf).starts_with("%PDF-"));
+
+  const std::filesystem::path alone = dir / "kopia";
+  std::filesystem::create_directory(alone);
+  std::filesystem::copy_file(TELVA_CALC, alone / "telva-calc");
+  const std::string copy = (alone / "telva-calc").string();
+  const std::string missingPdf = (dir / "brak.pdf").string();
+  args = files;
+  args.insert(args.end(), {"--print-pipes", missingPdf});
+  p = RunProgram(copy, args);
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_EQ(p.output, "Wydruki PDF wykonuje program " + (alone / "telva-calc-print").string() +
+                          ", którego nie można uruchomić: plik nie istnieje.\n");
+  EXPECT_FALSE(std::filesystem::exists(missingPdf));
+  // Without a printout the copy needs nothing beside it; wrong options are its own message.
+  p = RunProgram(copy, files);
+  EXPECT_EQ(p.status, kExitFinished) << p.output;
+  args.insert(args.end(), {"--variant", "4"});
+  p = RunProgram(copy, args);
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_EQ(p.output,
+            "Numer wariantu musi być liczbą od 1 do 3: 4\nOpis opcji: telva-calc --help\n");
+  p = RunProgram(copy, {"--help", "--print-pipes", missingPdf});
+  EXPECT_EQ(p.status, kExitFinished) << p.output;
+  EXPECT_TRUE(p.output.starts_with("Użycie: telva-calc")) << p.output;
 }
 
 TEST(TelvaCalc, SchematicThatCannotBePrinted) {
