@@ -16,14 +16,31 @@ namespace telva {
 using CellRecord = std::variant<std::monostate, TWycof, TkierunekOdcinka, TdaneNWP,
                                 TdodatkoweDaneNWK, TPrzylaczeList, TMOporList, TPompaList>;
 
-// A cell's record, kept apart from the cell: most cells have none, and a table of ten
-// thousand rows holds a quarter of a million cells. A value like the record itself: copying
-// copies it, no record compares equal to std::monostate.
+// A record in a row. The records of a row form a chain sorted by column: a row holds one
+// pointer however many columns it has, most cells have no record (a table of ten thousand
+// rows holds a quarter of a million cells), and a record stays where it is while others of
+// its row come and go.
+struct CellRecordNode {
+  CellRecord record;
+  int col = 0;
+  std::unique_ptr<CellRecordNode> next;
+};
+
+inline std::unique_ptr<CellRecordNode> MakeRecordNode(CellRecord record, int col = 0) {
+  auto node = std::make_unique<CellRecordNode>();
+  node->record = std::move(record);
+  node->col = col;
+  return node;
+}
+
+// A cell's record apart from its table (a cell handed out or taken in). A value like the
+// record itself: copying copies it, no record compares equal to std::monostate.
 class CellRecordBox {
 public:
   CellRecordBox() = default;
-  CellRecordBox(const CellRecordBox& other)
-      : m_record(other.m_record ? std::make_unique<CellRecord>(*other.m_record) : nullptr) {}
+  CellRecordBox(const CellRecordBox& other) {
+    if (other.m_node) m_node = MakeRecordNode(other.m_node->record);
+  }
   CellRecordBox(CellRecordBox&&) noexcept = default;
   CellRecordBox& operator=(const CellRecordBox& other) {
     if (this != &other) *this = CellRecordBox(other);
@@ -32,34 +49,36 @@ public:
   CellRecordBox& operator=(CellRecordBox&&) noexcept = default;
   CellRecordBox& operator=(CellRecord record) {
     if (std::holds_alternative<std::monostate>(record)) {
-      m_record.reset();
-    } else if (m_record) {
-      *m_record = std::move(record);
+      m_node.reset();
+    } else if (m_node) {
+      m_node->record = std::move(record);
     } else {
-      m_record = std::make_unique<CellRecord>(std::move(record));
+      m_node = MakeRecordNode(std::move(record));
     }
     return *this;
   }
 
-  bool Empty() const { return m_record == nullptr; }
+  bool Empty() const { return m_node == nullptr; }
   // The record of type T, or null.
   template <typename T>
   const T* Get() const {
-    return m_record ? std::get_if<T>(m_record.get()) : nullptr;
+    return m_node ? std::get_if<T>(&m_node->record) : nullptr;
   }
   template <typename T>
   T* Get() {
-    return m_record ? std::get_if<T>(m_record.get()) : nullptr;
+    return m_node ? std::get_if<T>(&m_node->record) : nullptr;
   }
   bool operator==(const CellRecordBox& other) const {
-    if (!m_record || !other.m_record) return Empty() && other.Empty();
-    return *m_record == *other.m_record;
+    if (!m_node || !other.m_node) return Empty() && other.Empty();
+    return m_node->record == other.m_node->record;
   }
 
 private:
-  std::unique_ptr<CellRecord> m_record;  // null: no record
+  friend class TextGrid;
+  std::unique_ptr<CellRecordNode> m_node;  // null: no record; its col and next unused
 };
 
+// A cell as the tables hand it out and take it in.
 struct Cell {
   std::string text;
   CellRecordBox record;
@@ -87,31 +106,34 @@ public:
 
   // Cells of different rows may be read and written from different threads at once (the
   // results of a calculation are written in parts), as long as no row is added or removed.
-  const std::string& Text(int row, int col) const { return At(row, col).text; }
-  void SetText(int row, int col, std::string text) { At(row, col).text = std::move(text); }
+  const std::string& Text(int row, int col) const { return TextAt(row, col); }
+  void SetText(int row, int col, std::string text) { TextAt(row, col) = std::move(text); }
 
   // The record of type T in the cell, or null.
   template <typename T>
   const T* Record(int row, int col) const {
-    return At(row, col).record.template Get<T>();
+    const CellRecordNode* node = FindRecord(row, col);
+    return node ? std::get_if<T>(&node->record) : nullptr;
   }
   template <typename T>
   T* Record(int row, int col) {
-    return At(row, col).record.template Get<T>();
+    CellRecordNode* node = FindRecord(row, col);
+    return node ? std::get_if<T>(&node->record) : nullptr;
   }
   // The record of type T, created with its defaults when the cell has none of that type.
   template <typename T>
   T& EnsureRecord(int row, int col) {
-    CellRecordBox& r = At(row, col).record;
-    if (r.Get<T>() == nullptr) r = T{};
-    return *r.Get<T>();
+    CellRecord& r = RecordSlot(row, col);
+    if (!std::holds_alternative<T>(r)) r = T{};
+    return std::get<T>(r);
   }
-  void SetRecord(int row, int col, CellRecord record) { At(row, col).record = std::move(record); }
-  void ClearRecord(int row, int col) { At(row, col).record = std::monostate{}; }
-  bool HasRecord(int row, int col) const { return !At(row, col).record.Empty(); }
+  void SetRecord(int row, int col, CellRecord record);
+  void ClearRecord(int row, int col);
+  bool HasRecord(int row, int col) const { return FindRecord(row, col) != nullptr; }
 
-  const Cell& CellAt(int row, int col) const { return At(row, col); }
-  const Row& RowAt(int row) const { return m_rows[Index(row)]; }
+  // Copies of a cell and of a whole row (the stored column count of cells).
+  Cell CellAt(int row, int col) const;
+  Row RowAt(int row) const;
 
   // Inserts an empty row before `row` (row == RowCount() appends).
   void InsertRow(int row);
@@ -123,7 +145,7 @@ public:
   void CopyRow(int from, int to);
   // Empties every text and frees every record of the row.
   void ClearRow(int row);
-  // Replaces a whole row; the given row is resized to the grid's stored column count.
+  // Replaces a whole row; the given row is cut or filled to the grid's stored column count.
   void SetRow(int row, Row cells);
   // Removes every row for which keep(row) is false, keeping the order of the others; one
   // pass, so removing many rows of a large table stays linear.
@@ -131,20 +153,40 @@ public:
   void RemoveRowsIf(int firstRow, Keep keep);
 
 private:
+  // A row as held: its texts, one per stored column, and the chain of its records.
+  struct StoredRow {
+    std::vector<std::string> texts;
+    std::unique_ptr<CellRecordNode> records;
+
+    StoredRow() = default;
+    explicit StoredRow(std::size_t colCount) : texts(colCount) {}
+    StoredRow(const StoredRow& other);
+    StoredRow(StoredRow&&) noexcept = default;
+    StoredRow& operator=(const StoredRow& other) {
+      if (this != &other) *this = StoredRow(other);
+      return *this;
+    }
+    StoredRow& operator=(StoredRow&&) noexcept = default;
+  };
+
   std::size_t Index(int row) const {
     assert(row >= 0 && row < RowCount());
     return static_cast<std::size_t>(row);
   }
-  Cell& At(int row, int col) {
+  std::string& TextAt(int row, int col) {
     assert(col >= 0 && col < m_storedColCount);
-    return m_rows[Index(row)][static_cast<std::size_t>(col)];
+    return m_rows[Index(row)].texts[static_cast<std::size_t>(col)];
   }
-  const Cell& At(int row, int col) const {
+  const std::string& TextAt(int row, int col) const {
     assert(col >= 0 && col < m_storedColCount);
-    return m_rows[Index(row)][static_cast<std::size_t>(col)];
+    return m_rows[Index(row)].texts[static_cast<std::size_t>(col)];
   }
+  const CellRecordNode* FindRecord(int row, int col) const;
+  CellRecordNode* FindRecord(int row, int col);
+  // The cell's record, a new std::monostate one in its place of the chain when it has none.
+  CellRecord& RecordSlot(int row, int col);
 
-  std::vector<Row> m_rows;
+  std::vector<StoredRow> m_rows;
   int m_colCount = 0;
   int m_storedColCount = 0;
 };
