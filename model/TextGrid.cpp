@@ -4,7 +4,7 @@
 
 namespace telva {
 
-TextGrid::StoredRow::StoredRow(const StoredRow& other) : texts(other.texts) {
+TextGrid::StoredRow::StoredRow(const StoredRow& other) : chars(other.chars), ends(other.ends) {
   std::unique_ptr<CellRecordNode>* tail = &records;
   for (const CellRecordNode* n = other.records.get(); n != nullptr; n = n->next.get()) {
     *tail = MakeRecordNode(n->record, n->col);
@@ -27,7 +27,32 @@ void TextGrid::SetColCount(int colCount) {
   m_colCount = colCount;
   if (colCount <= m_storedColCount) return;
   m_storedColCount = colCount;
-  for (StoredRow& row : m_rows) row.texts.resize(static_cast<std::size_t>(colCount));
+  for (StoredRow& row : m_rows) {
+    row.ends.resize(static_cast<std::size_t>(colCount),
+                    static_cast<std::uint32_t>(row.chars.size()));
+  }
+}
+
+std::string TextGrid::Text(int row, int col) const {
+  assert(col >= 0 && col < m_storedColCount);
+  const StoredRow& r = m_rows[Index(row)];
+  const auto c = static_cast<std::size_t>(col);
+  const std::size_t start = TextStart(r, c);
+  return r.chars.substr(start, r.ends[c] - start);
+}
+
+void TextGrid::SetText(int row, int col, std::string_view text) {
+  assert(col >= 0 && col < m_storedColCount);
+  StoredRow& r = m_rows[Index(row)];
+  const auto c = static_cast<std::size_t>(col);
+  const std::size_t start = TextStart(r, c);
+  const std::size_t oldSize = r.ends[c] - start;
+  r.chars.replace(start, oldSize, text);
+  assert(r.chars.size() <= UINT32_MAX);
+  if (text.size() == oldSize) return;
+  // The texts after it move by the difference (modulo 2^32, which the ends add up right).
+  const auto shift = static_cast<std::uint32_t>(text.size() - oldSize);
+  for (std::size_t k = c; k < r.ends.size(); ++k) r.ends[k] += shift;
 }
 
 const CellRecordNode* TextGrid::FindRecord(int row, int col) const {
@@ -77,15 +102,18 @@ void TextGrid::ClearRecord(int row, int col) {
 }
 
 Cell TextGrid::CellAt(int row, int col) const {
-  Cell cell{TextAt(row, col), {}};
+  Cell cell{Text(row, col), {}};
   if (const CellRecordNode* node = FindRecord(row, col)) cell.record = node->record;
   return cell;
 }
 
 TextGrid::Row TextGrid::RowAt(int row) const {
   const StoredRow& stored = m_rows[Index(row)];
-  Row cells(stored.texts.size());
-  for (std::size_t c = 0; c < cells.size(); ++c) cells[c].text = stored.texts[c];
+  Row cells(stored.ends.size());
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const std::size_t start = TextStart(stored, c);
+    cells[c].text = stored.chars.substr(start, stored.ends[c] - start);
+  }
   for (const CellRecordNode* n = stored.records.get(); n != nullptr; n = n->next.get())
     cells[static_cast<std::size_t>(n->col)].record = n->record;
   return cells;
@@ -121,18 +149,26 @@ void TextGrid::CopyRow(int from, int to) {
 
 void TextGrid::ClearRow(int row) {
   StoredRow& stored = m_rows[Index(row)];
-  for (std::string& text : stored.texts) std::string().swap(text);
+  std::string().swap(stored.chars);
+  std::fill(stored.ends.begin(), stored.ends.end(), 0);
   stored.records.reset();
 }
 
 void TextGrid::SetRow(int row, Row cells) {
-  // Room for the stored columns exactly: growing by resize alone would leave a third more.
   const auto stored = static_cast<std::size_t>(m_storedColCount);
   const std::size_t given = std::min(cells.size(), stored);
-  StoredRow replacement;
-  replacement.texts.reserve(stored);
-  for (std::size_t c = 0; c < given; ++c) replacement.texts.push_back(std::move(cells[c].text));
-  replacement.texts.resize(stored);
+  // Room for the texts given exactly.
+  std::size_t length = 0;
+  for (std::size_t c = 0; c < given; ++c) length += cells[c].text.size();
+  assert(length <= UINT32_MAX);
+  StoredRow replacement(stored);
+  replacement.chars.reserve(length);
+  for (std::size_t c = 0; c < given; ++c) {
+    replacement.chars += cells[c].text;
+    replacement.ends[c] = static_cast<std::uint32_t>(replacement.chars.size());
+  }
+  for (std::size_t c = given; c < stored; ++c)
+    replacement.ends[c] = static_cast<std::uint32_t>(length);
   // The cells' records join the chain as they are, in column order.
   std::unique_ptr<CellRecordNode>* tail = &replacement.records;
   for (std::size_t c = 0; c < given; ++c) {

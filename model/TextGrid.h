@@ -1,13 +1,17 @@
 // A table of text cells with optional records: rows × columns, row 0 the headings and
 // column 0 the margin, so column numbers in code are the numbers users see. Records are
-// values: moving, copying or removing a row moves, copies or frees its records.
+// values: moving, copying or removing a row moves, copies or frees its records. A row holds
+// its texts packed one after another (a table of ten thousand rows has a quarter of a
+// million cells, most of a few characters), so a text is handed out as a copy.
 #pragma once
 
 #include "model/Records.h"
 
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -106,8 +110,8 @@ public:
 
   // Cells of different rows may be read and written from different threads at once (the
   // results of a calculation are written in parts), as long as no row is added or removed.
-  const std::string& Text(int row, int col) const { return TextAt(row, col); }
-  void SetText(int row, int col, std::string text) { TextAt(row, col) = std::move(text); }
+  std::string Text(int row, int col) const;
+  void SetText(int row, int col, std::string_view text);
 
   // The record of type T in the cell, or null.
   template <typename T>
@@ -153,13 +157,15 @@ public:
   void RemoveRowsIf(int firstRow, Keep keep);
 
 private:
-  // A row as held: its texts, one per stored column, and the chain of its records.
+  // A row as held: the texts of its stored columns one after another (text c ends at
+  // ends[c] and starts where text c - 1 ends, column 0 at 0), and the chain of its records.
   struct StoredRow {
-    std::vector<std::string> texts;
+    std::string chars;
+    std::vector<std::uint32_t> ends;
     std::unique_ptr<CellRecordNode> records;
 
     StoredRow() = default;
-    explicit StoredRow(std::size_t colCount) : texts(colCount) {}
+    explicit StoredRow(std::size_t colCount) : ends(colCount, 0) {}
     StoredRow(const StoredRow& other);
     StoredRow(StoredRow&&) noexcept = default;
     StoredRow& operator=(const StoredRow& other) {
@@ -173,13 +179,9 @@ private:
     assert(row >= 0 && row < RowCount());
     return static_cast<std::size_t>(row);
   }
-  std::string& TextAt(int row, int col) {
-    assert(col >= 0 && col < m_storedColCount);
-    return m_rows[Index(row)].texts[static_cast<std::size_t>(col)];
-  }
-  const std::string& TextAt(int row, int col) const {
-    assert(col >= 0 && col < m_storedColCount);
-    return m_rows[Index(row)].texts[static_cast<std::size_t>(col)];
+  // Where the text of the column starts in its row's characters.
+  static std::size_t TextStart(const StoredRow& row, std::size_t col) {
+    return col == 0 ? 0 : row.ends[col - 1];
   }
   const CellRecordNode* FindRecord(int row, int col) const;
   CellRecordNode* FindRecord(int row, int col);

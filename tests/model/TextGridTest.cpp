@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace telva {
 namespace {
 
@@ -77,6 +80,90 @@ TEST(TextGrid, RemoveRowsIfKeepsOrder) {
   EXPECT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(Column1(grid), "r2 r4 ");
   EXPECT_EQ(grid.Record<TkierunekOdcinka>(2, 2)->EnteredKey, "k4");
+}
+
+// The texts of a row lie one after another: every change of one, longer, shorter or empty,
+// leaves the others as they were. Checked against a plain table of strings.
+TEST(TextGrid, TextsOfARowStayApartWhateverTheirLengths) {
+  constexpr unsigned kSeed = 20261225;
+  RecordProperty("seed", std::to_string(kSeed));
+  SCOPED_TRACE("seed " + std::to_string(kSeed));
+  std::mt19937 random(kSeed);
+  const std::vector<std::string> samples = {
+      "", "0", "-", "12.5", "ul. Żółtej Łąki 17", " ", "0 szt", "żółć", std::string(300, 'x')};
+  TextGrid grid(3, 6);
+  std::vector<std::vector<std::string>> expected(3, std::vector<std::string>(6));
+  const auto check = [&] {
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < grid.StoredColCount(); ++c) {
+        ASSERT_EQ(grid.Text(r, c),
+                  expected[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+            << r << "," << c;
+      }
+    }
+  };
+  for (int step = 0; step < 400; ++step) {
+    const int r = static_cast<int>(random() % 3);
+    const int c = static_cast<int>(random() % 6);
+    const std::string& text = samples[random() % samples.size()];
+    grid.SetText(r, c, text);
+    expected[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = text;
+    check();
+  }
+  // New columns are empty, the old keep their texts.
+  grid.SetColCount(9);
+  for (auto& row : expected) row.resize(9);
+  check();
+  grid.SetText(1, 8, "ostatnia");
+  expected[1][8] = "ostatnia";
+  check();
+  // A row set from fewer cells than the grid holds is filled with empty texts, from more
+  // cells it is cut.
+  grid.SetRow(2, {Cell{"a", {}}, Cell{"bb", {}}});
+  expected[2] = {"a", "bb", "", "", "", "", "", "", ""};
+  check();
+  grid.SetRow(0, TextGrid::Row(12, Cell{"z", {}}));
+  expected[0] = std::vector<std::string>(9, "z");
+  check();
+  EXPECT_EQ(grid.RowAt(0).size(), 9u);
+  grid.ClearRow(1);
+  expected[1] = std::vector<std::string>(9);
+  check();
+}
+
+// The records of a row keep their columns whatever order they come in, and a record stays
+// where it is while others of its row come and go.
+TEST(TextGrid, RecordsKeepTheirColumnsAndPlaces) {
+  TextGrid grid(2, 8);
+  grid.SetRecord(1, 5, TdodatkoweDaneNWK{5.0, 5.5});
+  grid.SetRecord(1, 1, TWycof{true});
+  TdaneNWP& start = grid.EnsureRecord<TdaneNWP>(1, 3);
+  start.X = 33;
+  grid.SetRecord(1, 2, TkierunekOdcinka{-1, "A-B"});
+  grid.SetRecord(1, 4, TdodatkoweDaneNWK{4.0, 4.5});
+  grid.ClearRecord(1, 1);
+  grid.SetRecord(1, 5, std::monostate{});  // no record
+  grid.ClearRecord(1, 6);                  // none there: nothing happens
+  EXPECT_EQ(&start, grid.Record<TdaneNWP>(1, 3));
+  EXPECT_EQ(start.X, 33);
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(grid.HasRecord(1, c), c >= 2 && c <= 4) << c;
+  EXPECT_EQ(grid.Record<TWycof>(1, 2), nullptr);  // a record of another type
+  EXPECT_EQ(grid.Record<TkierunekOdcinka>(1, 2)->EnteredKey, "A-B");
+  EXPECT_EQ(grid.Record<TdodatkoweDaneNWK>(1, 4)->YExact, 4.5);
+  // Asking for another type replaces the record.
+  grid.EnsureRecord<TWycof>(1, 4).Withdrawn = true;
+  EXPECT_EQ(grid.Record<TdodatkoweDaneNWK>(1, 4), nullptr);
+  EXPECT_TRUE(grid.Record<TWycof>(1, 4)->Withdrawn);
+
+  const TextGrid::Row row = grid.RowAt(1);
+  EXPECT_TRUE(row[5].record.Empty());
+  EXPECT_EQ(row[3].record.Get<TdaneNWP>()->X, 33);
+  EXPECT_EQ(grid.CellAt(1, 2), row[2]);
+  grid.SetRow(0, row);
+  EXPECT_EQ(grid.RowAt(0), row);
+  grid.ClearRecord(0, 3);
+  EXPECT_FALSE(grid.HasRecord(0, 3));
+  EXPECT_TRUE(grid.HasRecord(1, 3));
 }
 
 }  // namespace
