@@ -1,10 +1,100 @@
 #include "model/TextGrid.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace telva {
 
-TextGrid::StoredRow::StoredRow(const StoredRow& other) : chars(other.chars), ends(other.ends) {
+std::unique_ptr<std::uint32_t[]> PackedTexts::MakeBlock(std::size_t colCount, std::size_t room) {
+  assert(colCount > 0 && colCount <= UINT32_MAX && room <= UINT32_MAX);
+  auto block = std::make_unique<std::uint32_t[]>(2 + colCount + (room + 3) / 4);
+  block[0] = static_cast<std::uint32_t>(colCount);
+  block[1] = static_cast<std::uint32_t>(room);
+  return block;
+}
+
+PackedTexts::PackedTexts(const PackedTexts& other) {
+  if (!other.m_block) return;
+  m_block = MakeBlock(other.Cols(), other.Used());
+  std::copy_n(other.Ends(), other.Cols(), Ends());
+  std::copy_n(other.Chars(), other.Used(), Chars());
+}
+
+std::string_view PackedTexts::View(std::size_t col) const {
+  if (!m_block) return {};
+  assert(col < Cols());
+  const std::size_t start = col == 0 ? 0 : Ends()[col - 1];
+  return {Chars() + start, Ends()[col] - start};
+}
+
+void PackedTexts::Set(std::size_t colCount, std::size_t col, std::string_view text) {
+  assert(col < colCount);
+  if (!m_block) {
+    if (text.empty()) return;
+    m_block = MakeBlock(colCount, text.size());
+  }
+  assert(Cols() == colCount);
+  std::uint32_t* ends = Ends();
+  const std::size_t start = col == 0 ? 0 : ends[col - 1];
+  const std::size_t end = ends[col];
+  const std::size_t used = Used();
+  const std::size_t newUsed = used - (end - start) + text.size();
+  if (newUsed > Room()) {
+    // Half as much room again: the result columns of a row are written one after another.
+    std::unique_ptr<std::uint32_t[]> bigger =
+        MakeBlock(colCount, std::max(newUsed, Room() * 3 / 2));
+    std::copy_n(ends, colCount, bigger.get() + 2);
+    char* chars = reinterpret_cast<char*>(bigger.get() + 2 + colCount);
+    std::copy_n(Chars(), start, chars);
+    std::copy_n(Chars() + end, used - end, chars + start + text.size());
+    m_block = std::move(bigger);
+    ends = Ends();
+  } else if (text.size() != end - start) {
+    std::memmove(Chars() + start + text.size(), Chars() + end, used - end);
+  }
+  std::copy_n(text.data(), text.size(), Chars() + start);
+  if (text.size() == end - start) return;
+  // The texts after it move by the difference (modulo 2^32, which the ends add up right).
+  const auto shift = static_cast<std::uint32_t>(text.size() - (end - start));
+  for (std::size_t k = col; k < colCount; ++k) ends[k] += shift;
+}
+
+void PackedTexts::Assign(std::size_t colCount, const std::vector<Cell>& cells) {
+  const std::size_t given = std::min(cells.size(), colCount);
+  std::size_t length = 0;
+  for (std::size_t c = 0; c < given; ++c) length += cells[c].text.size();
+  if (length == 0) {
+    m_block.reset();
+    return;
+  }
+  // Room for four more characters a column: a row read from a file gets its result texts
+  // later, and a block grown then would leave its old place free among the rows' records.
+  m_block = MakeBlock(colCount, length + 4 * colCount);
+  std::uint32_t* ends = Ends();
+  char* chars = Chars();
+  std::size_t at = 0;
+  for (std::size_t c = 0; c < colCount; ++c) {
+    if (c < given) {
+      const std::string& text = cells[c].text;
+      std::copy_n(text.data(), text.size(), chars + at);
+      at += text.size();
+    }
+    ends[c] = static_cast<std::uint32_t>(at);
+  }
+}
+
+void PackedTexts::Widen(std::size_t colCount) {
+  if (!m_block) return;
+  assert(colCount >= Cols());
+  std::unique_ptr<std::uint32_t[]> wider = MakeBlock(colCount, Used());
+  std::uint32_t* ends = wider.get() + 2;
+  std::copy_n(Ends(), Cols(), ends);
+  std::fill(ends + Cols(), ends + colCount, static_cast<std::uint32_t>(Used()));
+  std::copy_n(Chars(), Used(), reinterpret_cast<char*>(ends + colCount));
+  m_block = std::move(wider);
+}
+
+TextGrid::StoredRow::StoredRow(const StoredRow& other) : texts(other.texts) {
   std::unique_ptr<CellRecordNode>* tail = &records;
   for (const CellRecordNode* n = other.records.get(); n != nullptr; n = n->next.get()) {
     *tail = MakeRecordNode(n->record, n->col);
@@ -18,8 +108,7 @@ TextGrid::TextGrid(int rowCount, int colCount) : m_colCount(colCount), m_storedC
 
 void TextGrid::SetRowCount(int rowCount) {
   assert(rowCount >= 0);
-  m_rows.resize(static_cast<std::size_t>(rowCount),
-                StoredRow(static_cast<std::size_t>(m_storedColCount)));
+  m_rows.resize(static_cast<std::size_t>(rowCount));
 }
 
 void TextGrid::SetColCount(int colCount) {
@@ -27,32 +116,18 @@ void TextGrid::SetColCount(int colCount) {
   m_colCount = colCount;
   if (colCount <= m_storedColCount) return;
   m_storedColCount = colCount;
-  for (StoredRow& row : m_rows) {
-    row.ends.resize(static_cast<std::size_t>(colCount),
-                    static_cast<std::uint32_t>(row.chars.size()));
-  }
+  for (StoredRow& row : m_rows) row.texts.Widen(static_cast<std::size_t>(colCount));
 }
 
 std::string TextGrid::Text(int row, int col) const {
   assert(col >= 0 && col < m_storedColCount);
-  const StoredRow& r = m_rows[Index(row)];
-  const auto c = static_cast<std::size_t>(col);
-  const std::size_t start = TextStart(r, c);
-  return r.chars.substr(start, r.ends[c] - start);
+  return std::string(m_rows[Index(row)].texts.View(static_cast<std::size_t>(col)));
 }
 
 void TextGrid::SetText(int row, int col, std::string_view text) {
   assert(col >= 0 && col < m_storedColCount);
-  StoredRow& r = m_rows[Index(row)];
-  const auto c = static_cast<std::size_t>(col);
-  const std::size_t start = TextStart(r, c);
-  const std::size_t oldSize = r.ends[c] - start;
-  r.chars.replace(start, oldSize, text);
-  assert(r.chars.size() <= UINT32_MAX);
-  if (text.size() == oldSize) return;
-  // The texts after it move by the difference (modulo 2^32, which the ends add up right).
-  const auto shift = static_cast<std::uint32_t>(text.size() - oldSize);
-  for (std::size_t k = c; k < r.ends.size(); ++k) r.ends[k] += shift;
+  m_rows[Index(row)].texts.Set(static_cast<std::size_t>(m_storedColCount),
+                               static_cast<std::size_t>(col), text);
 }
 
 const CellRecordNode* TextGrid::FindRecord(int row, int col) const {
@@ -109,11 +184,8 @@ Cell TextGrid::CellAt(int row, int col) const {
 
 TextGrid::Row TextGrid::RowAt(int row) const {
   const StoredRow& stored = m_rows[Index(row)];
-  Row cells(stored.ends.size());
-  for (std::size_t c = 0; c < cells.size(); ++c) {
-    const std::size_t start = TextStart(stored, c);
-    cells[c].text = stored.chars.substr(start, stored.ends[c] - start);
-  }
+  Row cells(static_cast<std::size_t>(m_storedColCount));
+  for (std::size_t c = 0; c < cells.size(); ++c) cells[c].text = stored.texts.View(c);
   for (const CellRecordNode* n = stored.records.get(); n != nullptr; n = n->next.get())
     cells[static_cast<std::size_t>(n->col)].record = n->record;
   return cells;
@@ -121,7 +193,7 @@ TextGrid::Row TextGrid::RowAt(int row) const {
 
 void TextGrid::InsertRow(int row) {
   assert(row >= 0 && row <= RowCount());
-  m_rows.insert(m_rows.begin() + row, StoredRow(static_cast<std::size_t>(m_storedColCount)));
+  m_rows.insert(m_rows.begin() + row, StoredRow());
 }
 
 void TextGrid::RemoveRow(int row) {
@@ -149,26 +221,15 @@ void TextGrid::CopyRow(int from, int to) {
 
 void TextGrid::ClearRow(int row) {
   StoredRow& stored = m_rows[Index(row)];
-  std::string().swap(stored.chars);
-  std::fill(stored.ends.begin(), stored.ends.end(), 0);
+  stored.texts.Clear();
   stored.records.reset();
 }
 
 void TextGrid::SetRow(int row, Row cells) {
   const auto stored = static_cast<std::size_t>(m_storedColCount);
   const std::size_t given = std::min(cells.size(), stored);
-  // Room for the texts given exactly.
-  std::size_t length = 0;
-  for (std::size_t c = 0; c < given; ++c) length += cells[c].text.size();
-  assert(length <= UINT32_MAX);
-  StoredRow replacement(stored);
-  replacement.chars.reserve(length);
-  for (std::size_t c = 0; c < given; ++c) {
-    replacement.chars += cells[c].text;
-    replacement.ends[c] = static_cast<std::uint32_t>(replacement.chars.size());
-  }
-  for (std::size_t c = given; c < stored; ++c)
-    replacement.ends[c] = static_cast<std::uint32_t>(length);
+  StoredRow replacement;
+  replacement.texts.Assign(stored, cells);
   // The cells' records join the chain as they are, in column order.
   std::unique_ptr<CellRecordNode>* tail = &replacement.records;
   for (std::size_t c = 0; c < given; ++c) {

@@ -89,6 +89,42 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// The texts of one row's columns, packed in one block of 32-bit words: the column count,
+// the room for characters, the end of each text (text c starts where text c - 1 ends, column
+// 0 at 0), then the characters. No block while every text is empty.
+class PackedTexts {
+public:
+  PackedTexts() = default;
+  PackedTexts(const PackedTexts& other);  // a copy has no spare room
+  PackedTexts(PackedTexts&&) noexcept = default;
+  PackedTexts& operator=(const PackedTexts& other) {
+    if (this != &other) *this = PackedTexts(other);
+    return *this;
+  }
+  PackedTexts& operator=(PackedTexts&&) noexcept = default;
+
+  // The text of a column; valid until the row changes.
+  std::string_view View(std::size_t col) const;
+  // Replaces the text of a column of a row of `colCount` columns.
+  void Set(std::size_t colCount, std::size_t col, std::string_view text);
+  // The texts of the cells, cut or filled with empty texts to `colCount` columns.
+  void Assign(std::size_t colCount, const std::vector<Cell>& cells);
+  // Gives the row `colCount` columns, more than it had; the new ones are empty.
+  void Widen(std::size_t colCount);
+  void Clear() { m_block.reset(); }
+
+private:
+  std::size_t Cols() const { return m_block[0]; }
+  std::size_t Room() const { return m_block[1]; }
+  std::uint32_t* Ends() const { return m_block.get() + 2; }
+  char* Chars() const { return reinterpret_cast<char*>(m_block.get() + 2 + Cols()); }
+  std::size_t Used() const { return Cols() == 0 ? 0 : Ends()[Cols() - 1]; }
+  // A block of `colCount` empty texts with room for `room` characters.
+  static std::unique_ptr<std::uint32_t[]> MakeBlock(std::size_t colCount, std::size_t room);
+
+  std::unique_ptr<std::uint32_t[]> m_block;
+};
+
 class TextGrid {
 public:
   using Row = std::vector<Cell>;
@@ -157,15 +193,12 @@ public:
   void RemoveRowsIf(int firstRow, Keep keep);
 
 private:
-  // A row as held: the texts of its stored columns one after another (text c ends at
-  // ends[c] and starts where text c - 1 ends, column 0 at 0), and the chain of its records.
+  // A row as held: the texts of its stored columns and the chain of its records.
   struct StoredRow {
-    std::string chars;
-    std::vector<std::uint32_t> ends;
+    PackedTexts texts;
     std::unique_ptr<CellRecordNode> records;
 
     StoredRow() = default;
-    explicit StoredRow(std::size_t colCount) : ends(colCount, 0) {}
     StoredRow(const StoredRow& other);
     StoredRow(StoredRow&&) noexcept = default;
     StoredRow& operator=(const StoredRow& other) {
@@ -178,10 +211,6 @@ private:
   std::size_t Index(int row) const {
     assert(row >= 0 && row < RowCount());
     return static_cast<std::size_t>(row);
-  }
-  // Where the text of the column starts in its row's characters.
-  static std::size_t TextStart(const StoredRow& row, std::size_t col) {
-    return col == 0 ? 0 : row.ends[col - 1];
   }
   const CellRecordNode* FindRecord(int row, int col) const;
   CellRecordNode* FindRecord(int row, int col);
