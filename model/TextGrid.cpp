@@ -1,6 +1,7 @@
 #include "model/TextGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace telva {
@@ -94,15 +95,17 @@ void PackedTexts::Widen(std::size_t colCount) {
   m_block = std::move(wider);
 }
 
-TextGrid::StoredRow::StoredRow(const StoredRow& other) : texts(other.texts) {
+TextGrid::StoredRow::StoredRow(const StoredRow& other)
+    : texts(other.texts), recordColumns(other.recordColumns) {
   std::unique_ptr<CellRecordNode>* tail = &records;
   for (const CellRecordNode* n = other.records.get(); n != nullptr; n = n->next.get()) {
-    *tail = MakeRecordNode(n->record, n->col);
+    *tail = MakeRecordNode(n->record);
     tail = &(*tail)->next;
   }
 }
 
 TextGrid::TextGrid(int rowCount, int colCount) : m_colCount(colCount), m_storedColCount(colCount) {
+  assert(colCount <= kMaxColCount);
   SetRowCount(rowCount);
 }
 
@@ -115,6 +118,7 @@ void TextGrid::SetColCount(int colCount) {
   assert(colCount >= 0);
   m_colCount = colCount;
   if (colCount <= m_storedColCount) return;
+  assert(colCount <= kMaxColCount);
   m_storedColCount = colCount;
   for (StoredRow& row : m_rows) row.texts.Widen(static_cast<std::size_t>(colCount));
 }
@@ -130,33 +134,40 @@ void TextGrid::SetText(int row, int col, std::string_view text) {
                                static_cast<std::size_t>(col), text);
 }
 
+std::unique_ptr<CellRecordNode>* TextGrid::RecordLink(StoredRow& row, int col) {
+  // As many records come before it as the mask has bits below the column's.
+  const std::uint64_t below = row.recordColumns & ((std::uint64_t{1} << col) - 1);
+  std::unique_ptr<CellRecordNode>* link = &row.records;
+  for (int k = std::popcount(below); k > 0; --k) link = &(*link)->next;
+  return link;
+}
+
 const CellRecordNode* TextGrid::FindRecord(int row, int col) const {
   assert(col >= 0 && col < m_storedColCount);
-  for (const CellRecordNode* n = m_rows[Index(row)].records.get(); n != nullptr && n->col <= col;
-       n = n->next.get()) {
-    if (n->col == col) return n;
-  }
-  return nullptr;
+  const StoredRow& r = m_rows[Index(row)];
+  if ((r.recordColumns >> col & 1) == 0) return nullptr;
+  const CellRecordNode* node = r.records.get();
+  for (int k = std::popcount(r.recordColumns & ((std::uint64_t{1} << col) - 1)); k > 0; --k)
+    node = node->next.get();
+  return node;
 }
 
 CellRecordNode* TextGrid::FindRecord(int row, int col) {
   assert(col >= 0 && col < m_storedColCount);
-  for (CellRecordNode* n = m_rows[Index(row)].records.get(); n != nullptr && n->col <= col;
-       n = n->next.get()) {
-    if (n->col == col) return n;
-  }
-  return nullptr;
+  StoredRow& r = m_rows[Index(row)];
+  if ((r.recordColumns >> col & 1) == 0) return nullptr;
+  return RecordLink(r, col)->get();
 }
 
 CellRecord& TextGrid::RecordSlot(int row, int col) {
   assert(col >= 0 && col < m_storedColCount);
-  std::unique_ptr<CellRecordNode>* link = &m_rows[Index(row)].records;
-  while (*link && (*link)->col < col) link = &(*link)->next;
-  if (!*link || (*link)->col != col) {
+  StoredRow& r = m_rows[Index(row)];
+  std::unique_ptr<CellRecordNode>* link = RecordLink(r, col);
+  if ((r.recordColumns >> col & 1) == 0) {
     auto node = std::make_unique<CellRecordNode>();
-    node->col = col;
     node->next = std::move(*link);
     *link = std::move(node);
+    r.recordColumns |= std::uint64_t{1} << col;
   }
   return (*link)->record;
 }
@@ -171,9 +182,11 @@ void TextGrid::SetRecord(int row, int col, CellRecord record) {
 
 void TextGrid::ClearRecord(int row, int col) {
   assert(col >= 0 && col < m_storedColCount);
-  std::unique_ptr<CellRecordNode>* link = &m_rows[Index(row)].records;
-  while (*link && (*link)->col < col) link = &(*link)->next;
-  if (*link && (*link)->col == col) *link = std::move((*link)->next);
+  StoredRow& r = m_rows[Index(row)];
+  if ((r.recordColumns >> col & 1) == 0) return;
+  std::unique_ptr<CellRecordNode>* link = RecordLink(r, col);
+  *link = std::move((*link)->next);
+  r.recordColumns &= ~(std::uint64_t{1} << col);
 }
 
 Cell TextGrid::CellAt(int row, int col) const {
@@ -186,8 +199,11 @@ TextGrid::Row TextGrid::RowAt(int row) const {
   const StoredRow& stored = m_rows[Index(row)];
   Row cells(static_cast<std::size_t>(m_storedColCount));
   for (std::size_t c = 0; c < cells.size(); ++c) cells[c].text = stored.texts.View(c);
-  for (const CellRecordNode* n = stored.records.get(); n != nullptr; n = n->next.get())
-    cells[static_cast<std::size_t>(n->col)].record = n->record;
+  std::uint64_t columns = stored.recordColumns;
+  for (const CellRecordNode* n = stored.records.get(); n != nullptr; n = n->next.get()) {
+    cells[static_cast<std::size_t>(std::countr_zero(columns))].record = n->record;
+    columns &= columns - 1;
+  }
   return cells;
 }
 
@@ -223,6 +239,7 @@ void TextGrid::ClearRow(int row) {
   StoredRow& stored = m_rows[Index(row)];
   stored.texts.Clear();
   stored.records.reset();
+  stored.recordColumns = 0;
 }
 
 void TextGrid::SetRow(int row, Row cells) {
@@ -235,8 +252,8 @@ void TextGrid::SetRow(int row, Row cells) {
   for (std::size_t c = 0; c < given; ++c) {
     std::unique_ptr<CellRecordNode>& node = cells[c].record.m_node;
     if (!node) continue;
-    node->col = static_cast<int>(c);
     node->next.reset();
+    replacement.recordColumns |= std::uint64_t{1} << c;
     *tail = std::move(node);
     tail = &(*tail)->next;
   }

@@ -20,20 +20,18 @@ namespace telva {
 using CellRecord = std::variant<std::monostate, TWycof, TkierunekOdcinka, TdaneNWP,
                                 TdodatkoweDaneNWK, TPrzylaczeList, TMOporList, TPompaList>;
 
-// A record in a row. The records of a row form a chain sorted by column: a row holds one
-// pointer however many columns it has, most cells have no record (a table of ten thousand
-// rows holds a quarter of a million cells), and a record stays where it is while others of
-// its row come and go.
+// A record in a row. The records of a row form a chain in column order, and a mask tells
+// the columns that have one: a row holds one pointer and one mask however many columns it
+// has, most cells have no record (a table of ten thousand rows holds a quarter of a million
+// cells), and a record stays where it is while others of its row come and go.
 struct CellRecordNode {
   CellRecord record;
-  int col = 0;
   std::unique_ptr<CellRecordNode> next;
 };
 
-inline std::unique_ptr<CellRecordNode> MakeRecordNode(CellRecord record, int col = 0) {
+inline std::unique_ptr<CellRecordNode> MakeRecordNode(CellRecord record) {
   auto node = std::make_unique<CellRecordNode>();
   node->record = std::move(record);
-  node->col = col;
   return node;
 }
 
@@ -79,7 +77,7 @@ public:
 
 private:
   friend class TextGrid;
-  std::unique_ptr<CellRecordNode> m_node;  // null: no record; its col and next unused
+  std::unique_ptr<CellRecordNode> m_node;  // null: no record; its next unused
 };
 
 // A cell as the tables hand it out and take it in.
@@ -128,6 +126,8 @@ private:
 class TextGrid {
 public:
   using Row = std::vector<Cell>;
+  // The most columns a grid holds: one bit each in a row's mask of records.
+  static constexpr int kMaxColCount = 64;
 
   TextGrid() = default;
   TextGrid(int rowCount, int colCount);
@@ -193,10 +193,12 @@ public:
   void RemoveRowsIf(int firstRow, Keep keep);
 
 private:
-  // A row as held: the texts of its stored columns and the chain of its records.
+  // A row as held: the texts of its stored columns, the chain of its records and the mask
+  // of the columns that have one (bit c for column c).
   struct StoredRow {
     PackedTexts texts;
     std::unique_ptr<CellRecordNode> records;
+    std::uint64_t recordColumns = 0;
 
     StoredRow() = default;
     StoredRow(const StoredRow& other);
@@ -214,6 +216,8 @@ private:
   }
   const CellRecordNode* FindRecord(int row, int col) const;
   CellRecordNode* FindRecord(int row, int col);
+  // The link of the chain that holds (or would hold) the record of the column.
+  static std::unique_ptr<CellRecordNode>* RecordLink(StoredRow& row, int col);
   // The cell's record, a new std::monostate one in its place of the chain when it has none.
   CellRecord& RecordSlot(int row, int col);
 

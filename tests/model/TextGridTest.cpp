@@ -164,6 +164,17 @@ TEST(TextGrid, RecordsKeepTheirColumnsAndPlaces) {
   grid.ClearRecord(0, 3);
   EXPECT_FALSE(grid.HasRecord(0, 3));
   EXPECT_TRUE(grid.HasRecord(1, 3));
+
+  // The first and the last column a grid can hold.
+  TextGrid wide(1, TextGrid::kMaxColCount);
+  const int last = TextGrid::kMaxColCount - 1;
+  wide.SetRecord(0, last, TWycof{true});
+  wide.SetRecord(0, 0, TkierunekOdcinka{1, "pierwsza"});
+  EXPECT_TRUE(wide.Record<TWycof>(0, last)->Withdrawn);
+  EXPECT_EQ(wide.Record<TkierunekOdcinka>(0, 0)->EnteredKey, "pierwsza");
+  EXPECT_FALSE(wide.RowAt(0)[static_cast<std::size_t>(last)].record.Empty());
+  wide.ClearRecord(0, 0);
+  EXPECT_TRUE(wide.Record<TWycof>(0, last)->Withdrawn);
 }
 
 }  // namespace
