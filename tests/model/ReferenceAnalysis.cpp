@@ -5,14 +5,14 @@
 // Copied from the model as it stood; only the namespace differs.
 #include "tests/model/ReferenceAnalysis.h"
 
-#include "model/CellRules.h"
-#include "model/CellText.h"
-#include "model/NumberText.h"
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
+#include "model/CellRules.h"
+#include "model/CellText.h"
+#include "model/NumberText.h"
 
 namespace telva::reference {
 void ReverseRow(Document& doc, int row, Dialogs& dialogs);
@@ -24,7 +24,6 @@ void SumFlows(Document& doc, int node, Dialogs& dialogs);
 void SumAllFlows(Document& doc, Dialogs& dialogs);
 void CompleteLoops(Document& doc, int variant);
 }  // namespace telva::reference
-
 
 namespace telva::reference {
 
@@ -124,8 +123,6 @@ void ReverseRow(Document& doc, int row, Dialogs& dialogs) {
 }
 
 }  // namespace telva::reference
-
-
 
 namespace telva::reference {
 
@@ -792,7 +789,6 @@ void CompleteLoops(Document& doc, int variant) {
 }
 
 }  // namespace telva::reference
-
 
 namespace telva::reference {
 

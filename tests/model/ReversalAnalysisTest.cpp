@@ -30,16 +30,14 @@ bool SameRecord(const TextGrid& a, const TextGrid& b, int r, int c) {
 
 // The first cell in which two tables differ, or empty.
 std::string TableDifference(const TextGrid& a, const TextGrid& b) {
-  if (a.RowCount() != b.RowCount() || a.StoredColCount() != b.StoredColCount())
-    return "table size";
+  if (a.RowCount() != b.RowCount() || a.StoredColCount() != b.StoredColCount()) return "table size";
   for (int r = 0; r < a.RowCount(); ++r) {
     for (int c = 0; c < a.StoredColCount(); ++c) {
-      const bool same = a.Text(r, c) == b.Text(r, c) && a.HasRecord(r, c) == b.HasRecord(r, c) &&
-                        SameRecord<TWycof>(a, b, r, c) &&
-                        SameRecord<TkierunekOdcinka>(a, b, r, c) &&
-                        SameRecord<TdaneNWP>(a, b, r, c) &&
-                        SameRecord<TdodatkoweDaneNWK>(a, b, r, c) &&
-                        SameRecord<TPompaList>(a, b, r, c);
+      const bool same =
+          a.Text(r, c) == b.Text(r, c) && a.HasRecord(r, c) == b.HasRecord(r, c) &&
+          SameRecord<TWycof>(a, b, r, c) && SameRecord<TkierunekOdcinka>(a, b, r, c) &&
+          SameRecord<TdaneNWP>(a, b, r, c) && SameRecord<TdodatkoweDaneNWK>(a, b, r, c) &&
+          SameRecord<TPompaList>(a, b, r, c);
       if (!same) {
         return "cell " + std::to_string(r) + "," + std::to_string(c) + ": '" + a.Text(r, c) +
                "' / '" + b.Text(r, c) + "'";
@@ -61,11 +59,11 @@ std::string StructureDifference(const NetworkStructure& a, const NetworkStructur
         x.Flow == y.Flow && x.Resistance == y.Resistance && x.UnitLoss == y.UnitLoss &&
         x.Velocity == y.Velocity && x.LocalLossSum == y.LocalLossSum &&
         x.DeviceCoefficient == y.DeviceCoefficient && x.InsideDiameter == y.InsideDiameter &&
-        x.Row == y.Row && x.Pump == y.Pump && x.Length == y.Length &&
-        x.Roughness == y.Roughness && x.TeeRatioStart == y.TeeRatioStart &&
-        x.TeeRatioEnd == y.TeeRatioEnd && x.Vmax == y.Vmax && x.SegmentDemand == y.SegmentDemand &&
-        x.PumpVariant == y.PumpVariant && x.Number == y.Number && x.DnName == y.DnName &&
-        x.IsLast == y.IsLast && x.Marked == y.Marked && x.EndNode == y.EndNode && x.Next == y.Next;
+        x.Row == y.Row && x.Pump == y.Pump && x.Length == y.Length && x.Roughness == y.Roughness &&
+        x.TeeRatioStart == y.TeeRatioStart && x.TeeRatioEnd == y.TeeRatioEnd && x.Vmax == y.Vmax &&
+        x.SegmentDemand == y.SegmentDemand && x.PumpVariant == y.PumpVariant &&
+        x.Number == y.Number && x.DnName == y.DnName && x.IsLast == y.IsLast &&
+        x.Marked == y.Marked && x.EndNode == y.EndNode && x.Next == y.Next;
     if (!same) {
       out << "segment " << i << " (number " << x.Number << " / " << y.Number << ")";
       return out.str();
@@ -93,7 +91,8 @@ std::string StructureDifference(const NetworkStructure& a, const NetworkStructur
     bool same = x.Closing == y.Closing && x.Opposite == y.Opposite && x.HeadTerm == y.HeadTerm &&
                 x.LevelDifference == y.LevelDifference && x.Elements.size() == y.Elements.size();
     for (std::size_t e = 0; same && e < x.Elements.size(); ++e) {
-      same = x.Elements[e].Segment == y.Elements[e].Segment && x.Elements[e].Sign == y.Elements[e].Sign;
+      same = x.Elements[e].Segment == y.Elements[e].Segment &&
+             x.Elements[e].Sign == y.Elements[e].Sign;
     }
     if (!same) {
       out << "loop " << i;
@@ -116,7 +115,8 @@ std::string OutcomeDifference(const Document& a, const Document& b) {
     return "report line " + std::to_string(i);
   }
   if (std::string d = TableDifference(a.grid, b.grid); !d.empty()) return "network table " + d;
-  if (std::string d = TableDifference(a.zrodlaGrid, b.zrodlaGrid); !d.empty()) return "sources " + d;
+  if (std::string d = TableDifference(a.zrodlaGrid, b.zrodlaGrid); !d.empty())
+    return "sources " + d;
   if (std::string d = StructureDifference(a.network, b.network); !d.empty()) return d;
   const AnalysisState& x = a.analysis;
   const AnalysisState& y = b.analysis;
@@ -178,7 +178,8 @@ Document Untidy(Document doc, unsigned seed, double share) {
   BuildNodeObjects(doc, doc.zrodlaGrid.RowCount() - 1, rows, true);
   for (int r = 2; r <= rows; ++r) {
     if (pick(random)) doc.grid.ClearRecord(r, Grid::StartNode);
-    if (pick(random) && pick(random)) doc.grid.SetText(r, Grid::EndNode, doc.grid.Text(r, Grid::StartNode));
+    if (pick(random) && pick(random))
+      doc.grid.SetText(r, Grid::EndNode, doc.grid.Text(r, Grid::StartNode));
     if (pick(random) && pick(random) && r > 2) {
       doc.grid.SetText(r, Grid::StartNode, doc.grid.Text(r - 1, Grid::StartNode));
       doc.grid.SetText(r, Grid::EndNode, doc.grid.Text(r - 1, Grid::EndNode));
@@ -206,7 +207,8 @@ TEST(ReversalAnalysis, SameOutcomeAsRestartingOnGeneratedMeshes) {
     ExpectSameOutcome(base, label);
     ExpectSameOutcome(Untidy(base, seed, 0.08), label + " untidy");
 
-    Outcome once = Analysed(base, [](Document& d, Dialogs& dl) { return PreliminaryAnalysis(d, dl); });
+    Outcome once =
+        Analysed(base, [](Document& d, Dialogs& dl) { return PreliminaryAnalysis(d, dl); });
     if (once.doc.analysis.Passes > 2) ++withReversals;
   }
   // The cases must turn rows, or the comparison shows nothing.
@@ -227,7 +229,8 @@ TEST(ReversalAnalysis, SameOutcomeOnLargerShuffledMeshes) {
     o.secondSource = seed % 2 == 1;
     Document base = test::MeshNetwork(o);
     BuildNodeObjects(base, base.zrodlaGrid.RowCount() - 1, base.grid.RowCount() - 1, true);
-    const Outcome fast = Analysed(base, [](Document& d, Dialogs& dl) { return PreliminaryAnalysis(d, dl); });
+    const Outcome fast =
+        Analysed(base, [](Document& d, Dialogs& dl) { return PreliminaryAnalysis(d, dl); });
     const auto has = [&fast](const std::string& prefix) {
       for (const std::string& line : fast.doc.analysisReport)
         if (line.starts_with(prefix)) return true;
