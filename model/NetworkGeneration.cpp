@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -32,91 +33,214 @@ struct Found {
   bool atRoot = false;
 };
 
-// The state of one generation pass.
+// A row of the network table as the generation reads it; node names by number.
+struct ParsedRow {
+  bool withdrawn = false;
+  bool hasPumps = false;
+  int start = kNone;
+  int end = kNone;
+  std::int32_t number = 0;
+  std::string dnName;
+  double vmax = 1.0;
+  double length = 0.0;
+  double demand = 0.0;
+  double roughness = 0.0;
+  EndNodeData data;
+};
+
+struct ParsedSource {
+  int name = kNone;
+  double level = 0.0;
+  double terrain = 0.0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+// The tables as the passes of one analysis read them: parsed once, and a row again after it
+// was turned. Names are numbered in the order they are first met.
+class ParsedTables {
+public:
+  explicit ParsedTables(const Document& doc);
+
+  void Reparse(const Document& doc, int row);
+  const std::string& Name(int id) const { return m_names[At(id)]; }
+  int NameCount() const { return static_cast<int>(m_names.size()); }
+  int RowCount() const { return static_cast<int>(rows.size()) - 1; }
+
+  std::vector<ParsedSource> sources;
+  std::vector<ParsedRow> rows;  // by table row; row 0 unused
+
+private:
+  int Intern(std::string name);
+
+  std::unordered_map<std::string, int> m_ids;
+  std::vector<std::string> m_names;
+};
+
+ParsedTables::ParsedTables(const Document& doc) {
+  const TextGrid& src = doc.zrodlaGrid;
+  const int sourceCount = std::min(doc.counts.SourceCount, src.RowCount() - 1);
+  const TextGrid& grid = doc.grid;
+  const int rowCount = std::min(doc.counts.SegmentRowCount, grid.RowCount() - 1);
+  m_ids.reserve(At(std::max(0, sourceCount) + 2 * std::max(0, rowCount)));
+  for (int r = 1; r <= sourceCount; ++r) {
+    ParsedSource s;
+    s.name = Intern(CellName(src.Text(r, ZrodlaGrid::Name)));
+    s.level = CellReal(src.Text(r, ZrodlaGrid::Surface));
+    s.terrain = CellReal(src.Text(r, ZrodlaGrid::Terrain));
+    s.x = CellInt(src.Text(r, ZrodlaGrid::X));
+    s.y = CellInt(src.Text(r, ZrodlaGrid::Y));
+    sources.push_back(s);
+  }
+  rows.resize(At(std::max(0, rowCount) + 1));
+  for (int r = 1; r <= rowCount; ++r) Reparse(doc, r);
+}
+
+void ParsedTables::Reparse(const Document& doc, int r) {
+  const TextGrid& grid = doc.grid;
+  ParsedRow& row = rows[At(r)];
+  row = ParsedRow{};
+  row.withdrawn = SegmentIsWithdrawn(grid, r);
+  if (row.withdrawn) return;
+  row.start = Intern(CellName(grid.Text(r, Grid::StartNode)));
+  row.end = Intern(CellName(grid.Text(r, Grid::EndNode)));
+  row.number = CellInt(grid.Text(r, Grid::Number));
+  CellDiameter(grid.Text(r, Grid::Diameter), row.dnName, row.vmax);
+  row.length = CellReal(grid.Text(r, Grid::Length));
+  row.demand = CellReal(grid.Text(r, Grid::SegmentDemand));
+  row.roughness = CellReal(grid.Text(r, Grid::Roughness));
+  const TPompaList* pumps = grid.Record<TPompaList>(r, Grid::Pump);
+  row.hasPumps = pumps != nullptr && !pumps->Variants.empty();
+  row.data.terrain = CellReal(grid.Text(r, Grid::Terrain));
+  row.data.demand = CellReal(grid.Text(r, Grid::NodeDemand));
+  row.data.x = CellInt(grid.Text(r, Grid::X));
+  row.data.y = CellInt(grid.Text(r, Grid::Y));
+}
+
+int ParsedTables::Intern(std::string name) {
+  const auto [it, added] = m_ids.try_emplace(std::move(name), static_cast<int>(m_names.size()));
+  if (added) m_names.push_back(it->first);
+  return it->second;
+}
+
+// Empties the structure; its storage is kept for the next pass.
+void ClearStructure(NetworkStructure& net) {
+  net.segments.clear();
+  net.nodes.clear();
+  net.loops.clear();
+  net.pumps.clear();
+  net.roots.clear();
+  net.NodeCount = 0;
+}
+
+// The state of one generation pass. A row found to point against its tree is turned; then
+// the pass either stops (RestartNeeded set) or, when `turned` allows it, takes the turned row
+// again where it stands: the rows before it build the same structure in every pass, so this
+// is the pass a restart would make.
 class Generator {
 public:
-  Generator(Document& doc, Dialogs& dialogs) : m_doc(doc), m_net(doc.network), m_dialogs(dialogs) {}
+  // Called after a row was turned and before it is taken again; false ends the generation.
+  using TurnedRow = std::function<bool(int row)>;
+
+  Generator(Document& doc, Dialogs& dialogs, ParsedTables& tables, TurnedRow turned = {})
+      : m_doc(doc),
+        m_net(doc.network),
+        m_dialogs(dialogs),
+        m_tables(tables),
+        m_turned(std::move(turned)) {}
 
   void Run();
 
 private:
-  int AddNode(NetNode node);
-  void AddRoot(const std::string& name, double level, double terrain, std::int32_t x,
-               std::int32_t y, std::int32_t number);
-  // Inserts row `row` as segment `seg` from `start` to `end`; false when generation stops.
-  bool InsertRow(int row, NetSegment seg, const std::string& start, const std::string& end,
-                 const EndNodeData& data);
+  enum class Insertion { Done, Turned, Restart };
+
+  int AddNode(NetNode node, int name);
+  void AddRoot(int name, double level, double terrain, std::int32_t x, std::int32_t y,
+               std::int32_t number);
+  // Inserts row `row` as segment `seg` from `start` to `end`.
+  Insertion InsertRow(int row, NetSegment seg, int start, int end, const EndNodeData& data);
+#ifndef NDEBUG
   // The first record named `name` in the order of the roots, each root's node and then
   // its tree depth first.
-  Found FindOrdered(const std::string& name) const;
-  Found FindNode(const std::string& name) const;
-  // Position of a record in the order of FindOrdered, as a key compared lexicographically.
-  std::vector<int> OrderKey(int node) const;
+  Found FindOrdered(int name) const;
+#endif
+  Found FindNode(int name) const;
+  // Position of a record in the order of FindOrdered, as a key compared lexicographically
+  // (the root's segment first: root segments are made in the order of the root list).
+  void OrderKey(int node, std::vector<int>& key) const;
   Found FoundAt(int node) const;
   int RecordWithChildren(int node) const;
-  bool OnPathToRoot(int segment, const std::string& name) const;
+  bool OnPathToRoot(int segment, int name) const;
   void CloseLoop(int opposite, int closing, int node);
-  int RootOf(int node) const;
+  int RootOf(int node) const { return m_rootOfNode[At(node)]; }
+  // Takes segment `s`, just attached to node `a`, off again.
+  void Detach(int a, int s);
 
   Document& m_doc;
   NetworkStructure& m_net;
   Dialogs& m_dialogs;
+  ParsedTables& m_tables;
+  TurnedRow m_turned;
   // Node records by name, in the order they were made: the first and last record and how
   // many there are, the others linked through m_nextSameName.
   struct NameRecords {
-    int first;
-    int last;
-    int count;
+    int first = kNone;
+    int last = kNone;
+    int count = 0;
   };
-  std::unordered_map<std::string, NameRecords> m_byName;
+  std::vector<NameRecords> m_byName;
+  std::vector<int> m_nameOf;  // name of each node record
   std::vector<int> m_nextSameName;
   // Root segment of each root node still in the root list, by node.
   std::vector<int> m_rootOfNode;
   // End node of the row inserted just before, when it made no loop.
   int m_previousEnd = kNone;
+  mutable std::vector<int> m_key;
+  mutable std::vector<int> m_bestKey;
 };
 
-int Generator::AddNode(NetNode node) {
-  const std::string name = node.Name;
+int Generator::AddNode(NetNode node, int name) {
   const int index = m_net.AddNode(std::move(node));
+  m_nameOf.push_back(name);
   m_nextSameName.push_back(kNone);
   m_rootOfNode.push_back(kNone);
-  const auto [it, added] = m_byName.try_emplace(name, NameRecords{index, index, 1});
-  if (!added) {
-    m_nextSameName[At(it->second.last)] = index;
-    it->second.last = index;
-    ++it->second.count;
+  NameRecords& records = m_byName[At(name)];
+  if (records.count == 0) {
+    records = {index, index, 1};
+  } else {
+    m_nextSameName[At(records.last)] = index;
+    records.last = index;
+    ++records.count;
   }
   return index;
 }
 
-void Generator::AddRoot(const std::string& name, double level, double terrain, std::int32_t x,
-                        std::int32_t y, std::int32_t number) {
+void Generator::AddRoot(int name, double level, double terrain, std::int32_t x, std::int32_t y,
+                        std::int32_t number) {
   NetSegment root;
   root.Number = number;
   root.Next = kNone;
   const int seg = m_net.AddSegment(root);
   NetNode node;
-  node.Name = name;
+  node.Name = m_tables.Name(name);
   node.SourceLevel = level;
   node.StaticHead = level;
   node.Terrain = terrain;
   node.X = x;
   node.Y = y;
   node.FirstChild = seg;
-  const int n = AddNode(std::move(node));
+  const int n = AddNode(std::move(node), name);
   m_net.segments[At(seg)].EndNode = n;
   m_net.roots.push_back(seg);
   m_rootOfNode[At(n)] = seg;
 }
 
-int Generator::RootOf(int node) const { return m_rootOfNode[At(node)]; }
-
-Found Generator::FindOrdered(const std::string& name) const {
+#ifndef NDEBUG
+Found Generator::FindOrdered(int name) const {
   std::vector<int> pending;  // next siblings still to visit, innermost last
   for (int root : m_net.roots) {
     const int rootNode = m_net.segments[At(root)].EndNode;
-    if (m_net.nodes[At(rootNode)].Name == name) return {rootNode, root, true};
+    if (m_nameOf[At(rootNode)] == name) return {rootNode, root, true};
     pending.clear();
     int cur = m_net.nodes[At(rootNode)].IsLeaf ? kNone : m_net.nodes[At(rootNode)].FirstChild;
     while (cur != kNone || !pending.empty()) {
@@ -128,8 +252,8 @@ Found Generator::FindOrdered(const std::string& name) const {
       const NetSegment& seg = m_net.segments[At(cur)];
       const int sibling = seg.IsLast ? kNone : seg.Next;
       if (seg.EndNode != kNone) {
+        if (m_nameOf[At(seg.EndNode)] == name) return {seg.EndNode, cur, false};
         const NetNode& node = m_net.nodes[At(seg.EndNode)];
-        if (node.Name == name) return {seg.EndNode, cur, false};
         if (!node.IsLeaf) {
           pending.push_back(sibling);
           cur = node.FirstChild;
@@ -141,14 +265,14 @@ Found Generator::FindOrdered(const std::string& name) const {
   }
   return {};
 }
+#endif
 
-std::vector<int> Generator::OrderKey(int node) const {
-  std::vector<int> key;
+void Generator::OrderKey(int node, std::vector<int>& key) const {
+  key.clear();
   for (int n = node;;) {
     const int root = RootOf(n);
     if (root != kNone) {
-      key.push_back(static_cast<int>(std::find(m_net.roots.begin(), m_net.roots.end(), root) -
-                                     m_net.roots.begin()));
+      key.push_back(root);
       break;
     }
     // Earlier siblings are further from the last one.
@@ -162,7 +286,6 @@ std::vector<int> Generator::OrderKey(int node) const {
     n = m_net.segments[At(m_net.segments[At(s)].Next)].EndNode;
   }
   std::reverse(key.begin(), key.end());
-  return key;
 }
 
 Found Generator::FoundAt(int node) const {
@@ -171,20 +294,24 @@ Found Generator::FoundAt(int node) const {
   return {node, m_net.IncomingSegment(node), false};
 }
 
-// The walk's answer, cheaply where it can be: a name held by one record is found there; of
-// two records, the one whose path from the roots comes first; only names held by more
-// records are walked for.
-Found Generator::FindNode(const std::string& name) const {
-  const auto it = m_byName.find(name);
-  if (it == m_byName.end()) return {};
-  if (it->second.count > 2) return FindOrdered(name);
-  int best = it->second.first;
-  if (it->second.count == 2) {
-    const int other = m_nextSameName[At(best)];
-    if (OrderKey(other) < OrderKey(best)) best = other;
+// The walk's answer without the walk: a name held by one record is found there; of more
+// records, the one whose path from the roots comes first.
+Found Generator::FindNode(int name) const {
+  const NameRecords& records = m_byName[At(name)];
+  if (records.count == 0) return {};
+  int best = records.first;
+  if (records.count > 1) {
+    OrderKey(best, m_bestKey);
+    for (int r = m_nextSameName[At(best)]; r != kNone; r = m_nextSameName[At(r)]) {
+      OrderKey(r, m_key);
+      if (m_key < m_bestKey) {
+        best = r;
+        std::swap(m_key, m_bestKey);
+      }
+    }
   }
   const Found found = FoundAt(best);
-  assert(m_net.nodes.size() > 300 || FindOrdered(name).node == found.node);
+  assert(m_net.nodes.size() > 400 || FindOrdered(name).node == found.node);
   return found;
 }
 
@@ -197,13 +324,13 @@ int Generator::RecordWithChildren(int node) const {
   return node;
 }
 
-bool Generator::OnPathToRoot(int segment, const std::string& name) const {
+bool Generator::OnPathToRoot(int segment, int name) const {
   const std::size_t limit = m_net.segments.size();
   std::size_t steps = 0;
   for (int s = m_net.FindParent(segment); s != kNone && steps <= limit;
        s = m_net.FindParent(s), ++steps) {
     const int end = m_net.segments[At(s)].EndNode;
-    if (end != kNone && m_net.nodes[At(end)].Name == name) return true;
+    if (end != kNone && m_nameOf[At(end)] == name) return true;
   }
   return false;
 }
@@ -228,26 +355,41 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
   copy.Y = original.Y;
   copy.SourceLevel = original.SourceLevel;
   copy.FirstChild = closing;
-  const int c = AddNode(std::move(copy));
+  const int c = AddNode(std::move(copy), m_nameOf[At(node)]);
   m_net.AddCopy(node, c);
   m_net.segments[At(closing)].EndNode = c;
 }
 
-bool Generator::InsertRow(int row, NetSegment seg, const std::string& start, const std::string& end,
-                          const EndNodeData& data) {
+void Generator::Detach(int a, int s) {
+  NetNode& node = m_net.nodes[At(a)];
+  const NetSegment& seg = m_net.segments[At(s)];
+  if (node.FirstChild == s) {
+    node.FirstChild = seg.Next;
+    node.IsLeaf = true;
+    return;
+  }
+  int before = node.FirstChild;
+  while (m_net.segments[At(before)].Next != s) before = m_net.segments[At(before)].Next;
+  m_net.segments[At(before)].IsLast = true;
+  m_net.segments[At(before)].Next = seg.Next;
+}
+
+Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, int end,
+                                          const EndNodeData& data) {
+  const std::size_t nodesBefore = m_net.nodes.size();
   // The start node: the end of the row inserted just before, else wherever it is, else a
   // provisional root.
   int a = m_previousEnd;
-  if (a == kNone || m_net.nodes[At(a)].Name != start) {
-    const auto it = m_byName.find(start);
-    if (it == m_byName.end()) {
+  if (a == kNone || m_nameOf[At(a)] != start) {
+    const NameRecords& records = m_byName[At(start)];
+    if (records.count == 0) {
       AddRoot(start, 0.0, 0.0, 0, 0, kProvisionalRootNumber);
       a = m_net.segments[At(m_net.roots.back())].EndNode;
     } else {
       // The records of one ring: the one with outgoing segments is taken whichever record
       // the walk would meet first.
-      const int withChildren = RecordWithChildren(it->second.first);
-      const bool oneRing = m_net.nodes[At(it->second.first)].CopyCount == it->second.count;
+      const int withChildren = RecordWithChildren(records.first);
+      const bool oneRing = m_net.nodes[At(records.first)].CopyCount == records.count;
       a = oneRing && !m_net.nodes[At(withChildren)].IsLeaf ? withChildren : FindNode(start).node;
     }
   }
@@ -260,6 +402,7 @@ bool Generator::InsertRow(int row, NetSegment seg, const std::string& start, con
   const Found b = FindNode(end);
   if (b.node != kNone && b.atRoot) {
     NetNode& node = m_net.nodes[At(b.node)];
+    const EndNodeData before{node.Terrain, node.NodeDemand, node.X, node.Y};
     node.Terrain = data.terrain;
     node.NodeDemand = data.demand;
     node.X = data.x;
@@ -268,8 +411,16 @@ bool Generator::InsertRow(int row, NetSegment seg, const std::string& start, con
       m_doc.analysisReport.push_back("Podczas generowania sieci zmieniam kierunek w odcinku " +
                                      TrimSpaces(m_doc.grid.Text(row, Grid::Number)));
       ReverseRow(m_doc, row, m_dialogs);
-      m_doc.analysis.RestartNeeded = true;
-      return false;
+      // Without a root made for the start node, taking the segment off again leaves the
+      // structure of the rows before it.
+      if (!m_turned || m_net.nodes.size() != nodesBefore) return Insertion::Restart;
+      node.Terrain = before.terrain;
+      node.NodeDemand = before.demand;
+      node.X = before.x;
+      node.Y = before.y;
+      Detach(a, s);
+      m_net.segments.pop_back();
+      return Insertion::Turned;
     }
     NetSegment& root = m_net.segments[At(b.segment)];
     if (root.Number == kProvisionalRootNumber) {
@@ -280,23 +431,23 @@ bool Generator::InsertRow(int row, NetSegment seg, const std::string& start, con
     } else {
       root.Flow = 0.0;
       CloseLoop(b.segment, s, b.node);
-      return true;
+      return Insertion::Done;
     }
   } else if (b.node != kNone) {
     CloseLoop(b.segment, s, b.node);
-    return true;
+    return Insertion::Done;
   }
 
   int endNode = b.node;
   if (endNode == kNone) {
     NetNode node;
-    node.Name = end;
+    node.Name = m_tables.Name(end);
     node.Terrain = data.terrain;
     node.NodeDemand = data.demand;
     node.X = data.x;
     node.Y = data.y;
     node.FirstChild = s;
-    endNode = AddNode(std::move(node));
+    endNode = AddNode(std::move(node), end);
   } else {
     NetNode& node = m_net.nodes[At(endNode)];
     if (node.IsLeaf) {
@@ -309,37 +460,31 @@ bool Generator::InsertRow(int row, NetSegment seg, const std::string& start, con
   }
   m_net.segments[At(s)].EndNode = endNode;
   m_previousEnd = endNode;
-  return true;
+  return Insertion::Done;
 }
 
 void Generator::Run() {
-  m_net = NetworkStructure{};
+  ClearStructure(m_net);
+  const int rowCount = m_tables.RowCount();
   // Every row makes at most two node records and two segments.
-  const std::size_t capacity =
-      static_cast<std::size_t>(m_doc.counts.SourceCount + 2 * m_doc.counts.SegmentRowCount + 1);
+  const std::size_t capacity = m_tables.sources.size() + 2 * At(rowCount) + 1;
   m_net.nodes.reserve(capacity);
   m_net.segments.reserve(capacity);
+  m_nameOf.reserve(capacity);
   m_nextSameName.reserve(capacity);
   m_rootOfNode.reserve(capacity);
-  m_byName.reserve(capacity);
+  m_byName.assign(At(m_tables.NameCount()), NameRecords{});
   m_doc.analysis.AnalysisFailed = false;
-  const TextGrid& sources = m_doc.zrodlaGrid;
-  const int sourceCount = std::min(m_doc.counts.SourceCount, sources.RowCount() - 1);
-  for (int r = 1; r <= sourceCount; ++r) {
-    AddRoot(CellName(sources.Text(r, ZrodlaGrid::Name)),
-            CellReal(sources.Text(r, ZrodlaGrid::Surface)),
-            CellReal(sources.Text(r, ZrodlaGrid::Terrain)), CellInt(sources.Text(r, ZrodlaGrid::X)),
-            CellInt(sources.Text(r, ZrodlaGrid::Y)), kSourceRootNumber);
-  }
+  for (const ParsedSource& source : m_tables.sources)
+    AddRoot(source.name, source.level, source.terrain, source.x, source.y, kSourceRootNumber);
 
   TextGrid& grid = m_doc.grid;
-  const int rowCount = std::min(m_doc.counts.SegmentRowCount, grid.RowCount() - 1);
   for (int r = 1; r <= rowCount; ++r) {
-    if (SegmentIsWithdrawn(grid, r)) continue;
-    const std::string start = CellName(grid.Text(r, Grid::StartNode));
-    const std::string end = CellName(grid.Text(r, Grid::EndNode));
-    if (start == end) {
+    ParsedRow& row = m_tables.rows[At(r)];
+    if (row.withdrawn) continue;
+    if (row.start == row.end) {
       grid.EnsureRecord<TWycof>(r, Grid::Number).Withdrawn = true;
+      row.withdrawn = true;
       m_doc.flags.DataModified = true;
       m_doc.analysisReport.push_back("Wycofuję odcinek " + TrimSpaces(grid.Text(r, Grid::Number)) +
                                      " z powodu błędu");
@@ -347,13 +492,15 @@ void Generator::Run() {
     }
     NetSegment seg;
     seg.Row = r;
-    seg.Number = CellInt(grid.Text(r, Grid::Number));
-    CellDiameter(grid.Text(r, Grid::Diameter), seg.DnName, seg.Vmax);
-    seg.Length = CellReal(grid.Text(r, Grid::Length));
-    seg.SegmentDemand = CellReal(grid.Text(r, Grid::SegmentDemand));
-    seg.Roughness = CellReal(grid.Text(r, Grid::Roughness));
-    if (const TPompaList* pumps = grid.Record<TPompaList>(r, Grid::Pump);
-        pumps != nullptr && !pumps->Variants.empty()) {
+    seg.Number = row.number;
+    seg.DnName = row.dnName;
+    seg.Vmax = row.vmax;
+    seg.Length = row.length;
+    seg.SegmentDemand = row.demand;
+    seg.Roughness = row.roughness;
+    const std::size_t pumpsBefore = m_net.pumps.size();
+    if (row.hasPumps) {
+      const TPompaList* pumps = grid.Record<TPompaList>(r, Grid::Pump);
       const int first = static_cast<int>(m_net.pumps.size());
       m_net.pumps.insert(m_net.pumps.end(), pumps->Variants.begin(), pumps->Variants.end());
       const int present = static_cast<int>(pumps->Variants.size());
@@ -361,22 +508,86 @@ void Generator::Run() {
         seg.PumpVariant[At(k)] = first + std::min(k, present - 1);
     }
     seg.Pump = seg.PumpVariant[0];
-    EndNodeData data;
-    data.terrain = CellReal(grid.Text(r, Grid::Terrain));
-    data.demand = CellReal(grid.Text(r, Grid::NodeDemand));
-    data.x = CellInt(grid.Text(r, Grid::X));
-    data.y = CellInt(grid.Text(r, Grid::Y));
-    if (!InsertRow(r, std::move(seg), start, end, data)) return;
+    const int previousEnd = m_previousEnd;
+    switch (InsertRow(r, std::move(seg), row.start, row.end, row.data)) {
+      case Insertion::Done: break;
+      case Insertion::Restart:
+        m_tables.Reparse(m_doc, r);
+        m_doc.analysis.RestartNeeded = true;
+        return;
+      case Insertion::Turned:
+        m_net.pumps.resize(pumpsBefore);
+        m_previousEnd = previousEnd;
+        m_tables.Reparse(m_doc, r);
+        if (!m_turned(r)) return;
+        --r;  // the turned row again
+        break;
+    }
   }
 }
+
+// Where the analysis notes the rows it turned, so that the next pass reads them again.
+using TurnedRows = std::vector<int>;
+
+void Turn(Document& doc, int row, Dialogs& dialogs, TurnedRows* turned) {
+  ReverseRow(doc, row, dialogs);
+  if (turned != nullptr) turned->push_back(row);
+}
+
+void CheckTrees(Document& doc, Dialogs& dialogs, TurnedRows* turned);
+void SumAll(Document& doc, Dialogs& dialogs, TurnedRows* turned);
 
 }  // namespace
 
 void GenerateNetwork(Document& doc, Dialogs& dialogs) {
-  Generator generator(doc, dialogs);
+  ParsedTables tables(doc);
+  Generator generator(doc, dialogs, tables);
   generator.Run();
 }
 
+int GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) {
+  AnalysisState& a = doc.analysis;
+  ParsedTables tables(doc);
+  int pass = 0;
+  // The start of a pass; false when there were too many.
+  auto nextPass = [&]() {
+    if (++pass > maxPasses) {
+      doc.analysisReport.push_back("Kierunki strumieni nie ustaliły się po " + IntText(maxPasses) +
+                                   " próbach generowania sieci.");
+      a.AnalysisFailed = true;
+      doc.network = NetworkStructure{};
+      return false;
+    }
+    a.RestartNeeded = false;
+    return true;
+  };
+  // A row turned while generating ends a pass as a restart would.
+  auto turnedWhileGenerating = [&](int) {
+    a.RestartNeeded = true;
+    doc.flags.DataModified = true;
+    return nextPass();
+  };
+  TurnedRows turned;
+  if (!nextPass()) return pass;
+  for (;;) {
+    Generator generator(doc, dialogs, tables, turnedWhileGenerating);
+    generator.Run();
+    if (a.AnalysisFailed) return pass;
+    if (!a.RestartNeeded) AssignTreeIndices(doc.network);
+    CheckTrees(doc, dialogs, &turned);
+    if (!a.AnalysisFailed && !a.RestartNeeded) {
+      ComputeDistances(doc);
+      SumAll(doc, dialogs, &turned);
+    }
+    if (!a.RestartNeeded) return pass;
+    doc.flags.DataModified = true;
+    ClearStructure(doc.network);
+    if (a.AnalysisFailed) return pass;
+    for (int row : turned) tables.Reparse(doc, row);
+    turned.clear();
+    if (!nextPass()) return pass;
+  }
+}
 void AssignTreeIndices(NetworkStructure& net) {
   for (std::size_t i = 0; i < net.roots.size(); ++i) {
     const std::int32_t index = static_cast<std::int32_t>(i) + 1;
@@ -389,7 +600,11 @@ void AssignTreeIndices(NetworkStructure& net) {
   }
 }
 
-void CheckProvisionalTrees(Document& doc, Dialogs& dialogs) {
+void CheckProvisionalTrees(Document& doc, Dialogs& dialogs) { CheckTrees(doc, dialogs, nullptr); }
+
+namespace {
+
+void CheckTrees(Document& doc, Dialogs& dialogs, TurnedRows* turned) {
   NetworkStructure& net = doc.network;
   const std::vector<int> roots = net.roots;
   for (int root : roots) {
@@ -417,11 +632,13 @@ void CheckProvisionalTrees(Document& doc, Dialogs& dialogs) {
     for (int s = joined; s != kNone && !net.segments[At(s)].IsRoot(); s = net.FindParent(s)) {
       const NetSegment& seg = net.segments[At(s)];
       doc.analysisReport.push_back("Zmieniam kierunek w odcinku: " + IntText(seg.Number));
-      ReverseRow(doc, seg.Row, dialogs);
+      Turn(doc, seg.Row, dialogs, turned);
     }
     doc.analysis.RestartNeeded = true;
   }
 }
+
+}  // namespace
 
 void ComputeDistances(Document& doc) {
   NetworkStructure& net = doc.network;
@@ -458,8 +675,12 @@ namespace {
 // The summation of demands, depth first without recursion (networks are deep).
 class Summation {
 public:
-  Summation(Document& doc, Dialogs& dialogs)
-      : m_doc(doc), m_net(doc.network), m_dialogs(dialogs), m_m(doc.settings.DemandMultiplier) {}
+  Summation(Document& doc, Dialogs& dialogs, TurnedRows* turned)
+      : m_doc(doc),
+        m_net(doc.network),
+        m_dialogs(dialogs),
+        m_turned(turned),
+        m_m(doc.settings.DemandMultiplier) {}
 
   void Run(int node);
 
@@ -480,6 +701,7 @@ private:
   Document& m_doc;
   NetworkStructure& m_net;
   Dialogs& m_dialogs;
+  TurnedRows* m_turned;
   const double m_m;
   int m_reentered = kNone;  // the segment that reached a node being summed
 };
@@ -565,7 +787,7 @@ void Summation::Run(int start) {
         if (row != m_doc.analysis.SumReversedRow) {
           m_doc.analysisReport.push_back("Podczas sumowania zmieniam kierunek w odcinku " +
                                          IntText(m_net.segments[At(m_reentered)].Number));
-          ReverseRow(m_doc, row, m_dialogs);
+          Turn(m_doc, row, m_dialogs, m_turned);
           m_doc.analysis.SumReversedRow = row;
           m_doc.analysis.RestartNeeded = true;
           return;
@@ -585,24 +807,27 @@ void Summation::Run(int start) {
   }
 }
 
-}  // namespace
-
-void SumFlows(Document& doc, int node, Dialogs& dialogs) {
-  Summation summation(doc, dialogs);
-  summation.Run(node);
-}
-
-void SumAllFlows(Document& doc, Dialogs& dialogs) {
+void SumAll(Document& doc, Dialogs& dialogs, TurnedRows* turned) {
   NetworkStructure& net = doc.network;
   for (int root : net.roots) {
     if (net.segments[At(root)].Flow != kNotSummed) continue;
-    SumFlows(doc, net.segments[At(root)].EndNode, dialogs);
+    Summation summation(doc, dialogs, turned);
+    summation.Run(net.segments[At(root)].EndNode);
     if (doc.analysis.AnalysisFailed || doc.analysis.RestartNeeded) return;
   }
   double total = 0.0;
   for (int root : net.roots) total += net.segments[At(root)].Flow;
   doc.analysis.TotalDemand = total;
 }
+
+}  // namespace
+
+void SumFlows(Document& doc, int node, Dialogs& dialogs) {
+  Summation summation(doc, dialogs, nullptr);
+  summation.Run(node);
+}
+
+void SumAllFlows(Document& doc, Dialogs& dialogs) { SumAll(doc, dialogs, nullptr); }
 
 void ResetFlows(NetworkStructure& net) {
   for (NetSegment& seg : net.segments) seg.Flow = kNotSummed;

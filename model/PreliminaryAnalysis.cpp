@@ -46,31 +46,8 @@ AnalysisControls PreliminaryAnalysis(Document& doc, Dialogs& dialogs, bool schem
   }
 
   if (!a.AnalysisFailed && doc.network.Empty()) {
-    const int maxPasses = MaxGenerationPasses(doc);
-    int pass = 0;
     a.SumReversedRow = 0;
-    do {
-      if (++pass > maxPasses) {
-        doc.analysisReport.push_back("Kierunki strumieni nie ustaliły się po " +
-                                     IntText(maxPasses) + " próbach generowania sieci.");
-        a.AnalysisFailed = true;
-        doc.network = NetworkStructure{};
-        break;
-      }
-      a.RestartNeeded = false;
-      GenerateNetwork(doc, dialogs);
-      if (!a.AnalysisFailed && !a.RestartNeeded) AssignTreeIndices(doc.network);
-      CheckProvisionalTrees(doc, dialogs);
-      if (!a.AnalysisFailed && !a.RestartNeeded) {
-        ComputeDistances(doc);
-        SumAllFlows(doc, dialogs);
-      }
-      if (a.RestartNeeded) {
-        doc.flags.DataModified = true;
-        doc.network = NetworkStructure{};
-      }
-    } while (a.RestartNeeded && !a.AnalysisFailed);
-    a.Passes = pass;
+    a.Passes = GenerateUntilSettled(doc, dialogs, MaxGenerationPasses(doc));
   }
 
   if (!a.AnalysisFailed) CompleteLoops(doc, doc.CurrentVariant);

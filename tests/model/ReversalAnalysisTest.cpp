@@ -5,6 +5,7 @@
 #include "model/PreliminaryAnalysis.h"
 #include "model/Validation.h"
 
+#include "tests/model/ModelFixtures.h"
 #include "tests/model/ReferenceAnalysis.h"
 #include "tests/model/StructureCheck.h"
 #include "tests/support/GeneratedNetworks.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -168,6 +170,17 @@ void ExpectSameOutcome(const Document& base, const std::string& label) {
   if (!fast.doc.analysis.AnalysisFailed) test::ExpectConsistent(fast.doc.network);
 }
 
+// Terrain and demand of every end node told apart, the same in every row ending there.
+Document WithNodeData(Document doc) {
+  for (int r = 1; r < doc.grid.RowCount(); ++r) {
+    const std::size_t h = std::hash<std::string>{}(doc.grid.Text(r, Grid::EndNode));
+    doc.grid.SetText(r, Grid::Terrain, std::to_string(90 + h % 37));
+    doc.grid.SetText(r, Grid::NodeDemand, std::to_string(h % 7) + ".25");
+  }
+  BuildNodeObjects(doc, doc.zrodlaGrid.RowCount() - 1, doc.grid.RowCount() - 1, true);
+  return doc;
+}
+
 // A generated network made untidy the way tables are: some rows lose their start-node
 // record (their reversal then looks for the data elsewhere), some start and end in one node,
 // some repeat a neighbour's ends.
@@ -188,6 +201,39 @@ Document Untidy(Document doc, unsigned seed, double share) {
   return doc;
 }
 
+// Small tables whose rows are turned while generating: a provisional tree whose own row
+// points back to its root, the turned row's start then left without a source, rows turned
+// one after the other, and rows turned before and after a withdrawn one.
+TEST(ReversalAnalysis, SameOutcomeWhenTurnedWhileGenerating) {
+  using Rows = std::vector<std::vector<std::string>>;
+  const std::vector<Rows> cases = {
+      {test::NetRow("1", "Z", "A", "100", "1", "101", "10", "0"),
+       test::NetRow("2", "B", "C", "100", "2", "102", "20", "5"),
+       test::NetRow("3", "C", "D", "100", "3", "103", "30", "5"),
+       test::NetRow("4", "D", "B", "100", "4", "104", "40", "5")},
+      {test::NetRow("1", "B", "C", "100", "2", "102", "20", "5"),
+       test::NetRow("2", "C", "D", "100", "3", "103", "30", "5"),
+       test::NetRow("3", "D", "B", "100", "4", "104", "40", "5"),
+       test::NetRow("4", "C", "B", "120", "4", "104", "40", "5"),
+       test::NetRow("5", "Z", "D", "100", "3", "103", "30", "5")},
+      {test::NetRow("1", "B", "C", "100", "2", "102", "20", "5"),
+       test::NetRow("2", "C", "C", "100", "2", "102", "20", "5"),
+       test::NetRow("3", "C", "B", "100", "4", "104", "40", "5"),
+       test::NetRow("4", "E", "B", "100", "4", "104", "40", "5"),
+       test::NetRow("5", "B", "E", "100", "5", "105", "50", "5"),
+       test::NetRow("6", "A", "Z", "100", "0", "100", "0", "0")},
+  };
+  int i = 0;
+  for (const Rows& rows : cases) {
+    Document doc = NewDocument();
+    test::SetRows(doc.zrodlaGrid, {{"Z", "150", "99", "0", "0"}});
+    test::SetRows(doc.grid, rows);
+    BuildNodeObjects(doc, 1, doc.grid.RowCount() - 1, true);
+    ExpectSameOutcome(doc, "case " + std::to_string(++i));
+    ExpectSameOutcome(Untidy(doc, 5, 0.5), "untidy case " + std::to_string(i));
+  }
+}
+
 TEST(ReversalAnalysis, SameOutcomeAsRestartingOnGeneratedMeshes) {
   int withReversals = 0;
   for (unsigned seed = 1; seed <= 60; ++seed) {
@@ -201,8 +247,7 @@ TEST(ReversalAnalysis, SameOutcomeAsRestartingOnGeneratedMeshes) {
     o.secondSource = seed % 2 == 0;
     o.pumpEvery = seed % 4 == 1 ? 7 : 0;
     if (seed % 8 == 3) o.branchRows = 40;
-    Document base = test::MeshNetwork(o);
-    BuildNodeObjects(base, base.zrodlaGrid.RowCount() - 1, base.grid.RowCount() - 1, true);
+    const Document base = WithNodeData(test::MeshNetwork(o));
     const std::string label = "mesh seed " + std::to_string(seed);
     ExpectSameOutcome(base, label);
     ExpectSameOutcome(Untidy(base, seed, 0.08), label + " untidy");
@@ -227,8 +272,7 @@ TEST(ReversalAnalysis, SameOutcomeOnLargerShuffledMeshes) {
     o.shuffleRows = true;
     o.seed = 100 + seed;
     o.secondSource = seed % 2 == 1;
-    Document base = test::MeshNetwork(o);
-    BuildNodeObjects(base, base.zrodlaGrid.RowCount() - 1, base.grid.RowCount() - 1, true);
+    const Document base = WithNodeData(test::MeshNetwork(o));
     const Outcome fast =
         Analysed(base, [](Document& d, Dialogs& dl) { return PreliminaryAnalysis(d, dl); });
     const auto has = [&fast](const std::string& prefix) {
