@@ -152,6 +152,7 @@ public:
   void Run();
 
 private:
+  void RunRows();
   enum class Insertion { Done, Turned, Restart };
 
   int AddNode(NetNode node, int name);
@@ -193,6 +194,10 @@ private:
   std::vector<int> m_nextSameName;
   // Root segment of each root node still in the root list, by node.
   std::vector<int> m_rootOfNode;
+  // Root segments in the order they were made; those taken out of the root list are
+  // marked in m_rootRemoved, by segment, and the list is written at the end of the pass.
+  std::vector<int> m_roots;
+  std::vector<char> m_rootRemoved;
   // End node of the row inserted just before, when it made no loop.
   int m_previousEnd = kNone;
   mutable std::vector<int> m_key;
@@ -231,14 +236,15 @@ void Generator::AddRoot(int name, double level, double terrain, std::int32_t x, 
   node.FirstChild = seg;
   const int n = AddNode(std::move(node), name);
   m_net.segments[At(seg)].EndNode = n;
-  m_net.roots.push_back(seg);
+  m_roots.push_back(seg);
   m_rootOfNode[At(n)] = seg;
 }
 
 #ifndef NDEBUG
 Found Generator::FindOrdered(int name) const {
   std::vector<int> pending;  // next siblings still to visit, innermost last
-  for (int root : m_net.roots) {
+  for (int root : m_roots) {
+    if (m_rootRemoved[At(root)]) continue;
     const int rootNode = m_net.segments[At(root)].EndNode;
     if (m_nameOf[At(rootNode)] == name) return {rootNode, root, true};
     pending.clear();
@@ -384,7 +390,7 @@ Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, in
     const NameRecords& records = m_byName[At(start)];
     if (records.count == 0) {
       AddRoot(start, 0.0, 0.0, 0, 0, kProvisionalRootNumber);
-      a = m_net.segments[At(m_net.roots.back())].EndNode;
+      a = m_net.segments[At(m_roots.back())].EndNode;
     } else {
       // The records of one ring: the one with outgoing segments is taken whichever record
       // the walk would meet first.
@@ -425,7 +431,7 @@ Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, in
     NetSegment& root = m_net.segments[At(b.segment)];
     if (root.Number == kProvisionalRootNumber) {
       // The provisional root's tree hangs from this segment now.
-      std::erase(m_net.roots, b.segment);
+      m_rootRemoved[At(b.segment)] = 1;
       m_rootOfNode[At(b.node)] = kNone;
       root.EndNode = kNone;
     } else {
@@ -464,7 +470,17 @@ Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, in
 }
 
 void Generator::Run() {
+  RunRows();
+  if (m_doc.analysis.AnalysisFailed) return;  // too many passes: no structure
+  m_net.roots.clear();
+  for (int root : m_roots) {
+    if (!m_rootRemoved[At(root)]) m_net.roots.push_back(root);
+  }
+}
+
+void Generator::RunRows() {
   ClearStructure(m_net);
+  m_roots.clear();
   const int rowCount = m_tables.RowCount();
   // Every row makes at most two node records and two segments.
   const std::size_t capacity = m_tables.sources.size() + 2 * At(rowCount) + 1;
@@ -474,6 +490,7 @@ void Generator::Run() {
   m_nextSameName.reserve(capacity);
   m_rootOfNode.reserve(capacity);
   m_byName.assign(At(m_tables.NameCount()), NameRecords{});
+  m_rootRemoved.assign(capacity, 0);
   m_doc.analysis.AnalysisFailed = false;
   for (const ParsedSource& source : m_tables.sources)
     AddRoot(source.name, source.level, source.terrain, source.x, source.y, kSourceRootNumber);
