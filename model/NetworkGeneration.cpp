@@ -170,6 +170,8 @@ private:
   // (the root's segment first: root segments are made in the order of the root list).
   void OrderKey(int node, std::vector<int>& key) const;
   Found FoundAt(int node) const;
+  // The root segment, still in the root list, of the tree that holds the node.
+  int TreeOf(int node);
   int RecordWithChildren(int node) const;
   bool OnPathToRoot(int segment, int name) const;
   void CloseLoop(int opposite, int closing, int node);
@@ -198,6 +200,10 @@ private:
   // marked in m_rootRemoved, by segment, and the list is written at the end of the pass.
   std::vector<int> m_roots;
   std::vector<char> m_rootRemoved;
+  // The tree of each node record, as a root segment to follow through m_joinedTo: a
+  // provisional root taken out of the list leads to the tree its own tree was hung in.
+  std::vector<int> m_treeOf;
+  std::vector<int> m_joinedTo;  // by root segment
   // End node of the row inserted just before, when it made no loop.
   int m_previousEnd = kNone;
   mutable std::vector<int> m_key;
@@ -209,6 +215,7 @@ int Generator::AddNode(NetNode node, int name) {
   m_nameOf.push_back(name);
   m_nextSameName.push_back(kNone);
   m_rootOfNode.push_back(kNone);
+  m_treeOf.push_back(kNone);
   NameRecords& records = m_byName[At(name)];
   if (records.count == 0) {
     records = {index, index, 1};
@@ -238,6 +245,8 @@ void Generator::AddRoot(int name, double level, double terrain, std::int32_t x, 
   m_net.segments[At(seg)].EndNode = n;
   m_roots.push_back(seg);
   m_rootOfNode[At(n)] = seg;
+  m_treeOf[At(n)] = seg;
+  m_joinedTo[At(seg)] = seg;
 }
 
 #ifndef NDEBUG
@@ -292,6 +301,16 @@ void Generator::OrderKey(int node, std::vector<int>& key) const {
     n = m_net.segments[At(m_net.segments[At(s)].Next)].EndNode;
   }
   std::reverse(key.begin(), key.end());
+}
+
+int Generator::TreeOf(int node) {
+  int root = m_treeOf[At(node)];
+  while (m_joinedTo[At(root)] != root) {
+    m_joinedTo[At(root)] = m_joinedTo[At(m_joinedTo[At(root)])];
+    root = m_joinedTo[At(root)];
+  }
+  m_treeOf[At(node)] = root;
+  return root;
 }
 
 Found Generator::FoundAt(int node) const {
@@ -413,7 +432,11 @@ Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, in
     node.NodeDemand = data.demand;
     node.X = data.x;
     node.Y = data.y;
-    if (OnPathToRoot(s, end)) {
+    // A root node of the only record of its name lies on the path when it is the root of
+    // the start node's tree.
+    const bool onPath = m_byName[At(end)].count == 1 ? TreeOf(a) == b.segment : OnPathToRoot(s, end);
+    assert(onPath == OnPathToRoot(s, end));
+    if (onPath) {
       m_doc.analysisReport.push_back("Podczas generowania sieci zmieniam kierunek w odcinku " +
                                      TrimSpaces(m_doc.grid.Text(row, Grid::Number)));
       ReverseRow(m_doc, row, m_dialogs);
@@ -432,15 +455,18 @@ Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, in
     if (root.Number == kProvisionalRootNumber) {
       // The provisional root's tree hangs from this segment now.
       m_rootRemoved[At(b.segment)] = 1;
+      m_joinedTo[At(b.segment)] = TreeOf(a);
       m_rootOfNode[At(b.node)] = kNone;
       root.EndNode = kNone;
     } else {
       root.Flow = 0.0;
       CloseLoop(b.segment, s, b.node);
+      m_treeOf[At(m_net.segments[At(s)].EndNode)] = m_treeOf[At(a)];
       return Insertion::Done;
     }
   } else if (b.node != kNone) {
     CloseLoop(b.segment, s, b.node);
+    m_treeOf[At(m_net.segments[At(s)].EndNode)] = m_treeOf[At(a)];
     return Insertion::Done;
   }
 
@@ -454,6 +480,7 @@ Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, in
     node.Y = data.y;
     node.FirstChild = s;
     endNode = AddNode(std::move(node), end);
+    m_treeOf[At(endNode)] = m_treeOf[At(a)];
   } else {
     NetNode& node = m_net.nodes[At(endNode)];
     if (node.IsLeaf) {
@@ -491,6 +518,11 @@ void Generator::RunRows() {
   m_rootOfNode.reserve(capacity);
   m_byName.assign(At(m_tables.NameCount()), NameRecords{});
   m_rootRemoved.assign(capacity, 0);
+  m_joinedTo.assign(capacity, kNone);
+  m_treeOf.clear();
+  m_nameOf.clear();
+  m_nextSameName.clear();
+  m_rootOfNode.clear();
   m_doc.analysis.AnalysisFailed = false;
   for (const ParsedSource& source : m_tables.sources)
     AddRoot(source.name, source.level, source.terrain, source.x, source.y, kSourceRootNumber);
