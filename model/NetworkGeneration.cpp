@@ -166,9 +166,10 @@ private:
   Found FindOrdered(int name) const;
 #endif
   Found FindNode(int name) const;
-  // Position of a record in the order of FindOrdered, as a key compared lexicographically
-  // (the root's segment first: root segments are made in the order of the root list).
-  void OrderKey(int node, std::vector<int>& key) const;
+  // Whether record x comes before record y in the order of FindOrdered: an ancestor before
+  // what lies below it, earlier siblings' trees before later ones, and trees in the order
+  // of their roots (root segments are made in the order of the root list).
+  bool Before(int x, int y) const;
   Found FoundAt(int node) const;
   // The root segment, still in the root list, of the tree that holds the node.
   int TreeOf(int node);
@@ -176,6 +177,12 @@ private:
   bool OnPathToRoot(int segment, int name) const;
   void CloseLoop(int opposite, int closing, int node);
   int RootOf(int node) const { return m_rootOfNode[At(node)]; }
+  // Notes a new record reached through segment s from record a.
+  void Hang(int node, int a, int s) {
+    m_treeOf[At(node)] = m_treeOf[At(a)];
+    m_parentOf[At(node)] = a;
+    m_incoming[At(node)] = s;
+  }
   // Takes segment `s`, just attached to node `a`, off again.
   void Detach(int a, int s);
 
@@ -206,8 +213,13 @@ private:
   std::vector<int> m_joinedTo;  // by root segment
   // End node of the row inserted just before, when it made no loop.
   int m_previousEnd = kNone;
-  mutable std::vector<int> m_key;
-  mutable std::vector<int> m_bestKey;
+  // The record each record hangs from (none for a root node) and its incoming segment.
+  std::vector<int> m_parentOf;
+  std::vector<int> m_incoming;
+  // Marks of the records above x in Before, and the segment the way down to x leaves each.
+  mutable std::vector<unsigned> m_mark;
+  mutable std::vector<int> m_wayDown;
+  mutable unsigned m_markNumber = 0;
 };
 
 int Generator::AddNode(NetNode node, int name) {
@@ -216,6 +228,10 @@ int Generator::AddNode(NetNode node, int name) {
   m_nextSameName.push_back(kNone);
   m_rootOfNode.push_back(kNone);
   m_treeOf.push_back(kNone);
+  m_parentOf.push_back(kNone);
+  m_incoming.push_back(kNone);
+  m_mark.push_back(0u);
+  m_wayDown.push_back(kNone);
   NameRecords& records = m_byName[At(name)];
   if (records.count == 0) {
     records = {index, index, 1};
@@ -246,6 +262,7 @@ void Generator::AddRoot(int name, double level, double terrain, std::int32_t x, 
   m_roots.push_back(seg);
   m_rootOfNode[At(n)] = seg;
   m_treeOf[At(n)] = seg;
+  m_incoming[At(n)] = seg;
   m_joinedTo[At(seg)] = seg;
 }
 
@@ -282,25 +299,34 @@ Found Generator::FindOrdered(int name) const {
 }
 #endif
 
-void Generator::OrderKey(int node, std::vector<int>& key) const {
-  key.clear();
-  for (int n = node;;) {
-    const int root = RootOf(n);
-    if (root != kNone) {
-      key.push_back(root);
-      break;
-    }
-    // Earlier siblings are further from the last one.
-    int s = m_net.IncomingSegment(n);
-    int fromLast = 0;
-    while (!m_net.segments[At(s)].IsLast) {
-      s = m_net.segments[At(s)].Next;
-      ++fromLast;
-    }
-    key.push_back(-fromLast);
-    n = m_net.segments[At(m_net.segments[At(s)].Next)].EndNode;
+bool Generator::Before(int x, int y) const {
+  if (++m_markNumber == 0) {
+    std::fill(m_mark.begin(), m_mark.end(), 0u);
+    m_markNumber = 1;
   }
-  std::reverse(key.begin(), key.end());
+  int topOfX = x;
+  int down = kNone;
+  for (int n = x; n != kNone; n = m_parentOf[At(n)]) {
+    m_mark[At(n)] = m_markNumber;
+    m_wayDown[At(n)] = down;
+    down = m_incoming[At(n)];
+    topOfX = n;
+  }
+  int meet = y;
+  int downToY = kNone;
+  while (m_mark[At(meet)] != m_markNumber) {
+    downToY = m_incoming[At(meet)];
+    const int parent = m_parentOf[At(meet)];
+    if (parent == kNone) return RootOf(topOfX) < RootOf(meet);  // two trees
+    meet = parent;
+  }
+  const int downToX = m_wayDown[At(meet)];
+  if (downToX == kNone) return true;  // x lies above y
+  if (downToY == kNone) return false;
+  for (int c = m_net.nodes[At(meet)].FirstChild;; c = m_net.segments[At(c)].Next) {
+    if (c == downToX) return true;
+    if (c == downToY) return false;
+  }
 }
 
 int Generator::TreeOf(int node) {
@@ -316,7 +342,8 @@ int Generator::TreeOf(int node) {
 Found Generator::FoundAt(int node) const {
   const int root = RootOf(node);
   if (root != kNone) return {node, root, true};
-  return {node, m_net.IncomingSegment(node), false};
+  assert(m_incoming[At(node)] == m_net.IncomingSegment(node));
+  return {node, m_incoming[At(node)], false};
 }
 
 // The walk's answer without the walk: a name held by one record is found there; of more
@@ -325,15 +352,8 @@ Found Generator::FindNode(int name) const {
   const NameRecords& records = m_byName[At(name)];
   if (records.count == 0) return {};
   int best = records.first;
-  if (records.count > 1) {
-    OrderKey(best, m_bestKey);
-    for (int r = m_nextSameName[At(best)]; r != kNone; r = m_nextSameName[At(r)]) {
-      OrderKey(r, m_key);
-      if (m_key < m_bestKey) {
-        best = r;
-        std::swap(m_key, m_bestKey);
-      }
-    }
+  for (int r = m_nextSameName[At(best)]; r != kNone; r = m_nextSameName[At(r)]) {
+    if (Before(r, best)) best = r;
   }
   const Found found = FoundAt(best);
   assert(m_net.nodes.size() > 400 || FindOrdered(name).node == found.node);
@@ -434,7 +454,8 @@ Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, in
     node.Y = data.y;
     // A root node of the only record of its name lies on the path when it is the root of
     // the start node's tree.
-    const bool onPath = m_byName[At(end)].count == 1 ? TreeOf(a) == b.segment : OnPathToRoot(s, end);
+    const bool onPath =
+        m_byName[At(end)].count == 1 ? TreeOf(a) == b.segment : OnPathToRoot(s, end);
     assert(onPath == OnPathToRoot(s, end));
     if (onPath) {
       m_doc.analysisReport.push_back("Podczas generowania sieci zmieniam kierunek w odcinku " +
@@ -456,17 +477,19 @@ Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, in
       // The provisional root's tree hangs from this segment now.
       m_rootRemoved[At(b.segment)] = 1;
       m_joinedTo[At(b.segment)] = TreeOf(a);
+      m_parentOf[At(b.node)] = a;
+      m_incoming[At(b.node)] = s;
       m_rootOfNode[At(b.node)] = kNone;
       root.EndNode = kNone;
     } else {
       root.Flow = 0.0;
       CloseLoop(b.segment, s, b.node);
-      m_treeOf[At(m_net.segments[At(s)].EndNode)] = m_treeOf[At(a)];
+      Hang(m_net.segments[At(s)].EndNode, a, s);
       return Insertion::Done;
     }
   } else if (b.node != kNone) {
     CloseLoop(b.segment, s, b.node);
-    m_treeOf[At(m_net.segments[At(s)].EndNode)] = m_treeOf[At(a)];
+    Hang(m_net.segments[At(s)].EndNode, a, s);
     return Insertion::Done;
   }
 
@@ -480,7 +503,7 @@ Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, in
     node.Y = data.y;
     node.FirstChild = s;
     endNode = AddNode(std::move(node), end);
-    m_treeOf[At(endNode)] = m_treeOf[At(a)];
+    Hang(endNode, a, s);
   } else {
     NetNode& node = m_net.nodes[At(endNode)];
     if (node.IsLeaf) {
@@ -516,10 +539,19 @@ void Generator::RunRows() {
   m_nameOf.reserve(capacity);
   m_nextSameName.reserve(capacity);
   m_rootOfNode.reserve(capacity);
+  m_treeOf.reserve(capacity);
+  m_parentOf.reserve(capacity);
+  m_incoming.reserve(capacity);
+  m_mark.reserve(capacity);
+  m_wayDown.reserve(capacity);
   m_byName.assign(At(m_tables.NameCount()), NameRecords{});
   m_rootRemoved.assign(capacity, 0);
   m_joinedTo.assign(capacity, kNone);
   m_treeOf.clear();
+  m_parentOf.clear();
+  m_incoming.clear();
+  m_mark.clear();
+  m_wayDown.clear();
   m_nameOf.clear();
   m_nextSameName.clear();
   m_rootOfNode.clear();
