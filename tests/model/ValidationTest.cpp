@@ -1,5 +1,8 @@
 #include "model/Validation.h"
 
+#include "model/CellText.h"
+#include "model/NumberText.h"
+
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -125,6 +128,50 @@ TEST(ValidateRow, ScanOrderDecidesTheReportedColumn) {
   TextGrid pipes = MakeRurGrid();
   SetRows(pipes, {{"Rura_PE_żółta_125", "a", "b"}});
   EXPECT_EQ(ValidateRow(pipes, 1).column, 3);
+}
+
+// A real column and an integer column accept exactly the texts the number readers accept,
+// plain decimals as well as the rarer forms.
+TEST(ValidateRow, NumbersAcceptedAsTheReadersAcceptThem) {
+  const char* texts[] = {"5",
+                         "-5",
+                         "5.",
+                         ".5",
+                         "-.5",
+                         "-",
+                         ".",
+                         "--5",
+                         "5.5.5",
+                         "007",
+                         "1e3",
+                         "1e400",
+                         "1e-400",
+                         " 12 ",
+                         "12 ",
+                         "+3",
+                         "3,5",
+                         "0x10",
+                         "1.5e",
+                         "99999999999999999999",
+                         "999999999",
+                         "2147483647",
+                         "2147483648",
+                         "-2147483648",
+                         "123456789012345678901",
+                         "0.000000000000000001",
+                         "\t7",
+                         "7a"};
+  TextGrid net = MakeGrid(NetworkSettings{});
+  for (const char* text : texts) {
+    const std::string t = text;
+    double real = 0.0;
+    SetRows(net, {NetRow("1", "A", "B", t)});
+    EXPECT_EQ(ValidateRow(net, 1).status == RowStatus::Valid, StrToReal(t, real)) << t;
+    std::int32_t integer = 0;
+    SetRows(net, {NetRow("1", "A", "B", "100", "0", "0", t)});
+    EXPECT_EQ(ValidateRow(net, 1).status == RowStatus::Valid, StrToInt(TrimSpaces(t), integer))
+        << t;
+  }
 }
 
 TEST(ValidateRow, EmptyAndIncompleteRows) {
