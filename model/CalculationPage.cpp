@@ -70,7 +70,12 @@ CalculationPageOutcome EnterCalculationPage(Document& doc, Dialogs& dialogs) {
   }
   outcome.showAnalysisReport = !doc.analysisReport.empty();
   if (doc.flags.AnalysisStale) {
-    outcome.extent = ResetSchematicView(doc);
+    // The extent is that of the tables as the analysis left them.
+    if (outcome.controls.tableChanged) {
+      outcome.extent = ResetSchematicView(doc);
+    } else {
+      doc.schematic.View = outcome.extent;
+    }
     outcome.extentComputed = true;
     doc.flags.AnalysisStale = false;
     doc.resultsReport.clear();

@@ -3,6 +3,7 @@
 #include "model/CellText.h"
 #include "model/NumberText.h"
 #include "model/RowReversal.h"
+#include "model/Utf8.h"
 
 #include <algorithm>
 #include <cassert>
@@ -69,11 +70,19 @@ public:
 
   std::vector<ParsedSource> sources;
   std::vector<ParsedRow> rows;  // by table row; row 0 unused
+  int withdrawals = 0;          // rows withdrawn by the passes
 
 private:
-  int Intern(std::string name);
+  // The number of the name a cell holds (CellName of its text).
+  int Intern(const std::string& text);
 
-  std::unordered_map<std::string, int> m_ids;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_ids;
   std::vector<std::string> m_names;
 };
 
@@ -85,7 +94,7 @@ ParsedTables::ParsedTables(const Document& doc) {
   m_ids.reserve(At(std::max(0, sourceCount) + 2 * std::max(0, rowCount)));
   for (int r = 1; r <= sourceCount; ++r) {
     ParsedSource s;
-    s.name = Intern(CellName(src.Text(r, ZrodlaGrid::Name)));
+    s.name = Intern(src.Text(r, ZrodlaGrid::Name));
     s.level = CellReal(src.Text(r, ZrodlaGrid::Surface));
     s.terrain = CellReal(src.Text(r, ZrodlaGrid::Terrain));
     s.x = CellInt(src.Text(r, ZrodlaGrid::X));
@@ -102,8 +111,8 @@ void ParsedTables::Reparse(const Document& doc, int r) {
   row = ParsedRow{};
   row.withdrawn = SegmentIsWithdrawn(grid, r);
   if (row.withdrawn) return;
-  row.start = Intern(CellName(grid.Text(r, Grid::StartNode)));
-  row.end = Intern(CellName(grid.Text(r, Grid::EndNode)));
+  row.start = Intern(grid.Text(r, Grid::StartNode));
+  row.end = Intern(grid.Text(r, Grid::EndNode));
   row.number = CellInt(grid.Text(r, Grid::Number));
   CellDiameter(grid.Text(r, Grid::Diameter), row.dnName, row.vmax);
   row.length = CellReal(grid.Text(r, Grid::Length));
@@ -117,10 +126,20 @@ void ParsedTables::Reparse(const Document& doc, int r) {
   row.data.y = CellInt(grid.Text(r, Grid::Y));
 }
 
-int ParsedTables::Intern(std::string name) {
-  const auto [it, added] = m_ids.try_emplace(std::move(name), static_cast<int>(m_names.size()));
-  if (added) m_names.push_back(it->first);
-  return it->second;
+int ParsedTables::Intern(const std::string& text) {
+  // CellName without its copies: spaces trimmed, the first 16 characters.
+  const std::size_t first = text.find_first_not_of(' ');
+  std::string_view name;
+  if (first != std::string::npos) {
+    const std::size_t last = text.find_last_not_of(' ');
+    name = Utf8Prefix(std::string_view(text).substr(first, last - first + 1), kMaxNameLength);
+  }
+  assert(name == CellName(text));
+  if (const auto it = m_ids.find(name); it != m_ids.end()) return it->second;
+  const int id = static_cast<int>(m_names.size());
+  m_ids.emplace(std::string(name), id);
+  m_names.emplace_back(name);
+  return id;
 }
 
 // Empties the structure; its storage is kept for the next pass.
@@ -566,6 +585,7 @@ void Generator::RunRows() {
     if (row.start == row.end) {
       grid.EnsureRecord<TWycof>(r, Grid::Number).Withdrawn = true;
       row.withdrawn = true;
+      ++m_tables.withdrawals;
       m_doc.flags.DataModified = true;
       m_doc.analysisReport.push_back("Wycofuję odcinek " + TrimSpaces(grid.Text(r, Grid::Number)) +
                                      " z powodu błędu");
@@ -626,10 +646,11 @@ void GenerateNetwork(Document& doc, Dialogs& dialogs) {
   generator.Run();
 }
 
-int GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) {
+Generation GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) {
   AnalysisState& a = doc.analysis;
   ParsedTables tables(doc);
-  int pass = 0;
+  Generation outcome;
+  int& pass = outcome.passes;
   // The start of a pass; false when there were too many.
   auto nextPass = [&]() {
     if (++pass > maxPasses) {
@@ -649,26 +670,29 @@ int GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) {
     return nextPass();
   };
   TurnedRows turned;
-  if (!nextPass()) return pass;
-  for (;;) {
+  bool more = nextPass();
+  while (more) {
     Generator generator(doc, dialogs, tables, turnedWhileGenerating);
     generator.Run();
-    if (a.AnalysisFailed) return pass;
+    if (a.AnalysisFailed) break;
     if (!a.RestartNeeded) AssignTreeIndices(doc.network);
     CheckTrees(doc, dialogs, &turned);
     if (!a.AnalysisFailed && !a.RestartNeeded) {
       ComputeDistances(doc);
       SumAll(doc, dialogs, &turned);
     }
-    if (!a.RestartNeeded) return pass;
+    if (!a.RestartNeeded) break;
     doc.flags.DataModified = true;
     ClearStructure(doc.network);
-    if (a.AnalysisFailed) return pass;
+    if (a.AnalysisFailed) break;
     for (int row : turned) tables.Reparse(doc, row);
     turned.clear();
-    if (!nextPass()) return pass;
+    more = nextPass();
   }
+  outcome.tableChanged = pass > 1 || tables.withdrawals > 0;
+  return outcome;
 }
+
 void AssignTreeIndices(NetworkStructure& net) {
   for (std::size_t i = 0; i < net.roots.size(); ++i) {
     const std::int32_t index = static_cast<std::int32_t>(i) + 1;

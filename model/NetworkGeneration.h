@@ -14,9 +14,13 @@ void GenerateNetwork(Document& doc, Dialogs& dialogs);
 
 // Generates until a pass turns no row, checking the provisional trees, the distances and the
 // flows after each, at most `maxPasses` passes (then the analysis fails with its report
-// line and no structure); returns the passes counted. A row turned while generating is
+// line and no structure). A row turned while generating is
 // taken again where it stands, which is the pass a restart would make.
-int GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses);
+struct Generation {
+  int passes = 0;
+  bool tableChanged = false;  // rows were turned or withdrawn
+};
+Generation GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses);
 
 // Gives every node record the 1-based position of its tree among the roots.
 void AssignTreeIndices(NetworkStructure& net);

@@ -47,7 +47,9 @@ AnalysisControls PreliminaryAnalysis(Document& doc, Dialogs& dialogs, bool schem
 
   if (!a.AnalysisFailed && doc.network.Empty()) {
     a.SumReversedRow = 0;
-    a.Passes = GenerateUntilSettled(doc, dialogs, MaxGenerationPasses(doc));
+    const Generation generation = GenerateUntilSettled(doc, dialogs, MaxGenerationPasses(doc));
+    a.Passes = generation.passes;
+    controls.tableChanged = generation.tableChanged;
   }
 
   if (!a.AnalysisFailed) CompleteLoops(doc, doc.CurrentVariant);

@@ -21,6 +21,8 @@ struct AnalysisControls {
   std::optional<bool> multiplierLabels;  // the three multiplier labels visible
   std::optional<bool> schematic;         // "Schemat"
   std::optional<bool> calculate;         // "Wykonaj obliczenia"
+  // The analysis turned or withdrew rows of the network table.
+  bool tableChanged = false;
 };
 
 // Runs the analysis over the validated tables (counts and error flags of the last

@@ -2,6 +2,7 @@
 // outcome with the analysis that restarts the generation from the first row after every
 // reversal: the same rows turned in the same order, the same table afterwards, the same
 // report and messages, and the same structure record for record.
+#include "model/CalculationPage.h"
 #include "model/PreliminaryAnalysis.h"
 #include "model/Validation.h"
 
@@ -284,6 +285,38 @@ TEST(ReversalAnalysis, SameOutcomeOnLargerShuffledMeshes) {
     EXPECT_TRUE(has("Zmieniam kierunek w odcinku: "));
     EXPECT_TRUE(has("Podczas sumowania zmieniam kierunek w odcinku "));
     ExpectSameOutcome(base, "large seed " + std::to_string(seed));
+  }
+}
+
+// Turning to the calculation page leaves the schematic's extent that of the tables as the
+// analysis left them, whether it turned and withdrew rows or not.
+TEST(ReversalAnalysis, ExtentOfTheTablesAsLeft) {
+  for (double flips : {0.0, 0.2}) {
+    test::MeshOptions o;
+    o.width = 7;
+    o.height = 6;
+    o.branchLength = 1;
+    o.flipShare = flips;
+    o.shuffleRows = flips > 0.0;
+    Document doc = WithNodeData(test::MeshNetwork(o));
+    if (flips > 0.0) {
+      // A row far off that starts and ends in one node: withdrawn, it leaves the extent.
+      const int r = doc.grid.RowCount() - 1;
+      doc.grid.SetText(r, Grid::EndNode, doc.grid.Text(r, Grid::StartNode));
+      doc.grid.SetText(r, Grid::X, "90000");
+    }
+    ScriptedDialogs dialogs;
+    const CalculationPageOutcome outcome = EnterCalculationPage(doc, dialogs);
+    ASSERT_TRUE(outcome.analysed);
+    EXPECT_EQ(outcome.controls.tableChanged, flips > 0.0);
+    const NetworkExtent e = ComputeNetworkExtent(doc);
+    for (const NetworkExtent& x : {outcome.extent, doc.schematic.View}) {
+      EXPECT_EQ(x.XMin, e.XMin);
+      EXPECT_EQ(x.XMax, e.XMax);
+      EXPECT_EQ(x.YMin, e.YMin);
+      EXPECT_EQ(x.YMax, e.YMax);
+      EXPECT_EQ(x.SchematicUnavailable, e.SchematicUnavailable);
+    }
   }
 }
 
