@@ -6,8 +6,10 @@
 #include "model/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +35,54 @@ struct Found {
   int segment = kNone;
   bool atRoot = false;
 };
+
+// CellReal and CellInt for the plain numbers most cells hold, read here without the general
+// readers: a leading minus, digits and at most one point, few enough digits for the value
+// to be exact (a quotient of two exact doubles is the correctly rounded decimal, as the
+// general reader gives it). Anything else goes to the general readers.
+constexpr std::array<double, 16> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+double ReadReal(const std::string& text) {
+  std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  const bool negative = i == 1;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return CellReal(text);
+    }
+  }
+  if (digits == 0 || digits > 15) return CellReal(text);
+  double value = static_cast<double>(mantissa);
+  if (decimals > 0) value /= kPowersOfTen[At(decimals)];
+  if (negative) value = -value;
+  assert(std::signbit(value) == std::signbit(CellReal(text)) && value == CellReal(text));
+  return value;
+}
+
+std::int32_t ReadInt(const std::string& text) {
+  const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() == first || text.size() - first > 9) return CellInt(text);
+  std::int32_t value = 0;
+  for (std::size_t i = first; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return CellInt(text);
+    value = value * 10 + (c - '0');
+  }
+  if (first == 1) value = -value;
+  assert(value == CellInt(text));
+  return value;
+}
 
 // A row of the network table as the generation reads it; node names by number.
 struct ParsedRow {
@@ -95,10 +145,10 @@ ParsedTables::ParsedTables(const Document& doc) {
   for (int r = 1; r <= sourceCount; ++r) {
     ParsedSource s;
     s.name = Intern(src.Text(r, ZrodlaGrid::Name));
-    s.level = CellReal(src.Text(r, ZrodlaGrid::Surface));
-    s.terrain = CellReal(src.Text(r, ZrodlaGrid::Terrain));
-    s.x = CellInt(src.Text(r, ZrodlaGrid::X));
-    s.y = CellInt(src.Text(r, ZrodlaGrid::Y));
+    s.level = ReadReal(src.Text(r, ZrodlaGrid::Surface));
+    s.terrain = ReadReal(src.Text(r, ZrodlaGrid::Terrain));
+    s.x = ReadInt(src.Text(r, ZrodlaGrid::X));
+    s.y = ReadInt(src.Text(r, ZrodlaGrid::Y));
     sources.push_back(s);
   }
   rows.resize(At(std::max(0, rowCount) + 1));
@@ -113,17 +163,17 @@ void ParsedTables::Reparse(const Document& doc, int r) {
   if (row.withdrawn) return;
   row.start = Intern(grid.Text(r, Grid::StartNode));
   row.end = Intern(grid.Text(r, Grid::EndNode));
-  row.number = CellInt(grid.Text(r, Grid::Number));
+  row.number = ReadInt(grid.Text(r, Grid::Number));
   CellDiameter(grid.Text(r, Grid::Diameter), row.dnName, row.vmax);
-  row.length = CellReal(grid.Text(r, Grid::Length));
-  row.demand = CellReal(grid.Text(r, Grid::SegmentDemand));
-  row.roughness = CellReal(grid.Text(r, Grid::Roughness));
+  row.length = ReadReal(grid.Text(r, Grid::Length));
+  row.demand = ReadReal(grid.Text(r, Grid::SegmentDemand));
+  row.roughness = ReadReal(grid.Text(r, Grid::Roughness));
   const TPompaList* pumps = grid.Record<TPompaList>(r, Grid::Pump);
   row.hasPumps = pumps != nullptr && !pumps->Variants.empty();
-  row.data.terrain = CellReal(grid.Text(r, Grid::Terrain));
-  row.data.demand = CellReal(grid.Text(r, Grid::NodeDemand));
-  row.data.x = CellInt(grid.Text(r, Grid::X));
-  row.data.y = CellInt(grid.Text(r, Grid::Y));
+  row.data.terrain = ReadReal(grid.Text(r, Grid::Terrain));
+  row.data.demand = ReadReal(grid.Text(r, Grid::NodeDemand));
+  row.data.x = ReadInt(grid.Text(r, Grid::X));
+  row.data.y = ReadInt(grid.Text(r, Grid::Y));
 }
 
 int ParsedTables::Intern(const std::string& text) {
@@ -132,7 +182,10 @@ int ParsedTables::Intern(const std::string& text) {
   std::string_view name;
   if (first != std::string::npos) {
     const std::size_t last = text.find_last_not_of(' ');
-    name = Utf8Prefix(std::string_view(text).substr(first, last - first + 1), kMaxNameLength);
+    name = std::string_view(text).substr(first, last - first + 1);
+    // No more bytes than characters allowed: nothing to cut.
+    if (name.size() > static_cast<std::size_t>(kMaxNameLength))
+      name = Utf8Prefix(name, kMaxNameLength);
   }
   assert(name == CellName(text));
   if (const auto it = m_ids.find(name); it != m_ids.end()) return it->second;

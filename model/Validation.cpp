@@ -149,7 +149,8 @@ RowCheck CheckNetworkRow(const TextGrid& grid, int row, int maxName) {
         break;
       case Grid::StartNode:
       case Grid::EndNode:
-        if (Utf8Length(text) > static_cast<std::size_t>(maxName))
+        if (text.size() > static_cast<std::size_t>(maxName) &&
+            Utf8Length(text) > static_cast<std::size_t>(maxName))
           Mark(check, c, CellFault::NameTooLong);
         break;
       default: break;
