@@ -992,6 +992,101 @@ void ResetFlows(NetworkStructure& net) {
   for (NetNode& node : net.nodes) node.Inflow = kNotSummed;
 }
 
+namespace {
+
+// The members of a loop found from both ends at once: the way up from the closing segment and
+// the way up from the opposite one, a step of each in turn, until one steps on a segment the
+// other went through (the lowest segment on both ways) or both reach their roots. The same
+// members and level difference as walking the closing side up to its root first; false,
+// with nothing written, where a way does not end in a root within `limit` steps.
+class LoopWalk {
+public:
+  explicit LoopWalk(const NetworkStructure& net)
+      : m_net(net), m_plusMark(net.segments.size(), 0), m_minusMark(net.segments.size(), 0) {}
+
+  bool Walk(NetLoop& loop, int limit, int stamp);
+
+private:
+  const NetworkStructure& m_net;
+  std::vector<int> m_plusMark;  // stamp of the loop whose closing side went through
+  std::vector<int> m_minusMark;
+  std::vector<int> m_plusAt;  // position on that side
+  std::vector<int> m_minusAt;
+  std::vector<int> m_plus;
+  std::vector<int> m_minus;
+};
+
+bool LoopWalk::Walk(NetLoop& loop, int limit, int stamp) {
+  if (m_plusAt.empty()) {
+    m_plusAt.resize(m_net.segments.size());
+    m_minusAt.resize(m_net.segments.size());
+  }
+  m_plus.assign(1, loop.Closing);
+  m_minus.assign(1, loop.Opposite);
+  m_plusMark[At(loop.Closing)] = stamp;
+  m_plusAt[At(loop.Closing)] = 0;
+  int meet = kNone;
+  if (m_plusMark[At(loop.Opposite)] == stamp) {
+    meet = loop.Opposite;
+  } else {
+    m_minusMark[At(loop.Opposite)] = stamp;
+    m_minusAt[At(loop.Opposite)] = 0;
+  }
+  int plusTop = loop.Closing;
+  int minusTop = loop.Opposite;
+  bool plusDone = m_net.segments[At(plusTop)].IsRoot();
+  bool minusDone = m_net.segments[At(minusTop)].IsRoot();
+  int steps = 0;
+  while (meet == kNone && !(plusDone && minusDone)) {
+    if (++steps > limit) return false;
+    if (!plusDone) {
+      const int s = m_net.FindParent(plusTop);
+      if (s == kNone) return false;
+      if (m_minusMark[At(s)] == stamp) {
+        meet = s;
+        break;
+      }
+      m_plusMark[At(s)] = stamp;
+      m_plusAt[At(s)] = static_cast<int>(m_plus.size());
+      m_plus.push_back(s);
+      plusTop = s;
+      plusDone = m_net.segments[At(s)].IsRoot();
+    }
+    if (!minusDone) {
+      const int s = m_net.FindParent(minusTop);
+      if (s == kNone) return false;
+      if (m_plusMark[At(s)] == stamp) {
+        meet = s;
+        break;
+      }
+      m_minusMark[At(s)] = stamp;
+      m_minusAt[At(s)] = static_cast<int>(m_minus.size());
+      m_minus.push_back(s);
+      minusTop = s;
+      minusDone = m_net.segments[At(s)].IsRoot();
+    }
+  }
+  if (meet != kNone) {
+    // Neither the segment both ways go through nor anything above it is a member.
+    if (m_plusMark[At(meet)] == stamp) m_plus.resize(At(m_plusAt[At(meet)]));
+    if (m_minusMark[At(meet)] == stamp) m_minus.resize(At(m_minusAt[At(meet)]));
+    loop.LevelDifference = 0.0;
+  } else {
+    // Two roots: the closing side includes its root, the opposite side only when the
+    // opposite segment is one.
+    if (minusTop != loop.Opposite) m_minus.pop_back();
+    loop.LevelDifference = m_net.nodes[At(m_net.segments[At(minusTop)].EndNode)].SourceLevel -
+                           m_net.nodes[At(m_net.segments[At(plusTop)].EndNode)].SourceLevel;
+  }
+  loop.Elements.clear();
+  loop.Elements.reserve(m_minus.size() + m_plus.size());
+  for (auto it = m_minus.rbegin(); it != m_minus.rend(); ++it) loop.Elements.push_back({*it, -1});
+  for (int seg : m_plus) loop.Elements.push_back({seg, 1});
+  return true;
+}
+
+}  // namespace
+
 void CompleteLoops(Document& doc, int variant) {
   NetworkStructure& net = doc.network;
   const double rho = doc.settings.Density / 1000.0;
@@ -1001,52 +1096,57 @@ void CompleteLoops(Document& doc, int variant) {
   std::vector<int> onPlusSide(net.segments.size(), 0);
   std::vector<NetLoopElement> plus;
   std::vector<NetLoopElement> minus;  // built upwards, reversed at the end
+  LoopWalk walk(net);
   for (std::size_t li = 0; li < net.loops.size(); ++li) {
     NetLoop& loop = net.loops[li];
     const int stamp = static_cast<int>(li) + 1;
-    plus.assign(1, {loop.Closing, 1});
-    onPlusSide[At(loop.Closing)] = stamp;
-    int steps = 0;
-    int top = loop.Closing;
-    for (int s = net.FindParent(loop.Closing); s != kNone; s = net.FindParent(s)) {
-      if (++steps > limit) {
-        doc.analysisReport.push_back("Nie poprawne kierunki strumieni.");
-        doc.analysis.AnalysisFailed = true;
-        return;
+    if (!walk.Walk(loop, limit, stamp)) {
+      // The closing side up to its root first, where a way does not end in a root: the
+      // report tells which.
+      plus.assign(1, {loop.Closing, 1});
+      onPlusSide[At(loop.Closing)] = stamp;
+      int steps = 0;
+      int top = loop.Closing;
+      for (int s = net.FindParent(loop.Closing); s != kNone; s = net.FindParent(s)) {
+        if (++steps > limit) {
+          doc.analysisReport.push_back("Nie poprawne kierunki strumieni.");
+          doc.analysis.AnalysisFailed = true;
+          return;
+        }
+        plus.push_back({s, 1});
+        onPlusSide[At(s)] = stamp;
+        top = s;
       }
-      plus.push_back({s, 1});
-      onPlusSide[At(s)] = stamp;
-      top = s;
-    }
-    const double plusLevel = net.nodes[At(net.segments[At(top)].EndNode)].SourceLevel;
-    loop.LevelDifference = plusLevel;
+      const double plusLevel = net.nodes[At(net.segments[At(top)].EndNode)].SourceLevel;
+      loop.LevelDifference = plusLevel;
 
-    minus.assign(1, {loop.Opposite, -1});
-    steps = 0;
-    for (int s = loop.Opposite;;) {
-      if (onPlusSide[At(s)] == stamp) {
-        // The two paths meet: neither this segment nor anything above it is a member.
-        std::size_t cut = 0;
-        while (plus[cut].Segment != s) ++cut;
-        plus.resize(cut);
-        if (s == loop.Opposite) minus.clear();
-        loop.LevelDifference = 0.0;
-        break;
+      minus.assign(1, {loop.Opposite, -1});
+      steps = 0;
+      for (int s = loop.Opposite;;) {
+        if (onPlusSide[At(s)] == stamp) {
+          // The two paths meet: neither this segment nor anything above it is a member.
+          std::size_t cut = 0;
+          while (plus[cut].Segment != s) ++cut;
+          plus.resize(cut);
+          if (s == loop.Opposite) minus.clear();
+          loop.LevelDifference = 0.0;
+          break;
+        }
+        if (net.segments[At(s)].IsRoot()) {
+          loop.LevelDifference = net.nodes[At(net.segments[At(s)].EndNode)].SourceLevel - plusLevel;
+          break;
+        }
+        if (s != loop.Opposite) minus.push_back({s, -1});
+        s = net.FindParent(s);
+        if (s == kNone || ++steps > limit) {
+          doc.analysisReport.push_back("Nie poprawne kierunki strumieni");
+          doc.analysis.AnalysisFailed = true;
+          return;
+        }
       }
-      if (net.segments[At(s)].IsRoot()) {
-        loop.LevelDifference = net.nodes[At(net.segments[At(s)].EndNode)].SourceLevel - plusLevel;
-        break;
-      }
-      if (s != loop.Opposite) minus.push_back({s, -1});
-      s = net.FindParent(s);
-      if (s == kNone || ++steps > limit) {
-        doc.analysisReport.push_back("Nie poprawne kierunki strumieni");
-        doc.analysis.AnalysisFailed = true;
-        return;
-      }
+      loop.Elements.assign(minus.rbegin(), minus.rend());
+      loop.Elements.insert(loop.Elements.end(), plus.begin(), plus.end());
     }
-    loop.Elements.assign(minus.rbegin(), minus.rend());
-    loop.Elements.insert(loop.Elements.end(), plus.begin(), plus.end());
 
     loop.HeadTerm = loop.LevelDifference;
     for (const NetLoopElement& e : loop.Elements) {
