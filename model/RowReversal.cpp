@@ -3,6 +3,9 @@
 #include "model/CellRules.h"
 #include "model/CellText.h"
 #include "model/NumberText.h"
+#include "model/Utf8.h"
+
+#include <string_view>
 
 namespace telva {
 
@@ -32,15 +35,28 @@ void Forget(DisplacedEndNodes& ring, int index) {
   if (ring.nextSlot > index) --ring.nextSlot;
 }
 
+// CellName(text) == name, without making the cell's name.
+bool NamedAs(const std::string& text, const std::string& name) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return name.empty();
+  const std::size_t last = text.find_last_not_of(' ');
+  std::string_view cell = std::string_view(text).substr(first, last - first + 1);
+  // A name is cut to its first characters: never shorter in bytes than the cut name.
+  if (cell.size() < name.size()) return false;
+  if (cell.size() > static_cast<std::size_t>(kMaxNameLength))
+    cell = Utf8Prefix(cell, kMaxNameLength);
+  return cell == name;
+}
+
 // True when a source or another row gives the node's end-node data back.
 bool DataRecoverable(const Document& doc, int row, const std::string& node) {
   const TextGrid& sources = doc.zrodlaGrid;
   for (int s = 1; s < sources.RowCount(); ++s) {
-    if (CellName(sources.Text(s, ZrodlaGrid::Name)) == node) return true;
+    if (NamedAs(sources.Text(s, ZrodlaGrid::Name), node)) return true;
   }
   const TextGrid& grid = doc.grid;
   for (int r = 1; r < grid.RowCount(); ++r) {
-    if (r != row && CellName(grid.Text(r, Grid::EndNode)) == node) return true;
+    if (r != row && NamedAs(grid.Text(r, Grid::EndNode), node)) return true;
   }
   return false;
 }

@@ -299,6 +299,33 @@ TEST(ReverseRow, WithoutNodeRecordsTheDisplacedDataAreRemembered) {
   EXPECT_EQ(doc.displaced.entries[0].name, "A");
 }
 
+// The new end node's data are found in another row or a source that names the node as the
+// tables read names: spaces around it ignored, only the first 16 characters counted.
+TEST(ReverseRow, DataFoundUnderTheNameAsRead) {
+  struct Case {
+    std::string start, otherEnd, source;
+    bool found;
+  };
+  const Case cases[] = {
+      {"A", " A  ", "", true},
+      {"A", "AA", "", false},
+      {"A", "", " A", true},
+      {"A", "", "A1", false},
+      {"Węzeł_bardzo_dł_1", "Węzeł_bardzo_dł_2", "", true},
+      {"Węzeł_bardzo_dł", "Węzeł_bardzo_dł_2", "", false},
+      {"Węzeł_bardzo_dł_1", "", " Węzeł_bardzo_dł_9 ", true},
+  };
+  for (const Case& c : cases) {
+    Document doc = NewDocument();
+    if (!c.source.empty()) SetRows(doc.zrodlaGrid, {Source(c.source)});
+    SetRows(doc.grid, {NetRow("1", c.start, "B", "100", "3", "102", "30", "40"),
+                       NetRow("2", "C", c.otherEnd.empty() ? "D" : c.otherEnd)});
+    ScriptedDialogs dialogs;
+    ReverseRow(doc, 1, dialogs);
+    EXPECT_EQ(dialogs.Texts().empty(), c.found) << c.start << " / " << c.otherEnd << c.source;
+  }
+}
+
 TEST(PreliminaryAnalysis, GeneratedMeshNetworksAreConsistent) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
