@@ -603,6 +603,7 @@ void Generator::Run() {
 void Generator::RunRows() {
   ClearStructure(m_net);
   m_roots.clear();
+  m_previousEnd = kNone;
   const int rowCount = m_tables.RowCount();
   // Every row makes at most two node records and two segments.
   const std::size_t capacity = m_tables.sources.size() + 2 * At(rowCount) + 1;
@@ -723,9 +724,9 @@ Generation GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) 
     return nextPass();
   };
   TurnedRows turned;
+  Generator generator(doc, dialogs, tables, turnedWhileGenerating);
   bool more = nextPass();
   while (more) {
-    Generator generator(doc, dialogs, tables, turnedWhileGenerating);
     generator.Run();
     if (a.AnalysisFailed) break;
     if (!a.RestartNeeded) AssignTreeIndices(doc.network);
