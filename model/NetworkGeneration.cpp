@@ -227,11 +227,13 @@ private:
   void RunRows();
   enum class Insertion { Done, Turned, Restart };
 
-  int AddNode(NetNode node, int name);
+  // A new node record of the name at the end of the structure, its index in `index`.
+  NetNode& AddNode(int name, int& index);
   void AddRoot(int name, double level, double terrain, std::int32_t x, std::int32_t y,
                std::int32_t number);
   // Inserts row `row` as segment `seg` from `start` to `end`.
-  Insertion InsertRow(int row, NetSegment seg, int start, int end, const EndNodeData& data);
+  Insertion InsertRow(int row, const ParsedRow& data,
+                      const std::array<int, kVariantCount>& pumpVariant);
 #ifndef NDEBUG
   // The first record named `name` in the order of the roots, each root's node and then
   // its tree depth first.
@@ -247,6 +249,7 @@ private:
   int TreeOf(int node);
   int RecordWithChildren(int node) const;
   bool OnPathToRoot(int segment, int name) const;
+  NetNode NodeData(int node) const;
   void CloseLoop(int opposite, int closing, int node);
   int RootOf(int node) const { return m_rootOfNode[At(node)]; }
   // Notes a new record reached through segment s from record a.
@@ -294,8 +297,11 @@ private:
   mutable unsigned m_markNumber = 0;
 };
 
-int Generator::AddNode(NetNode node, int name) {
-  const int index = m_net.AddNode(std::move(node));
+NetNode& Generator::AddNode(int name, int& index) {
+  index = static_cast<int>(m_net.nodes.size());
+  NetNode& node = m_net.nodes.emplace_back();
+  node.Name = m_tables.Name(name);
+  node.NextCopy = index;
   m_nameOf.push_back(name);
   m_nextSameName.push_back(kNone);
   m_rootOfNode.push_back(kNone);
@@ -312,7 +318,7 @@ int Generator::AddNode(NetNode node, int name) {
     records.last = index;
     ++records.count;
   }
-  return index;
+  return node;
 }
 
 void Generator::AddRoot(int name, double level, double terrain, std::int32_t x, std::int32_t y,
@@ -321,15 +327,14 @@ void Generator::AddRoot(int name, double level, double terrain, std::int32_t x, 
   root.Number = number;
   root.Next = kNone;
   const int seg = m_net.AddSegment(root);
-  NetNode node;
-  node.Name = m_tables.Name(name);
+  int n = kNone;
+  NetNode& node = AddNode(name, n);
   node.SourceLevel = level;
   node.StaticHead = level;
   node.Terrain = terrain;
   node.X = x;
   node.Y = y;
   node.FirstChild = seg;
-  const int n = AddNode(std::move(node), name);
   m_net.segments[At(seg)].EndNode = n;
   m_roots.push_back(seg);
   m_rootOfNode[At(n)] = seg;
@@ -452,6 +457,18 @@ bool Generator::OnPathToRoot(int segment, int name) const {
   return false;
 }
 
+// The data of a record that a copy takes, without its name.
+NetNode Generator::NodeData(int node) const {
+  const NetNode& original = m_net.nodes[At(node)];
+  NetNode data;
+  data.NodeDemand = original.NodeDemand;
+  data.Terrain = original.Terrain;
+  data.X = original.X;
+  data.Y = original.Y;
+  data.SourceLevel = original.SourceLevel;
+  return data;
+}
+
 void Generator::CloseLoop(int opposite, int closing, int node) {
   NetSegment& e = m_net.segments[At(opposite)];
   const bool sourceRoot = e.Number == kSourceRootNumber;
@@ -463,16 +480,15 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
     loop.Elements = {{opposite, -1}, {closing, 1}};
     m_net.loops.push_back(std::move(loop));
   }
-  const NetNode& original = m_net.nodes[At(node)];
-  NetNode copy;
-  copy.Name = original.Name;
+  const NetNode original = NodeData(node);
+  int c = kNone;
+  NetNode& copy = AddNode(m_nameOf[At(node)], c);
   copy.NodeDemand = original.NodeDemand;
   copy.Terrain = original.Terrain;
   copy.X = original.X;
   copy.Y = original.Y;
   copy.SourceLevel = original.SourceLevel;
   copy.FirstChild = closing;
-  const int c = AddNode(std::move(copy), m_nameOf[At(node)]);
   m_net.AddCopy(node, c);
   m_net.segments[At(closing)].EndNode = c;
 }
@@ -491,8 +507,11 @@ void Generator::Detach(int a, int s) {
   m_net.segments[At(before)].Next = seg.Next;
 }
 
-Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, int end,
-                                          const EndNodeData& data) {
+Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
+                                          const std::array<int, kVariantCount>& pumpVariant) {
+  const int start = parsed.start;
+  const int end = parsed.end;
+  const EndNodeData& data = parsed.data;
   const std::size_t nodesBefore = m_net.nodes.size();
   // The start node: the end of the row inserted just before, else wherever it is, else a
   // provisional root.
@@ -511,7 +530,17 @@ Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, in
     }
   }
   a = RecordWithChildren(a);
-  const int s = m_net.AddSegment(std::move(seg));
+  const int s = static_cast<int>(m_net.segments.size());
+  NetSegment& seg = m_net.segments.emplace_back();
+  seg.Row = row;
+  seg.Number = parsed.number;
+  seg.DnName = parsed.dnName;
+  seg.Vmax = parsed.vmax;
+  seg.Length = parsed.length;
+  seg.SegmentDemand = parsed.demand;
+  seg.Roughness = parsed.roughness;
+  seg.PumpVariant = pumpVariant;
+  seg.Pump = pumpVariant[0];
   m_net.AddChild(a, s);
 
   // The end node.
@@ -567,14 +596,12 @@ Generator::Insertion Generator::InsertRow(int row, NetSegment seg, int start, in
 
   int endNode = b.node;
   if (endNode == kNone) {
-    NetNode node;
-    node.Name = m_tables.Name(end);
+    NetNode& node = AddNode(end, endNode);
     node.Terrain = data.terrain;
     node.NodeDemand = data.demand;
     node.X = data.x;
     node.Y = data.y;
     node.FirstChild = s;
-    endNode = AddNode(std::move(node), end);
     Hang(endNode, a, s);
   } else {
     NetNode& node = m_net.nodes[At(endNode)];
@@ -645,26 +672,17 @@ void Generator::RunRows() {
                                      " z powodu błędu");
       continue;
     }
-    NetSegment seg;
-    seg.Row = r;
-    seg.Number = row.number;
-    seg.DnName = row.dnName;
-    seg.Vmax = row.vmax;
-    seg.Length = row.length;
-    seg.SegmentDemand = row.demand;
-    seg.Roughness = row.roughness;
+    std::array<int, kVariantCount> pumpVariant{kNone, kNone, kNone};
     const std::size_t pumpsBefore = m_net.pumps.size();
     if (row.hasPumps) {
       const TPompaList* pumps = grid.Record<TPompaList>(r, Grid::Pump);
       const int first = static_cast<int>(m_net.pumps.size());
       m_net.pumps.insert(m_net.pumps.end(), pumps->Variants.begin(), pumps->Variants.end());
       const int present = static_cast<int>(pumps->Variants.size());
-      for (int k = 0; k < kVariantCount; ++k)
-        seg.PumpVariant[At(k)] = first + std::min(k, present - 1);
+      for (int k = 0; k < kVariantCount; ++k) pumpVariant[At(k)] = first + std::min(k, present - 1);
     }
-    seg.Pump = seg.PumpVariant[0];
     const int previousEnd = m_previousEnd;
-    switch (InsertRow(r, std::move(seg), row.start, row.end, row.data)) {
+    switch (InsertRow(r, row, pumpVariant)) {
       case Insertion::Done: break;
       case Insertion::Restart:
         m_tables.Reparse(m_doc, r);
