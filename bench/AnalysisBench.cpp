@@ -1,4 +1,5 @@
-// The preliminary analysis of a network of about 8000 rows and 2000 loops.
+// The preliminary analysis of networks of about 8000 rows and 2000 loops, and of up to 9999
+// rows with rows in random order and entered against the flow.
 #include "model/PreliminaryAnalysis.h"
 #include "model/Validation.h"
 
@@ -41,8 +42,8 @@ void BM_PreliminaryAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_PreliminaryAnalysis)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The same mesh with one row in a hundred entered against the flow: each reversal restarts
-// the generation.
+// The same mesh with one row in a hundred entered against the flow: every row turned counts
+// as a pass of the generation.
 void BM_PreliminaryAnalysisWithReversals(benchmark::State& state) {
   const Document base = PreparedMesh(0.01);
   int passes = 0;
