@@ -261,6 +261,28 @@ TEST(ReversalAnalysis, SameOutcomeAsRestartingOnGeneratedMeshes) {
   EXPECT_GT(withReversals, 40);
 }
 
+// Half the rows against the flow: on some meshes the directions never settle and the
+// analysis ends after its passes with the same report line, table and no structure.
+TEST(ReversalAnalysis, SameOutcomeWhereDirectionsNeverSettle) {
+  int unsettled = 0;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    test::MeshOptions o;
+    o.width = 8;
+    o.height = 5;
+    o.branchLength = 1;
+    o.flipShare = 0.5;
+    o.shuffleRows = true;
+    o.seed = seed;
+    o.secondSource = seed % 3 == 0;
+    const Document base = WithNodeData(test::MeshNetwork(o));
+    ExpectSameOutcome(base, "half flipped seed " + std::to_string(seed));
+    const Outcome once =
+        Analysed(base, [](Document& d, Dialogs& dl) { return PreliminaryAnalysis(d, dl); });
+    if (once.doc.analysis.AnalysisFailed) ++unsettled;
+  }
+  EXPECT_GT(unsettled, 0);
+}
+
 // Larger shuffled meshes, where rows are turned in all three places: while generating,
 // where a provisional tree joins another tree, and while summing.
 TEST(ReversalAnalysis, SameOutcomeOnLargerShuffledMeshes) {
