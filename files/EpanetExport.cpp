@@ -265,6 +265,14 @@ bool InpWriter::Collect(std::string& refusal) {
     const double length = std::fabs(CellReal(grid.Text(r, Grid::Length)));
     p.length = s.LossLengthPercent == 0.0 ? length : length + length * s.LossLengthPercent / 100.0;
     p.roughness = CellReal(grid.Text(r, Grid::Roughness));
+    // The data take any roughness; an EPANET file takes none below zero, nor would reading
+    // the file back.
+    if (p.roughness < 0.0) {
+      refusal = "Chropowatość odcinka " + TrimSpaces(grid.Text(r, Grid::Number)) +
+                " jest ujemna (" + ShortestText(p.roughness) +
+                " mm): pliku EPANET z taką chropowatością nie można zapisać.";
+      return false;
+    }
     if (const auto* pumps = grid.Record<TPompaList>(r, Grid::Pump))
       p.pump = PumpForVariant(*pumps, m_doc.CurrentVariant);
 

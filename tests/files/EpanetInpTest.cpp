@@ -316,6 +316,13 @@ TEST(EpanetExport, RefusesWhatNeedsACalculationFirst) {
   // Without fittings or selection, the diameters come from the catalogue.
   Document plain = test::MeshNetwork(Mesh(2, 2, 0, 0.0, false, false, 0));
   EXPECT_TRUE(EpanetInpLines(plain, lines, notes, refusal)) << refusal;
+
+  // A negative roughness calculates, but no EPANET file (nor its reading back) takes it.
+  plain.grid.SetText(2, Grid::Roughness, "-0.1");
+  EXPECT_FALSE(EpanetInpLines(plain, lines, notes, refusal));
+  EXPECT_EQ(refusal,
+            "Chropowatość odcinka 2 jest ujemna (-0.1 mm): pliku EPANET z taką chropowatością "
+            "nie można zapisać.");
 }
 
 // --- Import of files of other makers --------------------------------------------------------
