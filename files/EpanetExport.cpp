@@ -202,6 +202,14 @@ bool InpWriter::RowLocalLoss(int row, int segment, double d, double& z, std::str
          (ff * ff);
   }
   if (!std::isfinite(z)) z = 0.0;
+  // Fittings such as tees may sum to a negative coefficient, which an EPANET file cannot
+  // carry: the pipe goes out without it, and the note says so.
+  if (z < 0.0) {
+    m_notes.push_back("Odcinek " + TrimSpaces(m_doc.grid.Text(row, Grid::Number)) +
+                      ": ujemną sumę współczynników oporów miejscowych (" + ShortestText(z) +
+                      ") zapisano jako 0, bo EPANET nie przyjmuje ujemnych.");
+    z = 0.0;
+  }
   return true;
 }
 

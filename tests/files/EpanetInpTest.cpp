@@ -325,6 +325,37 @@ TEST(EpanetExport, RefusesWhatNeedsACalculationFirst) {
             "nie można zapisać.");
 }
 
+// Fittings summing to a negative coefficient: the pipe goes out without it, noted, and the
+// file reads back whole.
+TEST(EpanetExport, NegativeLocalLossSumIsWrittenAsZero) {
+  Document doc = ExampleNetwork();
+  Calculate(doc);
+  NetSegment* seg = nullptr;
+  for (NetSegment& s : doc.network.segments) {
+    if (s.Row == 2) seg = &s;
+  }
+  ASSERT_NE(seg, nullptr);
+  seg->LocalLossSum = -0.5;
+  seg->DeviceCoefficient = 0.0;
+  std::vector<std::string> lines, notes;
+  std::string refusal;
+  ASSERT_TRUE(EpanetInpLines(doc, lines, notes, refusal)) << refusal;
+  const std::string number = TrimSpaces(doc.grid.Text(2, Grid::Number));
+  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const std::string& n) {
+    return n == "Odcinek " + number +
+                    ": ujemną sumę współczynników oporów miejscowych (-0.5) zapisano jako 0, bo "
+                    "EPANET nie przyjmuje ujemnych.";
+  }));
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  Document again = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(again, text, report));
+  EXPECT_TRUE(std::none_of(report.begin(), report.end(), [](const std::string& line) {
+    return line.find("błędny wiersz") != std::string::npos;
+  })) << testing::PrintToString(report);
+}
+
 // --- Import of files of other makers --------------------------------------------------------
 
 bool Reported(const std::vector<std::string>& report, const std::string& start) {
