@@ -28,7 +28,7 @@ TEST(LineReader, NamesByCharacterCountStayInTheLine) {
   EXPECT_EQ(reader.ReadChars(1), " ");
   EXPECT_EQ(reader.ReadChars(8), "Łódź    ");  // 8 characters, 11 bytes
   EXPECT_EQ(reader.ReadChars(4), "Żory");
-  std::string rest;
+  std::string_view rest;
   EXPECT_TRUE(reader.ReadRest(rest));
   EXPECT_EQ(rest, " 15");
   EXPECT_EQ(reader.ReadChars(5), "ab");  // short at the line end
@@ -41,7 +41,7 @@ TEST(LineReader, EndOfText) {
   LineReader empty({});
   EXPECT_TRUE(empty.AtEnd());
   EXPECT_TRUE(empty.OnlyBlanksLeft());
-  std::string rest;
+  std::string_view rest;
   EXPECT_FALSE(empty.ReadRest(rest));
   EXPECT_FALSE(empty.NextLine());
 
