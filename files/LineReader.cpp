@@ -12,6 +12,15 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U; }
 
+constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+std::uint64_t EightBytes(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::size_t size = 0;
   for (const std::string& line : lines) size += line.size() + 2;
@@ -64,8 +73,9 @@ bool LineReader::NextLine() {
 bool LineReader::AtEnd() const { return PastEnd() || (m_next >= m_text.size() && m_pos >= m_end); }
 
 bool LineReader::OnlyBlanksLeft() const {
-  for (std::size_t p = m_pos; p < m_text.size(); ++p) {
-    if (!IsBlank(m_text[p]) && m_text[p] != '\n') return false;
+  const std::string_view rest = std::string_view(m_text).substr(m_pos);
+  for (char c : rest) {
+    if (!IsBlank(c) && c != '\n') return false;
   }
   return true;
 }
@@ -82,10 +92,17 @@ std::size_t LineReader::LineCount() const {
   return count;
 }
 
+// The loops below work on locals: the text's characters may alias every member.
+
 bool LineReader::SkipBlanks() {
   while (!PastEnd()) {
-    while (m_pos < m_end && IsBlank(m_text[m_pos])) ++m_pos;
-    if (m_pos < m_end) return true;
+    const char* const text = m_text.data();
+    std::size_t pos = m_pos;
+    // The fields of the files are padded with runs of spaces.
+    while (m_end - pos >= 8 && EightBytes(text + pos) == kEightSpaces) pos += 8;
+    while (pos < m_end && IsBlank(text[pos])) ++pos;
+    m_pos = pos;
+    if (pos < m_end) return true;
     NextLine();
   }
   return false;
@@ -97,12 +114,16 @@ std::string_view LineReader::Token() {
     m_tokenLine = m_line == 0 ? 0 : m_line - 1;
     return {};
   }
+  const char* const text = m_text.data();
   const std::size_t start = m_pos;
-  while (m_pos < m_end && !IsBlank(m_text[m_pos])) ++m_pos;
+  const std::size_t end = m_end;
+  std::size_t pos = start;
+  while (pos < end && !IsBlank(text[pos])) ++pos;
+  m_pos = pos;
   m_tokenLine = m_line;
   m_tokenStart = start;
-  m_tokenLength = m_pos - start;
-  return std::string_view(m_text).substr(start, m_tokenLength);
+  m_tokenLength = pos - start;
+  return std::string_view(text + start, pos - start);
 }
 
 std::string_view LineReader::LastToken() const {
@@ -120,12 +141,23 @@ bool LineReader::ReadInt(std::int32_t& value) {
 }
 
 std::string_view LineReader::ReadChars(std::size_t count) {
+  const char* const text = m_text.data();
   const std::size_t start = m_pos;
-  for (std::size_t taken = 0; taken < count && m_pos < m_end; ++taken) {
-    ++m_pos;
-    while (m_pos < m_end && IsContinuation(m_text[m_pos])) ++m_pos;
+  const std::size_t end = m_end;
+  std::size_t pos = start;
+  // Eight ASCII bytes are eight characters; continuation bytes after a character (stray ones
+  // here) go with it.
+  while (count >= 8 && end - pos >= 8 && (EightBytes(text + pos) & kHighBits) == 0) {
+    pos += 8;
+    count -= 8;
+    while (pos < end && IsContinuation(text[pos])) ++pos;
   }
-  return std::string_view(m_text).substr(start, m_pos - start);
+  for (std::size_t taken = 0; taken < count && pos < end; ++taken) {
+    ++pos;
+    while (pos < end && IsContinuation(text[pos])) ++pos;
+  }
+  m_pos = pos;
+  return std::string_view(text + start, pos - start);
 }
 
 bool LineReader::ReadRest(std::string_view& text) {

@@ -80,6 +80,26 @@ constexpr std::array<Utf8Sequence, 256> MakeCp1250Utf8() {
 }
 constexpr std::array<Utf8Sequence, 256> kCp1250Utf8 = MakeCp1250Utf8();
 
+// Bytes the UTF-8 form of the text takes: eight ASCII bytes at a time are one byte each.
+std::size_t Utf8SizeOfCp1250(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.size() - i >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & kHighBits) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    size += kCp1250Utf8[static_cast<unsigned char>(text[i])].length - 1U;
+    ++i;
+  }
+  return size;
+}
+
 class IconvHandle {
 public:
   IconvHandle(const char* to, const char* from) : m_cd(::iconv_open(to, from)) {}
@@ -365,8 +385,7 @@ std::string Cp1250ToUtf8(std::string_view bytes) {
 }
 
 void Cp1250ToUtf8InPlace(std::string& text) {
-  std::size_t size = 0;
-  for (char c : text) size += kCp1250Utf8[static_cast<unsigned char>(c)].length;
+  const std::size_t size = Utf8SizeOfCp1250(text);
   if (size == text.size()) return;  // ASCII alone: already UTF-8
   if (size > text.capacity()) {
     // Into a buffer of exactly the size needed: growing the text would double its room.

@@ -55,13 +55,48 @@ struct Decimal {
   }
 };
 
+// Powers of ten that are exact doubles.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
+// Decimals of at most this many significant digits read as distinct doubles.
+constexpr int kDistinctDigits = 15;
+
+// The shortest digits of a value that is n / 10^k for an integer n of at most 15 significant
+// digits and k <= 22, the texts numbers are typed and stored with ("0.1", "100.25", "1E-7").
+// Reading n / 10^k is one exact division, so the division checks that the text reads back as
+// the value; and no other text of at most 15 digits reads as the same double, so those digits
+// are the shortest ones. False for any other value (`value` positive and finite).
+bool ShortDecimal(double value, Decimal& result) {
+  for (std::size_t k = 0; k < kExactPowersOfTen.size(); ++k) {
+    const double scaled = value * kExactPowersOfTen[k];
+    if (scaled >= static_cast<double>(kMaxExactMantissa)) return false;
+    const auto n = static_cast<std::uint64_t>(scaled);
+    if (static_cast<double>(n) != scaled) continue;
+    if (static_cast<double>(n) / kExactPowersOfTen[k] != value) continue;
+    std::array<char, 20> text;
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), n).ptr;
+    int length = static_cast<int>(end - text.data());
+    int significant = length;
+    while (significant > 1 && text[static_cast<std::size_t>(significant - 1)] == '0') --significant;
+    if (significant > kDistinctDigits) return false;
+    std::copy(text.data(), text.data() + significant, result.digits.begin());
+    result.count = significant;
+    result.exponent = length - 1 - static_cast<int>(k);
+    return true;
+  }
+  return false;
+}
+
 // The shortest decimal digits that read back as the value: the number as it was typed or
 // written, which is what gets rounded.
 Decimal ShortestDecimal(double value) {
+  Decimal result;
+  if (ShortDecimal(std::fabs(value), result)) return result;
   ShortBuffer buf;
   const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
                                  std::chars_format::scientific);
-  Decimal result;
   const char* p = buf.data();
   for (; p < res.ptr && *p != 'e'; ++p) {
     if (IsDigit(*p)) result.digits[static_cast<std::size_t>(result.count++)] = *p;
@@ -169,19 +204,10 @@ std::string FixedTextByShortestDigits(double value, int decimals) {
   FixedBuffer digits;  // only the places written are read: no need to clear it
   int size = 0;
   if (value != 0.0) {
-    ShortBuffer buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
-                                   std::chars_format::scientific);
-    std::array<char, 32> shortest;
-    int count = 0;
-    const char* p = buf.data();
-    for (; p < res.ptr && *p != 'e'; ++p) {
-      if (IsDigit(*p)) shortest[static_cast<std::size_t>(count++)] = *p;
-    }
-    ++p;
-    if (p < res.ptr && *p == '+') ++p;
-    int exponent = 0;
-    std::from_chars(p, res.ptr, exponent);
+    const Decimal decimal = ShortestDecimal(value);
+    const auto& shortest = decimal.digits;
+    const int count = decimal.count;
+    int exponent = decimal.exponent;
     const int keep = exponent + 1 + decimals;
     auto at = [](int i) { return static_cast<std::size_t>(i); };
     if (keep >= count) {
@@ -290,12 +316,7 @@ long long LeadingExponent(std::string_view mantissa, std::string_view exponent) 
   return intDigits - 1 - position + explicitExponent;
 }
 
-// Powers of ten that are exact doubles.
-constexpr std::array<double, 23> kExactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxFastDigits = 19;  // every 19-digit mantissa fits in 64 bits
-constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
 
 // The value of a plain text of the grammar without blanks ("12.5", "-0.001", "3e2") when its
 // mantissa digits, as one integer, stay within 2^53 and the power of ten they are scaled by

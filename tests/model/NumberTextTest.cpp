@@ -406,6 +406,71 @@ TEST(FormatExponent, KeepsZerosAndSignsTheExponent) {
   }
 }
 
+// FormatExponent with 17 digits as std::to_chars gives the shortest digits: they padded
+// with zeros, the exponent that of the first digit.
+std::string ShortestExponentForm(double value) {
+  char buffer[64];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific)
+          .ptr;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits += c;
+  digits.resize(17, '0');
+  int exponent = 0;
+  std::string_view exponentText = text.substr(e + 1);
+  if (exponentText.front() == '+') exponentText.remove_prefix(1);
+  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+  return std::string(value < 0 ? "-" : "") + digits[0] + "." + digits.substr(1) +
+         (exponent < 0 ? "E-" : "E+") + std::to_string(std::abs(exponent));
+}
+
+TEST(FormatExponent, RoundsTheShortestDigitsOfTypedDecimals) {
+  // Typed decimals have short digits found without the general shortest conversion; values
+  // beside them, and values of no short decimal, take that conversion.
+  const double cases[] = {0.1,
+                          0.3,
+                          2.675,
+                          100.0,
+                          1e-7,
+                          123456789012345.0,
+                          1234567890123456.0,
+                          9007199254740992.0,
+                          9007199254740994.0,
+                          0.1 + 0.2,
+                          1.0 / 3.0,
+                          std::nextafter(0.1, 1.0),
+                          std::nextafter(100.0, 0.0),
+                          1e22,
+                          1e-22,
+                          1e23,
+                          5e-324,
+                          std::numeric_limits<double>::max()};
+  for (double value : cases) {
+    SCOPED_TRACE(testing::Message() << value);
+    EXPECT_EQ(FormatExponent(value, 17), ShortestExponentForm(value));
+    EXPECT_EQ(FormatExponent(-value, 17), ShortestExponentForm(-value));
+  }
+  constexpr std::uint64_t kSeed = 2026122521;
+  RecordProperty("seed", std::to_string(kSeed));
+  SCOPED_TRACE("seed " + std::to_string(kSeed));
+  std::mt19937_64 random(kSeed);
+  for (int i = 0; i < 200000; ++i) {
+    // 1 to 17 digits, the point anywhere among them, an exponent of -25..25 in some.
+    std::string text;
+    const std::size_t digits = 1 + random() % 17;
+    for (std::size_t k = 0; k < digits; ++k) text += static_cast<char>('0' + random() % 10);
+    text.insert(random() % (text.size() + 1), 1, '.');
+    if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 51) - 25);
+    double value = 0.0;
+    ASSERT_TRUE(StrToReal(text, value)) << text;
+    if (value == 0.0) continue;
+    ASSERT_EQ(FormatExponent(value, 17), ShortestExponentForm(value)) << text;
+  }
+}
+
 TEST(FormatField, RightAlignedNeverCut) {
   struct Case {
     double value;
