@@ -316,50 +316,52 @@ long long LeadingExponent(std::string_view mantissa, std::string_view exponent) 
   return intDigits - 1 - position + explicitExponent;
 }
 
-constexpr int kMaxFastDigits = 19;  // every 19-digit mantissa fits in 64 bits
+// A text of at most 19 characters has at most 19 mantissa digits, which fit in 64 bits.
+constexpr std::size_t kMaxPlainLength = 19;
 
-// The value of a plain text of the grammar without blanks ("12.5", "-0.001", "3e2") when its
+// The value of a text of the grammar without blanks ("12.5", "-0.001", "3e2") when its
 // mantissa digits, as one integer, stay within 2^53 and the power of ten they are scaled by
 // within 10^22: both are then exact doubles, so one multiplication or division gives the
 // correctly rounded value, which is what the full conversion gives. False for any other
 // text, which the full conversion then decides.
 bool PlainReal(std::string_view text, double& value) {
+  if (text.empty() || text.size() > kMaxPlainLength) return false;
   const char* p = text.data();
   const char* const end = p + text.size();
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
-    ++p;
-  }
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
   std::uint64_t mantissa = 0;
-  int digits = 0;
-  int fractionDigits = 0;
-  for (; p < end && IsDigit(*p); ++p) {
-    if (++digits > kMaxFastDigits) return false;
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  const char* const digitsStart = p;
+  for (; p < end; ++p) {
+    const auto digit = static_cast<unsigned>(*p - '0');
+    if (digit > 9) break;
+    mantissa = mantissa * 10 + digit;
   }
+  auto digits = p - digitsStart;
+  int fractionDigits = 0;
   if (p < end && *p == '.') {
-    for (++p; p < end && IsDigit(*p); ++p) {
-      if (++digits > kMaxFastDigits) return false;
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-      ++fractionDigits;
+    const char* const fractionStart = ++p;
+    for (; p < end; ++p) {
+      const auto digit = static_cast<unsigned>(*p - '0');
+      if (digit > 9) break;
+      mantissa = mantissa * 10 + digit;
     }
+    fractionDigits = static_cast<int>(p - fractionStart);
+    digits += fractionDigits;
   }
   if (digits == 0) return false;
   int exponent = 0;
   if (p < end && (*p == 'e' || *p == 'E')) {
     ++p;
-    bool negativeExponent = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-      negativeExponent = *p == '-';
-      ++p;
+    const bool negativeExponent = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    const char* const exponentStart = p;
+    for (; p < end; ++p) {
+      const auto digit = static_cast<unsigned>(*p - '0');
+      if (digit > 9 || p - exponentStart >= 3) return false;
+      exponent = exponent * 10 + static_cast<int>(digit);
     }
-    int exponentDigits = 0;
-    for (; p < end && IsDigit(*p); ++p) {
-      if (++exponentDigits > 3) return false;
-      exponent = exponent * 10 + (*p - '0');
-    }
-    if (exponentDigits == 0) return false;
+    if (p == exponentStart) return false;
     if (negativeExponent) exponent = -exponent;
   }
   if (p != end || mantissa > kMaxExactMantissa) return false;
@@ -377,26 +379,22 @@ bool PlainReal(std::string_view text, double& value) {
 bool PlainInt(std::string_view text, std::int32_t& value) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
-    ++p;
-  }
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) ++p;
   if (p == end || end - p > 9) return false;
   std::int32_t parsed = 0;
   for (; p < end; ++p) {
-    if (!IsDigit(*p)) return false;
-    parsed = parsed * 10 + (*p - '0');
+    const auto digit = static_cast<unsigned>(*p - '0');
+    if (digit > 9) return false;
+    parsed = parsed * 10 + static_cast<std::int32_t>(digit);
   }
   value = negative ? -parsed : parsed;
   return true;
 }
 
-}  // namespace
-
-bool StrToReal(std::string_view text, double& value) {
+// Any text of the grammar, by the general conversion.
+[[gnu::noinline]] bool GeneralReal(std::string_view text, double& value) {
   text = TrimBlanks(text);
-  if (PlainReal(text, value)) return true;
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -438,9 +436,8 @@ bool StrToReal(std::string_view text, double& value) {
   return true;
 }
 
-bool StrToInt(std::string_view text, std::int32_t& value) {
+[[gnu::noinline]] bool GeneralInt(std::string_view text, std::int32_t& value) {
   text = TrimBlanks(text);
-  if (PlainInt(text, value)) return true;
   // from_chars takes "-" (kept, so that INT32_MIN parses) but not "+".
   std::size_t digitsStart = 0;
   if (!text.empty() && text.front() == '+')
@@ -453,6 +450,16 @@ bool StrToInt(std::string_view text, std::int32_t& value) {
   if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
   value = parsed;
   return true;
+}
+
+}  // namespace
+
+bool StrToReal(std::string_view text, double& value) {
+  return PlainReal(text, value) || GeneralReal(text, value);
+}
+
+bool StrToInt(std::string_view text, std::int32_t& value) {
+  return PlainInt(text, value) || GeneralInt(text, value);
 }
 
 std::string FormatGeneral(double value, int digits) {
