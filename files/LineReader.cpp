@@ -110,14 +110,18 @@ bool LineReader::SkipBlanks() {
 
 std::string_view LineReader::Token() {
   m_tokenLength = 0;
-  if (!SkipBlanks()) {
+  // Blanks within the line inline; the line's end and the lines after it in SkipBlanks.
+  const char* text = m_text.data();
+  std::size_t pos = m_pos;
+  while (pos < m_end && IsBlank(text[pos])) ++pos;
+  m_pos = pos;
+  if (pos == m_end && !SkipBlanks()) {
     m_tokenLine = m_line == 0 ? 0 : m_line - 1;
     return {};
   }
-  const char* const text = m_text.data();
   const std::size_t start = m_pos;
   const std::size_t end = m_end;
-  std::size_t pos = start;
+  pos = start;
   while (pos < end && !IsBlank(text[pos])) ++pos;
   m_pos = pos;
   m_tokenLine = m_line;

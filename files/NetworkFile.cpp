@@ -484,7 +484,8 @@ void ReadRowBlock(Reading& r, std::int32_t number) {
   const std::int32_t y = NeedInt(in, "Y");
   const double vmax = VmaxOfRest(in, NeedRest(in, "Vmax"));
 
-  TkierunekOdcinka direction{1, start + "-" + end};
+  // The key entered is the file's own in line C, else the one the row was made with.
+  TkierunekOdcinka direction{1, g.nodeLines ? std::string() : start + "-" + end};
   TdaneNWP startNode;
   TdodatkoweDaneNWK endNode{static_cast<double>(x), static_cast<double>(y)};
   if (g.nodeLines) {

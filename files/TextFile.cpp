@@ -80,17 +80,18 @@ constexpr std::array<Utf8Sequence, 256> MakeCp1250Utf8() {
 }
 constexpr std::array<Utf8Sequence, 256> kCp1250Utf8 = MakeCp1250Utf8();
 
-// Bytes the UTF-8 form of the text takes: eight ASCII bytes at a time are one byte each.
+// Bytes the UTF-8 form of the text takes: runs of 32 ASCII bytes are checked at once.
 std::size_t Utf8SizeOfCp1250(std::string_view text) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::size_t kRun = 32;
   std::size_t size = text.size();
   std::size_t i = 0;
   while (i < text.size()) {
-    if (text.size() - i >= 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if ((word & kHighBits) == 0) {
-        i += 8;
+    if (text.size() - i >= kRun) {
+      std::uint64_t words[kRun / 8];
+      std::memcpy(words, text.data() + i, kRun);
+      if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) == 0) {
+        i += kRun;
         continue;
       }
     }
