@@ -516,38 +516,47 @@ void ReadRowBlock(Reading& r, std::int32_t number) {
   std::optional<TMOporList> losses;
   if (pieces > 0) losses = ReadLocalLosses(r, pieces);
 
-  // The row is filled where it stands, each text made in the parameter it is stored from.
   Document& doc = r.doc;
   TextGrid& grid = doc.grid;
-  const int row = NextTableRow(grid, doc.counts.SegmentRowCount);
-  if (row == 1) grid.SetText(row, Grid::Margin, "*");
-  grid.SetText(row, Grid::Number, IntText(number));
-  grid.SetRecord(row, Grid::Number, TWycof{length < 0.0});
-  grid.SetText(row, Grid::SegmentName, std::move(segmentName));
-  grid.SetRecord(row, Grid::SegmentName, std::move(direction));
-  grid.SetText(row, Grid::StartNode, std::move(start));
-  grid.SetRecord(row, Grid::StartNode, startNode);
-  grid.SetText(row, Grid::EndNode, std::move(end));
-  grid.SetRecord(row, Grid::EndNode, endNode);
-  grid.SetText(row, Grid::Diameter,
-               DiameterCellText(diameter, vmax, doc.settings.SizingCriterion, kVmaxPaddingFile));
-  grid.SetText(row, Grid::Length, FormatGeneral(std::fabs(length), 8));
-  grid.SetText(row, Grid::SegmentDemand, FormatGeneral(segmentDemand, 8));
-  if (segmentConnections) grid.SetRecord(row, Grid::SegmentDemand, std::move(*segmentConnections));
-  grid.SetText(row, Grid::NodeDemand, FormatGeneral(nodeDemand, 8));
-  if (nodeConnections) grid.SetRecord(row, Grid::NodeDemand, std::move(*nodeConnections));
-  grid.SetText(row, Grid::Terrain, FormatFixed(terrain, 15, 2));
-  grid.SetText(row, Grid::X, IntText(x));
-  grid.SetText(row, Grid::Y, IntText(y));
-  grid.SetText(row, Grid::Roughness, FormatGeneral(roughness, 8));
-  grid.SetText(row, Grid::LocalLosses, IntText(pieces) + " szt");
-  if (losses) grid.SetRecord(row, Grid::LocalLosses, std::move(*losses));
+  TextGrid::Row cells(static_cast<std::size_t>(grid.ColCount()));
+  auto set = [&cells](int col, std::string text) {
+    cells[static_cast<std::size_t>(col)].text = std::move(text);
+  };
+  auto attach = [&cells](int col, CellRecord record) {
+    cells[static_cast<std::size_t>(col)].record = std::move(record);
+  };
+  set(Grid::Number, IntText(number));
+  attach(Grid::Number, TWycof{length < 0.0});
+  set(Grid::SegmentName, std::move(segmentName));
+  attach(Grid::SegmentName, std::move(direction));
+  set(Grid::StartNode, std::move(start));
+  attach(Grid::StartNode, startNode);
+  set(Grid::EndNode, std::move(end));
+  attach(Grid::EndNode, endNode);
+  set(Grid::Diameter,
+      DiameterCellText(diameter, vmax, doc.settings.SizingCriterion, kVmaxPaddingFile));
+  set(Grid::Length, FormatGeneral(std::fabs(length), 8));
+  set(Grid::SegmentDemand, FormatGeneral(segmentDemand, 8));
+  if (segmentConnections) attach(Grid::SegmentDemand, std::move(*segmentConnections));
+  set(Grid::NodeDemand, FormatGeneral(nodeDemand, 8));
+  if (nodeConnections) attach(Grid::NodeDemand, std::move(*nodeConnections));
+  set(Grid::Terrain, FormatFixed(terrain, 15, 2));
+  set(Grid::X, IntText(x));
+  set(Grid::Y, IntText(y));
+  set(Grid::Roughness, FormatGeneral(roughness, 8));
+  set(Grid::LocalLosses, IntText(pieces) + " szt");
+  if (losses) attach(Grid::LocalLosses, std::move(*losses));
   if (pumps.Variants.empty()) {
-    grid.SetText(row, Grid::Pump, "-");
+    set(Grid::Pump, "-");
   } else {
-    grid.SetText(row, Grid::Pump, PumpCellText(pumps));
-    grid.SetRecord(row, Grid::Pump, std::move(pumps));
+    set(Grid::Pump, PumpCellText(pumps));
+    attach(Grid::Pump, std::move(pumps));
   }
+
+  const int row = NextTableRow(grid, doc.counts.SegmentRowCount);
+  std::string& margin = cells[static_cast<std::size_t>(Grid::Margin)].text;
+  margin = row == 1 ? "*" : "";
+  grid.SetRow(row, std::move(cells));
   r.routeLengths.RowStored(grid, row);
   ++doc.counts.SegmentRowCount;
 }

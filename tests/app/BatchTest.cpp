@@ -367,8 +367,8 @@ TEST(TelvaCalcHostileInput, RunningOutOfMemoryIsAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
-  // A file just under the limit read with too little memory for its text: the program takes
-  // some 80 MB of address space before it reads, the text and a copy of its one line 128 MB.
+  // A file just under the limit read with too little memory for its text: the text and a copy
+  // of its one line alone take the 128 MB of address space allowed.
   TempDir dir;
   const std::string big = (dir / "duzy.tlv").string();
   { std::ofstream(big, std::ios::binary) << ""; }
