@@ -1031,13 +1031,7 @@ std::string Excerpt(std::string_view text) {
 bool ImportEpanetText(Document& doc, std::string_view bytes, std::vector<std::string>& report) {
   report.clear();
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  std::string utf8;
-  if (ValidUtf8(bytes)) {
-    utf8 = std::string(bytes);
-  } else if (!Cp1250ToUtf8(bytes, utf8)) {
-    report.push_back("System nie obsługuje kodowania Windows-1250.");
-    return false;
-  }
+  const std::string utf8 = ValidUtf8(bytes) ? std::string(bytes) : Cp1250ToUtf8(bytes);
   std::vector<std::string> lines = SplitLines(utf8);
   for (std::string& line : lines) {
     // Control characters other than the tab are blanks here.

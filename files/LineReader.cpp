@@ -2,6 +2,9 @@
 
 #include "model/NumberText.h"
 
+#include <cstring>
+#include <utility>
+
 namespace telva {
 
 namespace {
@@ -9,56 +12,126 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U; }
 
-}  // namespace
+constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
-bool LineReader::AtEnd() const {
-  if (m_line >= m_lines.size()) return true;
-  return m_line + 1 == m_lines.size() && m_pos >= m_lines[m_line].size();
+std::uint64_t EightBytes(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
 }
 
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::string text;
+  text.reserve(size);
+  for (const std::string& line : lines) {
+    text += line;
+    // A CR that ends the line is text: another CR is what the line end then drops.
+    if (!line.empty() && line.back() == '\r') text += '\r';
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+LineReader LineReader::OfText(std::string text) { return LineReader(WholeText{}, std::move(text)); }
+
+LineReader::LineReader(WholeText, std::string text) : m_text(std::move(text)) { EnterLine(); }
+
+LineReader::LineReader(const std::vector<std::string>& lines)
+    : LineReader(WholeText{}, JoinLines(lines)) {}
+
+void LineReader::EnterLine() {
+  m_pos = m_start;
+  if (PastEnd()) {
+    m_end = m_next = m_start = m_text.size();
+    m_pos = m_start;
+    return;
+  }
+  const char* begin = m_text.data() + m_start;
+  const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', m_text.size() - m_start));
+  if (lf == nullptr) {
+    m_end = m_next = m_text.size();
+    return;
+  }
+  m_end = static_cast<std::size_t>(lf - m_text.data());
+  m_next = m_end + 1;
+  if (m_end > m_start && m_text[m_end - 1] == '\r') --m_end;
+}
+
+bool LineReader::NextLine() {
+  if (PastEnd()) return false;
+  ++m_line;
+  m_start = m_next;
+  EnterLine();
+  return true;
+}
+
+bool LineReader::AtEnd() const { return PastEnd() || (m_next >= m_text.size() && m_pos >= m_end); }
+
 bool LineReader::OnlyBlanksLeft() const {
-  for (std::size_t l = m_line; l < m_lines.size(); ++l) {
-    const std::string& line = m_lines[l];
-    for (std::size_t p = l == m_line ? m_pos : 0; p < line.size(); ++p) {
-      if (!IsBlank(line[p])) return false;
-    }
+  const std::string_view rest = std::string_view(m_text).substr(m_pos);
+  for (char c : rest) {
+    if (!IsBlank(c) && c != '\n') return false;
   }
   return true;
 }
 
-bool LineReader::AtLineEnd() const {
-  return m_line >= m_lines.size() || m_pos >= m_lines[m_line].size();
+bool LineReader::AtLineEnd() const { return m_pos >= m_end; }
+
+std::size_t LineReader::LineCount() const {
+  if (PastEnd()) return m_line;
+  std::size_t count = m_line + 1;
+  for (std::size_t p = m_next; p < m_text.size(); ++p) {
+    if (m_text[p] == '\n') ++count;
+  }
+  if (m_next < m_text.size() && m_text.back() != '\n') ++count;
+  return count;
 }
 
+// The loops below work on locals: the text's characters may alias every member.
+
 bool LineReader::SkipBlanks() {
-  while (m_line < m_lines.size()) {
-    const std::string& line = m_lines[m_line];
-    while (m_pos < line.size() && IsBlank(line[m_pos])) ++m_pos;
-    if (m_pos < line.size()) return true;
-    ++m_line;
-    m_pos = 0;
+  while (!PastEnd()) {
+    const char* const text = m_text.data();
+    std::size_t pos = m_pos;
+    // The fields of the files are padded with runs of spaces.
+    while (m_end - pos >= 8 && EightBytes(text + pos) == kEightSpaces) pos += 8;
+    while (pos < m_end && IsBlank(text[pos])) ++pos;
+    m_pos = pos;
+    if (pos < m_end) return true;
+    NextLine();
   }
   return false;
 }
 
 std::string_view LineReader::Token() {
   m_tokenLength = 0;
-  if (!SkipBlanks()) {
-    m_tokenLine = m_lines.empty() ? 0 : m_lines.size() - 1;
+  // Blanks within the line inline; the line's end and the lines after it in SkipBlanks.
+  const char* text = m_text.data();
+  std::size_t pos = m_pos;
+  while (pos < m_end && IsBlank(text[pos])) ++pos;
+  m_pos = pos;
+  if (pos == m_end && !SkipBlanks()) {
+    m_tokenLine = m_line == 0 ? 0 : m_line - 1;
     return {};
   }
-  const std::string& line = m_lines[m_line];
   const std::size_t start = m_pos;
-  while (m_pos < line.size() && !IsBlank(line[m_pos])) ++m_pos;
+  const std::size_t end = m_end;
+  pos = start;
+  while (pos < end && !IsBlank(text[pos])) ++pos;
+  m_pos = pos;
   m_tokenLine = m_line;
   m_tokenStart = start;
-  m_tokenLength = m_pos - start;
-  return std::string_view(line).substr(start, m_pos - start);
+  m_tokenLength = pos - start;
+  return std::string_view(text + start, pos - start);
 }
 
 std::string_view LineReader::LastToken() const {
-  if (m_tokenLength == 0) return {};
-  return std::string_view(m_lines[m_tokenLine]).substr(m_tokenStart, m_tokenLength);
+  return std::string_view(m_text).substr(m_tokenStart, m_tokenLength);
 }
 
 bool LineReader::ReadReal(double& value) {
@@ -71,29 +144,30 @@ bool LineReader::ReadInt(std::int32_t& value) {
   return !token.empty() && StrToInt(token, value);
 }
 
-std::string LineReader::ReadChars(std::size_t count) {
-  if (m_line >= m_lines.size()) return {};
-  const std::string& line = m_lines[m_line];
+std::string_view LineReader::ReadChars(std::size_t count) {
+  const char* const text = m_text.data();
   const std::size_t start = m_pos;
-  for (std::size_t taken = 0; taken < count && m_pos < line.size(); ++taken) {
-    ++m_pos;
-    while (m_pos < line.size() && IsContinuation(line[m_pos])) ++m_pos;
+  const std::size_t end = m_end;
+  std::size_t pos = start;
+  // Eight ASCII bytes are eight characters; continuation bytes after a character (stray ones
+  // here) go with it.
+  while (count >= 8 && end - pos >= 8 && (EightBytes(text + pos) & kHighBits) == 0) {
+    pos += 8;
+    count -= 8;
+    while (pos < end && IsContinuation(text[pos])) ++pos;
   }
-  return line.substr(start, m_pos - start);
+  for (std::size_t taken = 0; taken < count && pos < end; ++taken) {
+    ++pos;
+    while (pos < end && IsContinuation(text[pos])) ++pos;
+  }
+  m_pos = pos;
+  return std::string_view(text + start, pos - start);
 }
 
-bool LineReader::ReadRest(std::string& text) {
-  if (m_line >= m_lines.size()) return false;
-  text = m_lines[m_line].substr(m_pos);
-  ++m_line;
-  m_pos = 0;
-  return true;
-}
-
-bool LineReader::NextLine() {
-  if (m_line >= m_lines.size()) return false;
-  ++m_line;
-  m_pos = 0;
+bool LineReader::ReadRest(std::string_view& text) {
+  if (PastEnd()) return false;
+  text = std::string_view(m_text).substr(m_pos, m_end - m_pos);
+  NextLine();
   return true;
 }
 

@@ -1,6 +1,11 @@
 // Reads the fields of a text file the way the program's file formats are laid out: numbers
 // in free format (blanks and line ends before them skipped), names by character count
 // within a line, texts to the end of the line.
+//
+// The reader walks one text in place: lines end at LF, a CR right before the LF is not part
+// of the line, a last line without a line end is a line, and a line end at the very end of
+// the text does not start another (empty) line, as SplitLines splits them. Texts the reader
+// hands out are views into that text, valid while the reader lives.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +18,11 @@ namespace telva {
 
 class LineReader {
 public:
-  explicit LineReader(std::vector<std::string> lines) : m_lines(std::move(lines)) {}
+  // The whole text of a file, line ends included.
+  static LineReader OfText(std::string text);
+  // Lines without their line ends (none holds an LF): read as the text of those lines, each
+  // ended by LF, so that a CR at the end of a line stays in it.
+  explicit LineReader(const std::vector<std::string>& lines);
 
   // True when no character is left: the position is past the last line, or at the end of
   // the last line.
@@ -31,10 +40,10 @@ public:
 
   // Up to `count` characters of the current line from the position; fewer at its end.
   // Never passes the line end.
-  std::string ReadChars(std::size_t count);
+  std::string_view ReadChars(std::size_t count);
   // The rest of the current line; the position moves to the start of the next line.
   // False past the last line.
-  bool ReadRest(std::string& text);
+  bool ReadRest(std::string_view& text);
   // Skips the rest of the current line. False when there was no current line.
   bool NextLine();
 
@@ -45,16 +54,25 @@ public:
   std::string_view LastToken() const;
   std::size_t LastTokenLine() const { return m_tokenLine + 1; }
   // Number of lines of the text.
-  std::size_t LineCount() const { return m_lines.size(); }
+  std::size_t LineCount() const;
 
 private:
+  struct WholeText {};
+  LineReader(WholeText, std::string text);
+
+  // Makes the line starting at m_start current (past the last line when m_start is the end).
+  void EnterLine();
   // Skips blanks and line ends; false when the text ends first.
   bool SkipBlanks();
   std::string_view Token();
+  bool PastEnd() const { return m_start >= m_text.size(); }
 
-  std::vector<std::string> m_lines;
-  std::size_t m_line = 0;
-  std::size_t m_pos = 0;  // byte offset in the current line
+  std::string m_text;
+  std::size_t m_line = 0;   // 0-based number of the current line
+  std::size_t m_start = 0;  // offset of the current line in m_text
+  std::size_t m_end = 0;    // offset of its end, before CR LF or LF
+  std::size_t m_next = 0;   // offset of the next line
+  std::size_t m_pos = 0;    // offset of the position, m_start..m_end
   std::size_t m_tokenLine = 0;
   std::size_t m_tokenStart = 0;
   std::size_t m_tokenLength = 0;

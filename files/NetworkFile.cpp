@@ -87,8 +87,8 @@ double NeedReal(LineReader& in, std::string_view field) {
   return value;
 }
 
-std::string NeedRest(LineReader& in, std::string_view field) {
-  std::string text;
+std::string_view NeedRest(LineReader& in, std::string_view field) {
+  std::string_view text;
   if (!in.ReadRest(text))
     throw StageFailure{Location(std::max<std::size_t>(in.LineCount(), 1), field, kEndOfFile)};
   return text;
@@ -252,7 +252,7 @@ void AppendSource(Document& doc, const std::string& name, double level, double t
 // The first source line, read whole: the name from the 2nd character, then level,
 // terrain, X and Y split at blanks and read as cells are (a decimal comma is a point, an
 // empty field 0). A field that does not convert fails the stage, as in every other line.
-void ReadFirstSource(Reading& r, const std::string& line, std::size_t lineNumber) {
+void ReadFirstSource(Reading& r, std::string_view line, std::size_t lineNumber) {
   const std::string_view afterLead = SkipChars(line, 1);
   const std::size_t width = static_cast<std::size_t>(r.nameWidth);
   std::string name;
@@ -292,7 +292,7 @@ void ReadSources(Reading& r, int version) {
     return;
   }
   const std::size_t firstLine = r.in.LineNumber();
-  const std::string first = NeedRest(r.in, "źródło");
+  const std::string_view first = NeedRest(r.in, "źródło");
   r.nameWidth = DetectNameWidth(first);
   ReadFirstSource(r, first, firstLine);
   for (std::int32_t i = 1; i < count; ++i) {
@@ -484,14 +484,15 @@ void ReadRowBlock(Reading& r, std::int32_t number) {
   const std::int32_t y = NeedInt(in, "Y");
   const double vmax = VmaxOfRest(in, NeedRest(in, "Vmax"));
 
-  TkierunekOdcinka direction{1, start + "-" + end};
+  // The key entered is the file's own in line C, else the one the row was made with.
+  TkierunekOdcinka direction{1, g.nodeLines ? std::string() : start + "-" + end};
   TdaneNWP startNode;
   TdodatkoweDaneNWK endNode{static_cast<double>(x), static_cast<double>(y)};
   if (g.nodeLines) {
     direction.Sign = NeedInt(in, "kierunek odcinka");
-    std::string key = NeedRest(in, "kierunek odcinka");
-    if (!key.empty() && key.front() == ' ') key.erase(0, 1);
-    direction.EnteredKey = std::move(key);
+    std::string_view key = NeedRest(in, "kierunek odcinka");
+    if (!key.empty() && key.front() == ' ') key.remove_prefix(1);
+    direction.EnteredKey = key;
     startNode.X = NeedInt(in, "X węzła początkowego");
     startNode.Y = NeedInt(in, "Y węzła początkowego");
     startNode.XExact = NeedReal(in, "X węzła początkowego");
@@ -544,7 +545,7 @@ void ReadRowBlock(Reading& r, std::int32_t number) {
   set(Grid::Y, IntText(y));
   set(Grid::Roughness, FormatGeneral(roughness, 8));
   set(Grid::LocalLosses, IntText(pieces) + " szt");
-  if (losses) attach(Grid::LocalLosses, *losses);
+  if (losses) attach(Grid::LocalLosses, std::move(*losses));
   if (pumps.Variants.empty()) {
     set(Grid::Pump, "-");
   } else {
@@ -812,12 +813,13 @@ std::string ExactCoordinateText(double value) {
   return text;
 }
 
-bool ReadNetworkLines(Document& doc, std::vector<std::string> lines, bool replace,
-                      Dialogs& dialogs) {
+namespace {
+
+bool ReadNetwork(Document& doc, LineReader in, bool replace, Dialogs& dialogs) {
   // Rows read go after the counted ones; counts beyond the tables would point nowhere.
   doc.counts.SourceCount = std::clamp(doc.counts.SourceCount, 0, doc.zrodlaGrid.RowCount() - 1);
   doc.counts.SegmentRowCount = std::clamp(doc.counts.SegmentRowCount, 0, doc.grid.RowCount() - 1);
-  Reading r{doc, LineReader(std::move(lines)), dialogs, Generation{}, kNameField, RouteLengths{}};
+  Reading r{doc, std::move(in), dialogs, Generation{}, kNameField, RouteLengths{}};
   bool failed = false;
 
   const bool versionRead = ReadHeader(r, failed);
@@ -851,14 +853,21 @@ bool ReadNetworkLines(Document& doc, std::vector<std::string> lines, bool replac
   return !failed;
 }
 
+}  // namespace
+
+bool ReadNetworkLines(Document& doc, const std::vector<std::string>& lines, bool replace,
+                      Dialogs& dialogs) {
+  return ReadNetwork(doc, LineReader(lines), replace, dialogs);
+}
+
 bool ReadNetworkFile(Document& doc, const std::string& path, bool replace, Dialogs& dialogs) {
-  std::vector<std::string> lines;
+  std::string text;
   std::string error;
-  if (!ReadTextLines(path, lines, error)) {
+  if (!ReadTextFile(path, text, error)) {
     dialogs.Error(error);
     return false;
   }
-  return ReadNetworkLines(doc, std::move(lines), replace, dialogs);
+  return ReadNetwork(doc, LineReader::OfText(std::move(text)), replace, dialogs);
 }
 
 bool NetworkFileLines(Document& doc, std::vector<std::string>& lines, Dialogs& dialogs) {

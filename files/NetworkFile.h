@@ -28,7 +28,7 @@ bool WriteNetworkFile(Document& doc, const std::string& path, Dialogs& dialogs);
 
 // The reader on the file's lines (UTF-8, without line ends). A row block the file ends in
 // is not appended; rows and route nodes read before it stay.
-bool ReadNetworkLines(Document& doc, std::vector<std::string> lines, bool replace,
+bool ReadNetworkLines(Document& doc, const std::vector<std::string>& lines, bool replace,
                       Dialogs& dialogs);
 
 // The writer's lines. Sets FileVersion to 12 and builds stale node records first. False

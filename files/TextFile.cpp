@@ -3,6 +3,7 @@
 #include "model/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -24,8 +25,81 @@ namespace {
 
 constexpr const char* kCp1250 = "WINDOWS-1250";
 constexpr const char* kUtf8 = "UTF-8";
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 constexpr std::size_t kQuotedChars = 60;  // longest line excerpt quoted in a message
+
+// Characters of the Windows-1250 bytes 0x80..0xFF, as the system's converter gives them; the
+// five bytes the code page leaves undefined read as U+FFFD.
+constexpr char16_t kCp1250Upper[128] = {
+    0x20AC, 0xFFFD, 0x201A, 0xFFFD, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0xFFFD, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,  // 0x88
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0xFFFD, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,  // 0x98
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,  // 0xA0
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,  // 0xA8
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,  // 0xB8
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,  // 0xC0
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,  // 0xC8
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,  // 0xD0
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,  // 0xD8
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,  // 0xE0
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,  // 0xE8
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,  // 0xF0
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // 0xF8
+};
+
+struct Utf8Sequence {
+  std::uint8_t length = 0;
+  char bytes[3] = {};
+};
+
+constexpr Utf8Sequence EncodeUtf8(char16_t c) {
+  Utf8Sequence s;
+  if (c < 0x80) {
+    s.length = 1;
+    s.bytes[0] = static_cast<char>(c);
+  } else if (c < 0x800) {
+    s.length = 2;
+    s.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+    s.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s.length = 3;
+    s.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+    s.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+// The UTF-8 form of every byte.
+constexpr std::array<Utf8Sequence, 256> MakeCp1250Utf8() {
+  std::array<Utf8Sequence, 256> table{};
+  for (std::size_t b = 0; b < 256; ++b)
+    table[b] = EncodeUtf8(b < 0x80 ? static_cast<char16_t>(b) : kCp1250Upper[b - 0x80]);
+  return table;
+}
+constexpr std::array<Utf8Sequence, 256> kCp1250Utf8 = MakeCp1250Utf8();
+
+// Bytes the UTF-8 form of the text takes: runs of 32 ASCII bytes are checked at once.
+std::size_t Utf8SizeOfCp1250(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::size_t kRun = 32;
+  std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.size() - i >= kRun) {
+      std::uint64_t words[kRun / 8];
+      std::memcpy(words, text.data() + i, kRun);
+      if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) == 0) {
+        i += kRun;
+        continue;
+      }
+    }
+    size += kCp1250Utf8[static_cast<unsigned char>(text[i])].length - 1U;
+    ++i;
+  }
+  return size;
+}
 
 class IconvHandle {
 public:
@@ -305,30 +379,39 @@ void SyncFolder(const std::string& path) {
 
 std::string SystemErrorReason(int err) { return Reason(err); }
 
-bool Cp1250ToUtf8(std::string_view bytes, std::string& utf8) {
-  utf8.clear();
-  IconvHandle cd(kUtf8, kCp1250);
-  if (!cd.IsOpen()) return false;
-  // At most 3 UTF-8 bytes per byte (e.g. "€" 0x80 -> E2 82 AC; U+FFFD is 3 too).
-  utf8.resize(bytes.size() * 3);
-  const char* in = bytes.data();
-  std::size_t inLeft = bytes.size();
-  char* out = utf8.data();
-  std::size_t outLeft = utf8.size();
-  while (inLeft > 0 && !cd.Convert(in, inLeft, out, outLeft)) {
-    if (errno != EILSEQ) {
-      utf8.clear();
-      return false;
+std::string Cp1250ToUtf8(std::string_view bytes) {
+  std::string text(bytes);
+  Cp1250ToUtf8InPlace(text);
+  return text;
+}
+
+void Cp1250ToUtf8InPlace(std::string& text) {
+  const std::size_t size = Utf8SizeOfCp1250(text);
+  if (size == text.size()) return;  // ASCII alone: already UTF-8
+  if (size > text.capacity()) {
+    // Into a buffer of exactly the size needed: growing the text would double its room.
+    std::string utf8;
+    utf8.reserve(size);
+    utf8.resize(size);
+    char* out = utf8.data();
+    for (char c : text) {
+      const Utf8Sequence& sequence = kCp1250Utf8[static_cast<unsigned char>(c)];
+      for (std::size_t i = 0; i < sequence.length; ++i) *out++ = sequence.bytes[i];
     }
-    // An undefined byte: replace it and go on with the next one.
-    std::memcpy(out, kReplacement.data(), kReplacement.size());
-    out += kReplacement.size();
-    outLeft -= kReplacement.size();
-    ++in;
-    --inLeft;
+    text = std::move(utf8);
+    return;
   }
-  utf8.resize(static_cast<std::size_t>(out - utf8.data()));
-  return true;
+  // Backwards, so that no byte is overwritten before it is read: the UTF-8 form of the first
+  // i bytes is never shorter than i bytes.
+  std::size_t in = text.size();
+  text.resize(size);
+  char* data = text.data();
+  std::size_t out = size;
+  while (in > 0) {
+    const Utf8Sequence& sequence = kCp1250Utf8[static_cast<unsigned char>(data[--in])];
+    out -= sequence.length;
+    for (std::size_t i = 0; i < sequence.length; ++i) data[out + i] = sequence.bytes[i];
+  }
 }
 
 bool Utf8ToCp1250(std::string_view utf8, std::string& bytes, std::string& badChar) {
@@ -363,8 +446,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
-bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
-  lines.clear();
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
+  text.clear();
   error.clear();
   // O_NONBLOCK: opening a FIFO must not wait for a writer; only regular files are read.
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -415,14 +498,16 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std
     used += static_cast<std::size_t>(count);
   }
   bytes.resize(used);
+  Cp1250ToUtf8InPlace(bytes);
+  text = std::move(bytes);
+  return true;
+}
 
-  std::string utf8;
-  if (!Cp1250ToUtf8(bytes, utf8)) {
-    error = "Nie można odczytać pliku " + Quoted(path) +
-            ": system nie obsługuje kodowania Windows-1250.";
-    return false;
-  }
-  lines = SplitLines(utf8);
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+  lines.clear();
+  std::string text;
+  if (!ReadTextFile(path, text, error)) return false;
+  lines = SplitLines(text);
   return true;
 }
 

@@ -14,9 +14,12 @@
 
 namespace telva {
 
-// Windows-1250 bytes to UTF-8. Undefined bytes become U+FFFD. Returns false (utf8 empty) only
-// when the system offers no Windows-1250 converter.
-bool Cp1250ToUtf8(std::string_view bytes, std::string& utf8);
+// Windows-1250 bytes to UTF-8. Undefined bytes become U+FFFD; every other byte has its
+// character, so the conversion cannot fail.
+std::string Cp1250ToUtf8(std::string_view bytes);
+// The same in place, in one buffer: the text grows by the exact number of bytes the UTF-8
+// form needs (a text of ASCII bytes alone is left as it is).
+void Cp1250ToUtf8InPlace(std::string& text);
 
 // UTF-8 to Windows-1250 bytes. On failure returns false, bytes is empty and badChar tells why:
 // - the first character Windows-1250 cannot hold, as UTF-8 (e.g. "ё");
@@ -32,10 +35,13 @@ std::vector<std::string> SplitLines(std::string_view text);
 // The largest text file read: a network of 9999 rows takes a few MB.
 inline constexpr std::size_t kMaxTextFileBytes = std::size_t{64} << 20;
 
-// Reads a Windows-1250 file into UTF-8 lines (see SplitLines). Only regular files of at most
-// kMaxTextFileBytes are read; a folder, FIFO, device or larger file is refused before
-// anything is read. On failure returns false with a Polish message in `error`; `lines` is
-// then empty.
+// Reads a Windows-1250 file into one UTF-8 text, line ends as they are. Only regular files of
+// at most kMaxTextFileBytes are read; a folder, FIFO, device or larger file is refused before
+// anything is read. On failure returns false with a Polish message in `error`; `text` is then
+// empty.
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error);
+
+// ReadTextFile split into lines (see SplitLines); `lines` is empty on failure.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
 
 // Writes UTF-8 lines as Windows-1250, each followed by CR LF. Lines must not contain line ends.

@@ -17,14 +17,10 @@ inline void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The lines of the input read as Windows-1250; false when the bytes do not convert.
-inline bool InputLines(const std::uint8_t* data, std::size_t size,
-                       std::vector<std::string>& lines) {
+// The lines of the input read as Windows-1250.
+inline std::vector<std::string> InputLines(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string utf8;
-  if (!Cp1250ToUtf8(bytes, utf8)) return false;
-  lines = SplitLines(utf8);
-  return true;
+  return SplitLines(Cp1250ToUtf8(bytes));
 }
 
 }  // namespace telva::fuzz

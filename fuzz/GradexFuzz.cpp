@@ -55,8 +55,7 @@ void CheckImported(const Document& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> lines;
-  if (!telva::fuzz::InputLines(data, size, lines)) return 0;
+  std::vector<std::string> lines = telva::fuzz::InputLines(data, size);
   SilentDialogs silent;
 
   Document doc = NewDocument();

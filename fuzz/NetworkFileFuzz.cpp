@@ -78,8 +78,7 @@ bool Representable(const telva::Document& doc, const std::vector<std::string>& l
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> lines;
-  Check(telva::fuzz::InputLines(data, size, lines));
+  std::vector<std::string> lines = telva::fuzz::InputLines(data, size);
   telva::SilentDialogs quiet;
 
   // Replace, then append the same file to what was read.

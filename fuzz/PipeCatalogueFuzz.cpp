@@ -26,8 +26,7 @@ bool ReadsBackAsWritten(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> lines;
-  if (!telva::fuzz::InputLines(data, size, lines)) return 0;
+  std::vector<std::string> lines = telva::fuzz::InputLines(data, size);
 
   telva::SilentDialogs silent;
   telva::Document doc = telva::NewDocument();

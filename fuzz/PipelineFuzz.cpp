@@ -116,8 +116,7 @@ void CheckOutputs(const telva::Document& doc, const std::string& inputLower) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> lines;
-  Check(telva::fuzz::InputLines(data, size, lines));
+  std::vector<std::string> lines = telva::fuzz::InputLines(data, size);
   const std::string inputLower = Lower(std::string_view(reinterpret_cast<const char*>(data), size));
   telva::SilentDialogs quiet;
 

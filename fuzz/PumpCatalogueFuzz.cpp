@@ -39,8 +39,7 @@ std::vector<std::string> ReadBack(const std::vector<std::string>& lines, std::si
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> lines;
-  if (!telva::fuzz::InputLines(data, size, lines)) return 0;
+  std::vector<std::string> lines = telva::fuzz::InputLines(data, size);
   telva::SilentDialogs silent;
 
   // Appending: the pump already in the list stays first whatever the file holds.

@@ -42,8 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // As file content: decoding never fails and is reversible unless undefined bytes occur,
   // which come back as U+FFFD, a character Windows-1250 cannot hold.
-  std::string utf8;
-  Check(telva::Cp1250ToUtf8(bytes, utf8));
+  const std::string utf8 = telva::Cp1250ToUtf8(bytes);
+  // In place, with room to grow backwards inside the buffer, gives the same text.
+  std::string inPlace(bytes);
+  inPlace.reserve(3 * bytes.size());
+  telva::Cp1250ToUtf8InPlace(inPlace);
+  Check(inPlace == utf8);
   bool hasUndefined = false;
   for (char c : bytes) hasUndefined = hasUndefined || IsUndefinedCp1250(c);
   std::string back;
@@ -62,16 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckSplit(utf8, lines);
   Check(rawLines.size() == lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string decoded;
-    Check(telva::Cp1250ToUtf8(rawLines[i], decoded) && decoded == lines[i]);
+    Check(telva::Cp1250ToUtf8(rawLines[i]) == lines[i]);
   }
 
   // As text to write: whatever encodes must decode back to the same UTF-8.
   std::string written;
   if (telva::Utf8ToCp1250(bytes, written, badChar)) {
     Check(badChar.empty());
-    std::string reread;
-    Check(telva::Cp1250ToUtf8(written, reread) && reread == bytes);
+    Check(telva::Cp1250ToUtf8(written) == bytes);
   } else {
     Check(!badChar.empty() && written.empty());
   }

@@ -50,7 +50,10 @@ bool ParseInt(std::string_view text, std::int32_t& value, Dialogs& dialogs) {
 }
 
 std::string CellName(std::string_view text) {
-  return std::string(Utf8Prefix(TrimSpaces(text), kNameLength));
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(Utf8Prefix(text.substr(first, last - first + 1), kNameLength));
 }
 
 bool ParseName(std::string_view text, std::string& name, Dialogs& dialogs) {

@@ -44,51 +44,92 @@ std::string NonFiniteText(double value) {
 }
 
 // Digits and decimal exponent of a value: value ~ 0.d1d2d3... * 10^(exponent + 1), i.e.
-// exponent is that of the first digit. The sign is dropped.
+// exponent is that of the first digit. The sign is dropped. At most 17 digits are kept, one
+// more while a carry is put in front.
 struct Decimal {
-  std::string digits;
+  std::array<char, kMaxSignificantDigits + 2> digits{};
+  int count = 0;
   int exponent = 0;
+  std::string_view Digits(int from = 0) const {
+    return std::string_view(digits.data() + from, static_cast<std::size_t>(count - from));
+  }
 };
+
+// Powers of ten that are exact doubles.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
+// Decimals of at most this many significant digits read as distinct doubles.
+constexpr int kDistinctDigits = 15;
+
+// The shortest digits of a value that is n / 10^k for an integer n of at most 15 significant
+// digits and k <= 22, the texts numbers are typed and stored with ("0.1", "100.25", "1E-7").
+// Reading n / 10^k is one exact division, so the division checks that the text reads back as
+// the value; and no other text of at most 15 digits reads as the same double, so those digits
+// are the shortest ones. False for any other value (`value` positive and finite).
+bool ShortDecimal(double value, Decimal& result) {
+  for (std::size_t k = 0; k < kExactPowersOfTen.size(); ++k) {
+    const double scaled = value * kExactPowersOfTen[k];
+    if (scaled >= static_cast<double>(kMaxExactMantissa)) return false;
+    const auto n = static_cast<std::uint64_t>(scaled);
+    if (static_cast<double>(n) != scaled) continue;
+    if (static_cast<double>(n) / kExactPowersOfTen[k] != value) continue;
+    std::array<char, 20> text;
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), n).ptr;
+    int length = static_cast<int>(end - text.data());
+    int significant = length;
+    while (significant > 1 && text[static_cast<std::size_t>(significant - 1)] == '0') --significant;
+    if (significant > kDistinctDigits) return false;
+    std::copy(text.data(), text.data() + significant, result.digits.begin());
+    result.count = significant;
+    result.exponent = length - 1 - static_cast<int>(k);
+    return true;
+  }
+  return false;
+}
 
 // The shortest decimal digits that read back as the value: the number as it was typed or
 // written, which is what gets rounded.
 Decimal ShortestDecimal(double value) {
-  ShortBuffer buf{};
+  Decimal result;
+  if (ShortDecimal(std::fabs(value), result)) return result;
+  ShortBuffer buf;
   const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
                                  std::chars_format::scientific);
-  const std::string_view text(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
-  const std::size_t e = text.find('e');
-  Decimal result;
-  for (char c : text.substr(0, e))
-    if (IsDigit(c)) result.digits += c;
-  std::string_view exponent = text.substr(e + 1);
-  if (exponent.front() == '+') exponent.remove_prefix(1);
-  std::from_chars(exponent.data(), exponent.data() + exponent.size(), result.exponent);
+  const char* p = buf.data();
+  for (; p < res.ptr && *p != 'e'; ++p) {
+    if (IsDigit(*p)) result.digits[static_cast<std::size_t>(result.count++)] = *p;
+  }
+  ++p;
+  if (p < res.ptr && *p == '+') ++p;
+  std::from_chars(p, res.ptr, result.exponent);
   return result;
 }
 
-// Keeps the first `keep` digits (padding with zeros), rounding the rest away with decimal
-// halves to even; a carry out of the first digit raises the exponent. With keep = 0 the
-// value rounds to nothing or to one unit of the place above its first digit; below that it
-// rounds to nothing.
+// Keeps the first `keep` (0..17) digits (padding with zeros), rounding the rest away with
+// decimal halves to even; a carry out of the first digit raises the exponent. With keep = 0
+// the value rounds to nothing or to one unit of the place above its first digit.
 Decimal RoundDecimal(Decimal d, int keep) {
-  if (keep >= static_cast<int>(d.digits.size())) {
-    d.digits.append(static_cast<std::size_t>(keep) - d.digits.size(), '0');
+  auto at = [](int i) { return static_cast<std::size_t>(i); };
+  if (keep >= d.count) {
+    std::fill(d.digits.begin() + d.count, d.digits.begin() + keep, '0');
+    d.count = keep;
     return d;
   }
   bool up = false;
   if (keep >= 0) {
-    const char first = d.digits[static_cast<std::size_t>(keep)];
-    const bool rest =
-        d.digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) != std::string::npos;
-    const bool lastOdd = keep > 0 && (d.digits[static_cast<std::size_t>(keep) - 1] - '0') % 2 == 1;
+    const char first = d.digits[at(keep)];
+    bool rest = false;
+    for (int i = keep + 1; i < d.count; ++i) rest = rest || d.digits[at(i)] != '0';
+    const bool lastOdd = keep > 0 && (d.digits[at(keep - 1)] - '0') % 2 == 1;
     up = first > '5' || (first == '5' && (rest || lastOdd));
   }
-  d.digits.resize(static_cast<std::size_t>(std::max(keep, 0)));
+  d.count = std::max(keep, 0);
   if (!up) return d;
   int i = keep - 1;
   for (; i >= 0; --i) {
-    char& c = d.digits[static_cast<std::size_t>(i)];
+    char& c = d.digits[at(i)];
     if (c != '9') {
       ++c;
       break;
@@ -97,16 +138,23 @@ Decimal RoundDecimal(Decimal d, int keep) {
   }
   if (i < 0) {
     // 999 -> 1000, or nothing kept -> one unit at the first dropped place.
-    d.digits.insert(d.digits.begin(), '1');
+    std::copy_backward(d.digits.begin(), d.digits.begin() + d.count,
+                       d.digits.begin() + d.count + 1);
+    d.digits[0] = '1';
     ++d.exponent;
-    if (keep > 0) d.digits.pop_back();
+    if (keep == 0) d.count = 1;
   }
   return d;
 }
 
-// `value` rounded to `digits` significant digits. `value` must be finite.
+// `value` rounded to `digits` (1..17) significant digits. `value` must be finite.
 Decimal ToDecimal(double value, int digits) {
-  if (value == 0.0) return {std::string(static_cast<std::size_t>(digits), '0'), 0};
+  if (value == 0.0) {
+    Decimal zero;
+    std::fill(zero.digits.begin(), zero.digits.begin() + digits, '0');
+    zero.count = digits;
+    return zero;
+  }
   return RoundDecimal(ShortestDecimal(value), digits);
 }
 
@@ -156,19 +204,10 @@ std::string FixedTextByShortestDigits(double value, int decimals) {
   FixedBuffer digits;  // only the places written are read: no need to clear it
   int size = 0;
   if (value != 0.0) {
-    ShortBuffer buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
-                                   std::chars_format::scientific);
-    std::array<char, 32> shortest;
-    int count = 0;
-    const char* p = buf.data();
-    for (; p < res.ptr && *p != 'e'; ++p) {
-      if (IsDigit(*p)) shortest[static_cast<std::size_t>(count++)] = *p;
-    }
-    ++p;
-    if (p < res.ptr && *p == '+') ++p;
-    int exponent = 0;
-    std::from_chars(p, res.ptr, exponent);
+    const Decimal decimal = ShortestDecimal(value);
+    const auto& shortest = decimal.digits;
+    const int count = decimal.count;
+    int exponent = decimal.exponent;
     const int keep = exponent + 1 + decimals;
     auto at = [](int i) { return static_cast<std::size_t>(i); };
     if (keep >= count) {
@@ -277,9 +316,84 @@ long long LeadingExponent(std::string_view mantissa, std::string_view exponent) 
   return intDigits - 1 - position + explicitExponent;
 }
 
-}  // namespace
+// A text of at most 19 characters has at most 19 mantissa digits, which fit in 64 bits.
+constexpr std::size_t kMaxPlainLength = 19;
 
-bool StrToReal(std::string_view text, double& value) {
+// The value of a text of the grammar without blanks ("12.5", "-0.001", "3e2") when its
+// mantissa digits, as one integer, stay within 2^53 and the power of ten they are scaled by
+// within 10^22: both are then exact doubles, so one multiplication or division gives the
+// correctly rounded value, which is what the full conversion gives. False for any other
+// text, which the full conversion then decides.
+bool PlainReal(std::string_view text, double& value) {
+  if (text.empty() || text.size() > kMaxPlainLength) return false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  std::uint64_t mantissa = 0;
+  const char* const digitsStart = p;
+  for (; p < end; ++p) {
+    const auto digit = static_cast<unsigned>(*p - '0');
+    if (digit > 9) break;
+    mantissa = mantissa * 10 + digit;
+  }
+  auto digits = p - digitsStart;
+  int fractionDigits = 0;
+  if (p < end && *p == '.') {
+    const char* const fractionStart = ++p;
+    for (; p < end; ++p) {
+      const auto digit = static_cast<unsigned>(*p - '0');
+      if (digit > 9) break;
+      mantissa = mantissa * 10 + digit;
+    }
+    fractionDigits = static_cast<int>(p - fractionStart);
+    digits += fractionDigits;
+  }
+  if (digits == 0) return false;
+  int exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool negativeExponent = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    const char* const exponentStart = p;
+    for (; p < end; ++p) {
+      const auto digit = static_cast<unsigned>(*p - '0');
+      if (digit > 9 || p - exponentStart >= 3) return false;
+      exponent = exponent * 10 + static_cast<int>(digit);
+    }
+    if (p == exponentStart) return false;
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (p != end || mantissa > kMaxExactMantissa) return false;
+  const int power = exponent - fractionDigits;
+  if (power < -22 || power > 22) return false;
+  const double scale = kExactPowersOfTen[static_cast<std::size_t>(power < 0 ? -power : power)];
+  const double scaled =
+      power < 0 ? static_cast<double>(mantissa) / scale : static_cast<double>(mantissa) * scale;
+  value = negative ? -scaled : scaled;
+  return true;
+}
+
+// The value of an optional sign and 1 to 9 digits, which always fit in int32; false for any
+// other text.
+bool PlainInt(std::string_view text, std::int32_t& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  if (p == end || end - p > 9) return false;
+  std::int32_t parsed = 0;
+  for (; p < end; ++p) {
+    const auto digit = static_cast<unsigned>(*p - '0');
+    if (digit > 9) return false;
+    parsed = parsed * 10 + static_cast<std::int32_t>(digit);
+  }
+  value = negative ? -parsed : parsed;
+  return true;
+}
+
+// Any text of the grammar, by the general conversion.
+[[gnu::noinline]] bool GeneralReal(std::string_view text, double& value) {
   text = TrimBlanks(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -322,7 +436,7 @@ bool StrToReal(std::string_view text, double& value) {
   return true;
 }
 
-bool StrToInt(std::string_view text, std::int32_t& value) {
+[[gnu::noinline]] bool GeneralInt(std::string_view text, std::int32_t& value) {
   text = TrimBlanks(text);
   // from_chars takes "-" (kept, so that INT32_MIN parses) but not "+".
   std::size_t digitsStart = 0;
@@ -338,31 +452,53 @@ bool StrToInt(std::string_view text, std::int32_t& value) {
   return true;
 }
 
+}  // namespace
+
+bool StrToReal(std::string_view text, double& value) {
+  return PlainReal(text, value) || GeneralReal(text, value);
+}
+
+bool StrToInt(std::string_view text, std::int32_t& value) {
+  return PlainInt(text, value) || GeneralInt(text, value);
+}
+
 std::string FormatGeneral(double value, int digits) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   if (value == 0.0) return "0";
   digits = std::clamp(digits, 1, kMaxSignificantDigits);
-  Decimal decimal = ToDecimal(value, digits);
-  std::string text = value < 0 ? "-" : "";
+  const Decimal decimal = ToDecimal(value, digits);
+  // Sign, 17 digits, point and exponent; or sign, "0.", 5 zeros and 17 digits.
+  std::array<char, 40> text;
+  char* out = text.data();
+  if (value < 0) *out++ = '-';
+  const std::string_view all = decimal.Digits();
 
   if (decimal.exponent < kGeneralMinFixedExponent || decimal.exponent >= digits) {
-    const std::size_t last = decimal.digits.find_last_not_of('0');
-    text += decimal.digits.front();
-    if (last > 0) text.append(".").append(decimal.digits, 1, last);
-    return text + "E" + IntText(decimal.exponent);
+    const std::size_t last = all.find_last_not_of('0');
+    *out++ = all.front();
+    if (last > 0) {
+      *out++ = '.';
+      out = std::copy(all.begin() + 1, all.begin() + static_cast<std::ptrdiff_t>(last) + 1, out);
+    }
+    *out++ = 'E';
+    out = std::to_chars(out, text.data() + text.size(), decimal.exponent).ptr;
+    return std::string(text.data(), out);
   }
 
-  std::string fixed;
   if (decimal.exponent >= 0) {
-    const auto intDigits = static_cast<std::size_t>(decimal.exponent) + 1;
-    fixed = decimal.digits.substr(0, intDigits) + "." + decimal.digits.substr(intDigits);
+    const auto intDigits = static_cast<std::ptrdiff_t>(decimal.exponent) + 1;
+    out = std::copy(all.begin(), all.begin() + intDigits, out);
+    *out++ = '.';
+    out = std::copy(all.begin() + intDigits, all.end(), out);
   } else {
-    fixed =
-        "0." + std::string(static_cast<std::size_t>(-decimal.exponent - 1), '0') + decimal.digits;
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, -decimal.exponent - 1, '0');
+    out = std::copy(all.begin(), all.end(), out);
   }
-  fixed.erase(fixed.find_last_not_of('0') + 1);
-  if (fixed.back() == '.') fixed.pop_back();
-  return text + fixed;
+  while (out[-1] == '0') --out;
+  if (out[-1] == '.') --out;
+  return std::string(text.data(), out);
 }
 
 std::string FormatFixed(double value, int precision, int decimals) {
@@ -381,7 +517,7 @@ std::string FormatExponent(double value, int digits, int minExponentDigits) {
   const Decimal decimal = ToDecimal(value, digits);
   std::string text = value < 0 ? "-" : "";  // -0.0 compares equal to 0: no sign
   text += decimal.digits.front();
-  if (digits > 1) text.append(".").append(decimal.digits, 1);
+  if (digits > 1) text.append(".").append(decimal.Digits(1));
   text += decimal.exponent < 0 ? "E-" : "E+";
   std::string exponent = IntText(std::abs(decimal.exponent));
   const auto minDigits =

@@ -367,12 +367,13 @@ TEST(TelvaCalcHostileInput, RunningOutOfMemoryIsAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
-  // A file just under the limit read with too little memory for its text.
+  // A file just under the limit read with too little memory for its text: the text and a copy
+  // of its one line alone take the 128 MB of address space allowed.
   TempDir dir;
   const std::string big = (dir / "duzy.tlv").string();
   { std::ofstream(big, std::ios::binary) << ""; }
   std::filesystem::resize_file(big, kMaxTextFileBytes - 1);
-  const HostileRun run = RunHostile({big}, {}, 320);
+  const HostileRun run = RunHostile({big}, {}, 128);
   EXPECT_EQ(run.status, kExitBadInput) << "signal " << run.signal;
   EXPECT_EQ(run.err, "Za mało pamięci operacyjnej: obliczenia zostały przerwane.\n");
 }

@@ -834,6 +834,45 @@ INSTANTIATE_TEST_SUITE_P(
                     0}),
     [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
+// The lines as a Windows-1250 file, each followed by `lineEnd`; without an end after the last
+// line when `lastEnd` is false.
+std::string FileText(const std::vector<std::string>& lines, const std::string& lineEnd,
+                     bool lastEnd = true) {
+  std::string bytes;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string encoded;
+    std::string badChar;
+    EXPECT_TRUE(Utf8ToCp1250(lines[i], encoded, badChar)) << badChar;
+    bytes += encoded;
+    if (lastEnd || i + 1 < lines.size()) bytes += lineEnd;
+  }
+  return bytes;
+}
+
+TEST_P(NetworkFileFailures, GiveTheSameMessagesFromAFileWhateverItsLineEnds) {
+  const FailureCase& c = GetParam();
+  test::TempDir dir;
+  const std::string path = (dir / "dane.tlv").string();
+  struct Variant {
+    const char* name;
+    std::string lineEnd;
+    bool lastEnd;
+  };
+  for (const Variant& v : {Variant{"crlf", "\r\n", true}, Variant{"lf", "\n", true},
+                           Variant{"no last line end", "\r\n", false}}) {
+    if (!v.lastEnd && !c.lines.empty() && c.lines.back().empty()) continue;
+    SCOPED_TRACE(v.name);
+    PutBytes(path, FileText(c.lines, v.lineEnd, v.lastEnd));
+    Document doc = ReadFixture("siec-12.tlv");
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(ReadNetworkFile(doc, path, true, dialogs));
+    EXPECT_EQ(dialogs.Texts(), c.messages);
+    EXPECT_EQ(doc.counts.SourceCount, c.sources);
+    EXPECT_EQ(doc.counts.SegmentRowCount, c.rows);
+    EXPECT_EQ(doc.route.size(), c.routeNodes);
+  }
+}
+
 TEST(NetworkFileFailure, UnreadableFileLeavesTheDocument) {
   test::TempDir dir;
   Document doc = ReadFixture("siec-12.tlv");
@@ -954,6 +993,128 @@ TEST(NetworkFileReader, CrCrLfLineEndsKeepTheFirstSourcesPosition) {
   EXPECT_EQ(doc.zrodlaGrid.Text(1, ZrodlaGrid::X), "3");
   EXPECT_EQ(doc.zrodlaGrid.Text(1, ZrodlaGrid::Y), "4");
   EXPECT_EQ(doc.counts.SegmentRowCount, 1);
+}
+
+// Every stored cell, text and record, of the three tables, and the route.
+void ExpectSameCells(const Document& a, const Document& b) {
+  EXPECT_EQ(a.counts.SourceCount, b.counts.SourceCount);
+  EXPECT_EQ(a.counts.SegmentRowCount, b.counts.SegmentRowCount);
+  for (const auto& [x, y] :
+       {std::pair{&a.zrodlaGrid, &b.zrodlaGrid}, std::pair{&a.grid, &b.grid}}) {
+    ASSERT_EQ(x->RowCount(), y->RowCount());
+    ASSERT_EQ(x->StoredColCount(), y->StoredColCount());
+    for (int r = 0; r < x->RowCount(); ++r) EXPECT_TRUE(x->RowAt(r) == y->RowAt(r)) << "row " << r;
+  }
+  ASSERT_EQ(a.route.size(), b.route.size());
+  for (std::size_t i = 0; i < a.route.size(); ++i) {
+    EXPECT_EQ(a.route[i].node, b.route[i].node);
+    EXPECT_EQ(a.route[i].record, b.route[i].record);
+  }
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// A file is read from its text as its lines are read: every generation, with the line ends
+// and the bytes a file may hold.
+TEST(NetworkFileReader, FileReadsAsItsLines) {
+  test::TempDir dir;
+  const std::string path = (dir / "dane.tlv").string();
+  for (const char* name : {"siec-12.tlv", "siec-12-trasa-w-srodku.tlv", "siec-11.tlv",
+                           "siec-10.tlv", "siec-dos.tlv"}) {
+    const std::string bytes = FileBytes(DataPath(name));
+    ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << name;
+    const std::pair<const char*, std::string> variants[] = {
+        {"as written", bytes},
+        {"lf", Replaced(bytes, "\r\n", "\n")},
+        {"cr cr lf", Replaced(bytes, "\r\n", "\r\r\n")},
+        {"no last line end", bytes.substr(0, bytes.size() - 2)},
+        {"blank lines after", bytes + "   \r\n\t\r\n\r\n"},
+        {"undefined byte in the title", "\x81" + bytes},
+        {"cut inside a row", bytes.substr(0, bytes.size() * 2 / 3)},
+    };
+    for (const auto& [variant, text] : variants) {
+      SCOPED_TRACE(std::string(name) + ", " + variant);
+      PutBytes(path, text);
+      Document fromFile = NewDocument();
+      ScriptedDialogs fileDialogs;
+      const bool fileOk = ReadNetworkFile(fromFile, path, true, fileDialogs);
+      Document fromLines = NewDocument();
+      ScriptedDialogs lineDialogs;
+      const bool linesOk =
+          ReadNetworkLines(fromLines, SplitLines(Cp1250ToUtf8(text)), true, lineDialogs);
+      EXPECT_EQ(fileOk, linesOk);
+      EXPECT_EQ(fileDialogs.Texts(), lineDialogs.Texts());
+      ExpectSameCells(fromFile, fromLines);
+    }
+  }
+}
+
+// Numbers at the edges of what the fields take, and the cell texts they give.
+TEST(NetworkFileReader, NumbersAtTheEdgesOfTheFields) {
+  struct Case {
+    const char* name;
+    std::string length;  // the length field of line B
+    std::string cell;    // the length cell, or the message when the read fails
+  };
+  const std::vector<Case> cases = {
+      {"plain", "100.00", "100"},
+      {"leading point", ".5", "0.5"},
+      {"trailing point", "5.", "5"},
+      {"plus sign", "+25.5", "25.5"},
+      {"negative zero is not withdrawn", "-0", "0"},
+      {"2^53 + 1 rounds to even", "9007199254740993", "9.0071993E15"},
+      {"largest exact power", "1e22", "1E22"},
+      {"beyond the exact powers", "1e23", "1E23"},
+      {"small", "0.1e-21", "1E-22"},
+      {"many digits", "0.1000000000000000055511151231257827", "0.1"},
+      {"half at the eighth digit", "123456.785", "123456.78"},
+      {"below the denormals", "1e-400", "0"},
+      {"too large", "1e309", "1e309"},
+      {"decimal comma", "12,5", "12,5"},
+      {"hexadecimal", "0x10", "0x10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> lines = File12({Row12("1", c.length, kNoPumpNoLists)});
+    Document doc = NewDocument();
+    ScriptedDialogs dialogs;
+    const bool read = ReadNetworkLines(doc, lines, true, dialogs);
+    if (read) {
+      EXPECT_TRUE(dialogs.Texts().empty());
+      EXPECT_EQ(doc.grid.Text(1, Grid::Length), c.cell);
+      EXPECT_EQ(SegmentIsWithdrawn(doc.grid, 1), false);
+    } else {
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kRowsError + At(5, "długość", c.cell)});
+      EXPECT_EQ(doc.counts.SegmentRowCount, 0);
+    }
+  }
+
+  // Integers: X at the edges of int32.
+  const std::pair<const char*, const char*> xs[] = {
+      {"2147483647", "2147483647"}, {"-2147483648", "-2147483648"}, {"+7", "7"}, {"007", "7"}};
+  for (const auto& [field, cell] : xs) {
+    SCOPED_TRACE(field);
+    std::vector<std::string> lines = File12({kBlockA});
+    lines[4] = Replaced(lines[4], "0.00 0 0   1.0", std::string("0.00 ") + field + " 0   1.0");
+    Document doc = NewDocument();
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(ReadNetworkLines(doc, lines, true, dialogs)) << lines[4];
+    EXPECT_EQ(doc.grid.Text(1, Grid::X), cell);
+  }
+  for (const char* field : {"2147483648", "-2147483649", "1.0", "1e3"}) {
+    SCOPED_TRACE(field);
+    std::vector<std::string> lines = File12({kBlockA});
+    lines[4] = Replaced(lines[4], "0.00 0 0   1.0", std::string("0.00 ") + field + " 0   1.0");
+    Document doc = NewDocument();
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(ReadNetworkLines(doc, lines, true, dialogs));
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kRowsError + At(5, "X", field)});
+  }
 }
 
 TEST(NetworkFileReader, LocalLossesAreReadByKindCodeUntilTheirCount) {

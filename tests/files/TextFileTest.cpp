@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,8 +60,7 @@ TEST(Cp1250, PolishLettersAndSymbolsHaveTheirCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
     const std::string byte(1, static_cast<char>(c.byte));
-    std::string utf8;
-    ASSERT_TRUE(Cp1250ToUtf8(byte, utf8));
+    const std::string utf8 = Cp1250ToUtf8(byte);
     EXPECT_EQ(utf8, c.utf8);
     std::string bytes;
     std::string badChar;
@@ -73,29 +75,71 @@ TEST(Cp1250, EveryDefinedByteRoundTrips) {
     if (IsUndefinedCp1250(value)) continue;
     const std::string byte(1, static_cast<char>(value));
     all += byte;
-    std::string utf8;
-    ASSERT_TRUE(Cp1250ToUtf8(byte, utf8));
+    const std::string utf8 = Cp1250ToUtf8(byte);
     EXPECT_NE(utf8, kReplacement) << "byte " << value;
     std::string back;
     std::string badChar;
     ASSERT_TRUE(Utf8ToCp1250(utf8, back, badChar)) << "byte " << value << ": " << badChar;
     EXPECT_EQ(back, byte) << "byte " << value;
   }
-  std::string utf8;
-  ASSERT_TRUE(Cp1250ToUtf8(all, utf8));
+  const std::string utf8 = Cp1250ToUtf8(all);
   std::string back;
   std::string badChar;
   ASSERT_TRUE(Utf8ToCp1250(utf8, back, badChar)) << badChar;
   EXPECT_EQ(back, all);
 }
 
+// The system's converter, as the reader used it before it had a table of its own: each byte
+// alone, an undefined byte (EILSEQ) giving U+FFFD.
+std::string SystemConversion(unsigned value) {
+  const iconv_t cd = ::iconv_open("UTF-8", "WINDOWS-1250");
+  if (cd == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) return "no converter";
+  char in[1] = {static_cast<char>(value)};
+  char out[8] = {};
+  char* inPtr = in;
+  char* outPtr = out;
+  std::size_t inLeft = 1;
+  std::size_t outLeft = sizeof out;
+  const std::size_t result = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  const int err = errno;
+  ::iconv_close(cd);
+  if (result == static_cast<std::size_t>(-1)) return err == EILSEQ ? kReplacement : "error";
+  return std::string(out, outPtr);
+}
+
+TEST(Cp1250, EveryByteConvertsAsTheSystemConverterDoes) {
+  std::string all;
+  std::string expected;
+  for (unsigned value = 0; value <= 0xFF; ++value) {
+    const std::string byte(1, static_cast<char>(value));
+    const std::string system = SystemConversion(value);
+    EXPECT_EQ(Cp1250ToUtf8(byte), system) << "byte " << value;
+    EXPECT_EQ(system == kReplacement, IsUndefinedCp1250(value)) << "byte " << value;
+    all += byte;
+    expected += system;
+  }
+  // Whole texts: every byte in order, and backwards, in a fresh buffer and in place in a
+  // buffer with room to spare.
+  std::string reversed(all.rbegin(), all.rend());
+  std::string expectedReversed;
+  for (char c : reversed) expectedReversed += SystemConversion(static_cast<unsigned char>(c));
+  EXPECT_EQ(Cp1250ToUtf8(all), expected);
+  EXPECT_EQ(Cp1250ToUtf8(reversed), expectedReversed);
+  std::string inPlace = all;
+  inPlace.reserve(3 * all.size());
+  Cp1250ToUtf8InPlace(inPlace);
+  EXPECT_EQ(inPlace, expected);
+  std::string ascii = "12 0.5\r\n";
+  Cp1250ToUtf8InPlace(ascii);
+  EXPECT_EQ(ascii, "12 0.5\r\n");
+  EXPECT_EQ(Cp1250ToUtf8(""), "");
+}
+
 TEST(Cp1250, UndefinedBytesBecomeReplacementCharacterAndNothingIsLost) {
-  std::string utf8;
-  ASSERT_TRUE(
-      Cp1250ToUtf8("A\x81"
-                   "B\x83\x88"
-                   "C\x90\xB3\x98",
-                   utf8));
+  const std::string utf8 = Cp1250ToUtf8(
+      "A\x81"
+      "B\x83\x88"
+      "C\x90\xB3\x98");
   EXPECT_EQ(utf8, "A" + kReplacement + "B" + kReplacement + kReplacement + "C" + kReplacement +
                       "ł" + kReplacement);
   std::string bytes;
@@ -336,8 +380,7 @@ TEST_F(TextFileTest, WritesCp1250WithCrLfAfterEveryLine) {
 }
 
 TEST_F(TextFileTest, RoundTripsPolishLettersAndEveryDefinedByte) {
-  std::string allChars;
-  ASSERT_TRUE(Cp1250ToUtf8(DefinedPrintableBytes(), allChars));
+  const std::string allChars = Cp1250ToUtf8(DefinedPrintableBytes());
   const std::vector<std::string> lines = {"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ", allChars, "", "  koniec  "};
   const std::string path = PathOf("wszystko.txt");
   std::string error;

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace telva {
 namespace {
@@ -105,6 +109,163 @@ TEST(StrToInt, RefusesAndLeavesTheValue) {
     std::int32_t value = 42;
     EXPECT_FALSE(StrToInt(text, value));
     EXPECT_EQ(value, 42);
+  }
+}
+
+// The conversions as they stood before the plain texts had a path of their own: the grammar
+// checked, then std::from_chars on the whole text. The module must accept exactly the texts
+// these accept, with bit for bit the same values.
+namespace reference {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::size_t SkipDigits(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && IsDigit(text[pos])) ++pos;
+  return pos;
+}
+
+long long LeadingExponent(std::string_view mantissa, std::string_view exponent) {
+  constexpr long long kSaturation = 1'000'000'000;
+  long long explicitExponent = 0;
+  bool negative = false;
+  if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
+    negative = exponent.front() == '-';
+    exponent.remove_prefix(1);
+  }
+  for (char c : exponent)
+    explicitExponent = std::min(explicitExponent * 10 + (c - '0'), kSaturation);
+  if (negative) explicitExponent = -explicitExponent;
+  const std::size_t point = mantissa.find('.');
+  const auto intDigits =
+      static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point);
+  long long position = 0;
+  for (char c : mantissa) {
+    if (c == '.') continue;
+    if (c != '0') break;
+    ++position;
+  }
+  return intDigits - 1 - position + explicitExponent;
+}
+
+bool StrToReal(std::string_view text, double& value) {
+  text = TrimBlanks(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  std::size_t pos = SkipDigits(text, 0);
+  std::size_t mantissaDigits = pos;
+  if (pos < text.size() && text[pos] == '.') {
+    const std::size_t fractionEnd = SkipDigits(text, pos + 1);
+    mantissaDigits += fractionEnd - pos - 1;
+    pos = fractionEnd;
+  }
+  if (mantissaDigits == 0) return false;
+  const std::string_view mantissa = text.substr(0, pos);
+  std::string_view exponent;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    std::size_t digitsStart = pos + 1;
+    if (digitsStart < text.size() && (text[digitsStart] == '+' || text[digitsStart] == '-'))
+      ++digitsStart;
+    const std::size_t end = SkipDigits(text, digitsStart);
+    if (end == digitsStart) return false;
+    exponent = text.substr(pos + 1, end - pos - 1);
+    pos = end;
+  }
+  if (pos != text.size()) return false;
+  double parsed = 0.0;
+  const auto res =
+      std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
+  if (res.ec == std::errc::result_out_of_range) {
+    if (LeadingExponent(mantissa, exponent) >= 0) return false;
+    parsed = 0.0;
+  } else if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
+    return false;
+  }
+  value = negative ? -parsed : parsed;
+  return true;
+}
+
+bool StrToInt(std::string_view text, std::int32_t& value) {
+  text = TrimBlanks(text);
+  std::size_t digitsStart = 0;
+  if (!text.empty() && text.front() == '+')
+    text.remove_prefix(1);
+  else if (!text.empty() && text.front() == '-')
+    digitsStart = 1;
+  if (digitsStart == text.size() || SkipDigits(text, digitsStart) != text.size()) return false;
+  std::int32_t parsed = 0;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), parsed, 10);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
+  value = parsed;
+  return true;
+}
+
+}  // namespace reference
+
+// Same acceptance and the same bits as the reference, value untouched on refusal.
+void ExpectAsReference(const std::string& text) {
+  double value = 42.0;
+  double expected = 42.0;
+  const bool accepted = StrToReal(text, value);
+  ASSERT_EQ(accepted, reference::StrToReal(text, expected)) << "„" << text << "”";
+  ASSERT_EQ(Bits(value), Bits(expected)) << "„" << text << "”";
+  std::int32_t integer = 42;
+  std::int32_t expectedInteger = 42;
+  ASSERT_EQ(StrToInt(text, integer), reference::StrToInt(text, expectedInteger))
+      << "„" << text << "”";
+  ASSERT_EQ(integer, expectedInteger) << "„" << text << "”";
+}
+
+TEST(StrToReal, PlainTextsReadAsTheFullConversionReadsThem) {
+  // clang-format off
+  const char* cases[] = {
+      // the plain texts of the files, at the edges of the exact mantissa and power
+      "0", "-0", "+0", "0.0", "-0.000", "100.00", "0.100", "-999.7000", "1.30000000E-03",
+      "9007199254740992", "9007199254740993", "-9007199254740993", "900719925474099.3",
+      "9007199254740992e22", "1e22", "1e23", "1e-22", "1e-23", "1.5e22", "0.1e-21",
+      "1234567890123456789", "12345678901234567890", "1234567890.123456789",
+      "0.0000000000000000001", "0.00000000000000000001", "4503599627370497.5",
+      "2.2250738585072011e-308", "2.2250738585072014e-308", "4.9e-324", "2.4e-324",
+      "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308",
+      "0.30000000000000004", "0.1", "0.2", "0.7", "8.5e-7", "3.0e+02", "1e000", "1e0000",
+      "1e-0", "5.e3", ".5e-3", "1.", ".5", "-.5", "+.5e+1",
+      // texts that are no number
+      "", " ", ".", "-", "+", "e5", "1e", "1e+", "1e-", "1.2.3", "--1", "+-1", "1x", "1,5",
+      "0x10", "nan", "inf", "1e5.5", "1 2", "1\r", "1\n",
+      // integers at the edges of int32 and of the nine-digit path
+      "999999999", "-999999999", "1000000000", "-1000000000", "0000000001", "2147483647",
+      "2147483648", "-2147483648", "-2147483649", "+2147483647", "00000000000002147483647",
+      " \t7\t ", "-+1", "+", "-",
+  };
+  // clang-format on
+  for (const char* text : cases) ExpectAsReference(text);
+
+  // Random texts of digits, points, exponents, signs and blanks.
+  constexpr std::uint64_t kSeed = 2026122520;
+  RecordProperty("seed", std::to_string(kSeed));
+  SCOPED_TRACE("seed " + std::to_string(kSeed));
+  std::mt19937_64 random(kSeed);
+  constexpr std::string_view kAlphabet = "0123456789000999.eE+- \t";
+  for (int i = 0; i < 300000; ++i) {
+    std::string text;
+    const bool digitsOnly = random() % 2 == 0;
+    const std::size_t length = 1 + random() % 24;
+    for (std::size_t k = 0; k < length; ++k) {
+      const std::size_t pick = random() % (digitsOnly ? 16 : kAlphabet.size());
+      text += kAlphabet[pick];
+    }
+    if (digitsOnly && random() % 2 == 0) text.insert(random() % text.size(), 1, '.');
+    if (random() % 4 == 0) text.insert(0, 1, random() % 2 == 0 ? '-' : '+');
+    ExpectAsReference(text);
   }
 }
 
@@ -242,6 +403,71 @@ TEST(FormatExponent, KeepsZerosAndSignsTheExponent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(FormatExponent(c.value, c.digits, c.minExponentDigits), c.expected);
+  }
+}
+
+// FormatExponent with 17 digits as std::to_chars gives the shortest digits: they padded
+// with zeros, the exponent that of the first digit.
+std::string ShortestExponentForm(double value) {
+  char buffer[64];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific)
+          .ptr;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits += c;
+  digits.resize(17, '0');
+  int exponent = 0;
+  std::string_view exponentText = text.substr(e + 1);
+  if (exponentText.front() == '+') exponentText.remove_prefix(1);
+  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+  return std::string(value < 0 ? "-" : "") + digits[0] + "." + digits.substr(1) +
+         (exponent < 0 ? "E-" : "E+") + std::to_string(std::abs(exponent));
+}
+
+TEST(FormatExponent, RoundsTheShortestDigitsOfTypedDecimals) {
+  // Typed decimals have short digits found without the general shortest conversion; values
+  // beside them, and values of no short decimal, take that conversion.
+  const double cases[] = {0.1,
+                          0.3,
+                          2.675,
+                          100.0,
+                          1e-7,
+                          123456789012345.0,
+                          1234567890123456.0,
+                          9007199254740992.0,
+                          9007199254740994.0,
+                          0.1 + 0.2,
+                          1.0 / 3.0,
+                          std::nextafter(0.1, 1.0),
+                          std::nextafter(100.0, 0.0),
+                          1e22,
+                          1e-22,
+                          1e23,
+                          5e-324,
+                          std::numeric_limits<double>::max()};
+  for (double value : cases) {
+    SCOPED_TRACE(testing::Message() << value);
+    EXPECT_EQ(FormatExponent(value, 17), ShortestExponentForm(value));
+    EXPECT_EQ(FormatExponent(-value, 17), ShortestExponentForm(-value));
+  }
+  constexpr std::uint64_t kSeed = 2026122521;
+  RecordProperty("seed", std::to_string(kSeed));
+  SCOPED_TRACE("seed " + std::to_string(kSeed));
+  std::mt19937_64 random(kSeed);
+  for (int i = 0; i < 200000; ++i) {
+    // 1 to 17 digits, the point anywhere among them, an exponent of -25..25 in some.
+    std::string text;
+    const std::size_t digits = 1 + random() % 17;
+    for (std::size_t k = 0; k < digits; ++k) text += static_cast<char>('0' + random() % 10);
+    text.insert(random() % (text.size() + 1), 1, '.');
+    if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 51) - 25);
+    double value = 0.0;
+    ASSERT_TRUE(StrToReal(text, value)) << text;
+    if (value == 0.0) continue;
+    ASSERT_EQ(FormatExponent(value, 17), ShortestExponentForm(value)) << text;
   }
 }
 
