@@ -1,5 +1,7 @@
-// The large loops of a run whose items are independent of each other, split over the
-// processor's cores: each part computes exactly what the whole loop would for its items.
+// The large loops over every segment that a run makes once (its results' texts, their CSV
+// lines), split over the processor's cores: each part computes exactly what the whole loop
+// would for its items. Starting the threads costs tens of microseconds, too much for the
+// work of a single pass.
 #pragma once
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 #include "hydraulics/Diameters.h"
 #include "hydraulics/Friction.h"
 #include "hydraulics/LocalLosses.h"
-#include "hydraulics/Parallel.h"
 
 #include <algorithm>
 #include <cassert>
@@ -139,10 +138,7 @@ void PrefetchFrictionFactors(CalcContext& calc, ResistanceWalk& walk) {
     jobs.push_back({a.eps, a.re});
     solving.push_back(i);
   }
-  // Each job's λ is its own: the parts give the same as one solution of all.
-  ForParts(jobs.size(), [&jobs](std::size_t begin, std::size_t end) {
-    SolveFrictionFactors(std::span<FrictionJob>(jobs).subspan(begin, end - begin));
-  });
+  SolveFrictionFactors(jobs);
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     if (jobs[j].solved) walk.memos[solving[j]].Store(jobs[j].eps, jobs[j].re, jobs[j].lambda);
   }
