@@ -6,31 +6,20 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
+#include <filesystem>
+#include <system_error>
 
 namespace telva {
 
 std::string SiblingExecutablePath(const std::string& name, std::string& error) {
-  // readlink does not say whether the path was cut: a buffer it did not fill holds it whole.
-  std::vector<char> buffer(4096);
-  for (;;) {
-    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n < 0) {
-      error = "Nie można ustalić położenia programu telva-calc: " + SystemErrorReason(errno) + ".";
-      return {};
-    }
-    const auto length = static_cast<std::size_t>(n);
-    if (length < buffer.size()) {
-      std::string self(buffer.data(), length);
-      const std::size_t slash = self.rfind('/');
-      if (slash == std::string::npos) {
-        error = "Nie można ustalić położenia programu telva-calc: " + self + ".";
-        return {};
-      }
-      return self.substr(0, slash + 1) + name;
-    }
-    buffer.resize(buffer.size() * 2);
+  std::error_code code;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", code);
+  if (code) {
+    error =
+        "Nie można ustalić położenia programu telva-calc: " + SystemErrorReason(code.value()) + ".";
+    return {};
   }
+  return (self.parent_path() / name).string();
 }
 
 int ExecSiblingTool(const std::string& name, char** argv, std::FILE* err) {

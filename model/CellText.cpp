@@ -49,11 +49,15 @@ bool ParseInt(std::string_view text, std::int32_t& value, Dialogs& dialogs) {
   return false;
 }
 
-std::string CellName(std::string_view text) {
+std::string CellName(std::string_view text) { return std::string(CellNameView(text)); }
+
+std::string_view CellNameView(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(' ');
-  return std::string(Utf8Prefix(text.substr(first, last - first + 1), kNameLength));
+  const std::string_view name = text.substr(first, last - first + 1);
+  // No more bytes than characters allowed: nothing to cut.
+  return name.size() > kNameLength ? Utf8Prefix(name, kNameLength) : name;
 }
 
 bool ParseName(std::string_view text, std::string& name, Dialogs& dialogs) {

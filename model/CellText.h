@@ -30,6 +30,8 @@ bool ParseDiameter(std::string_view text, std::string& name, double& vmax, Dialo
 // The name a cell holds, without messages: trimmed and cut to 16 characters. Names are
 // compared as these exact, case-sensitive texts.
 std::string CellName(std::string_view text);
+// CellName as a view into `text`, without a copy.
+std::string_view CellNameView(std::string_view text);
 // The diameter name and Vmax a cell holds, without messages (a Vmax that does not convert
 // stays 1).
 void CellDiameter(std::string_view text, std::string& name, double& vmax);

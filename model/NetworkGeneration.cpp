@@ -36,54 +36,6 @@ struct Found {
   bool atRoot = false;
 };
 
-// CellReal and CellInt for the plain numbers most cells hold, read here without the general
-// readers: a leading minus, digits and at most one point, few enough digits for the value
-// to be exact (a quotient of two exact doubles is the correctly rounded decimal, as the
-// general reader gives it). Anything else goes to the general readers.
-constexpr std::array<double, 16> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-double ReadReal(const std::string& text) {
-  std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-  const bool negative = i == 1;
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  int decimals = 0;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-      ++digits;
-      if (point) ++decimals;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return CellReal(text);
-    }
-  }
-  if (digits == 0 || digits > 15) return CellReal(text);
-  double value = static_cast<double>(mantissa);
-  if (decimals > 0) value /= kPowersOfTen[At(decimals)];
-  if (negative) value = -value;
-  assert(std::signbit(value) == std::signbit(CellReal(text)) && value == CellReal(text));
-  return value;
-}
-
-std::int32_t ReadInt(const std::string& text) {
-  const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
-  if (text.size() == first || text.size() - first > 9) return CellInt(text);
-  std::int32_t value = 0;
-  for (std::size_t i = first; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return CellInt(text);
-    value = value * 10 + (c - '0');
-  }
-  if (first == 1) value = -value;
-  assert(value == CellInt(text));
-  return value;
-}
-
 // A row of the network table as the generation reads it; node names by number.
 struct ParsedRow {
   bool withdrawn = false;
@@ -145,10 +97,10 @@ ParsedTables::ParsedTables(const Document& doc) {
   for (int r = 1; r <= sourceCount; ++r) {
     ParsedSource s;
     s.name = Intern(src.Text(r, ZrodlaGrid::Name));
-    s.level = ReadReal(src.Text(r, ZrodlaGrid::Surface));
-    s.terrain = ReadReal(src.Text(r, ZrodlaGrid::Terrain));
-    s.x = ReadInt(src.Text(r, ZrodlaGrid::X));
-    s.y = ReadInt(src.Text(r, ZrodlaGrid::Y));
+    s.level = CellReal(src.Text(r, ZrodlaGrid::Surface));
+    s.terrain = CellReal(src.Text(r, ZrodlaGrid::Terrain));
+    s.x = CellInt(src.Text(r, ZrodlaGrid::X));
+    s.y = CellInt(src.Text(r, ZrodlaGrid::Y));
     sources.push_back(s);
   }
   rows.resize(At(std::max(0, rowCount) + 1));
@@ -163,31 +115,21 @@ void ParsedTables::Reparse(const Document& doc, int r) {
   if (row.withdrawn) return;
   row.start = Intern(grid.Text(r, Grid::StartNode));
   row.end = Intern(grid.Text(r, Grid::EndNode));
-  row.number = ReadInt(grid.Text(r, Grid::Number));
+  row.number = CellInt(grid.Text(r, Grid::Number));
   CellDiameter(grid.Text(r, Grid::Diameter), row.dnName, row.vmax);
-  row.length = ReadReal(grid.Text(r, Grid::Length));
-  row.demand = ReadReal(grid.Text(r, Grid::SegmentDemand));
-  row.roughness = ReadReal(grid.Text(r, Grid::Roughness));
+  row.length = CellReal(grid.Text(r, Grid::Length));
+  row.demand = CellReal(grid.Text(r, Grid::SegmentDemand));
+  row.roughness = CellReal(grid.Text(r, Grid::Roughness));
   const TPompaList* pumps = grid.Record<TPompaList>(r, Grid::Pump);
   row.hasPumps = pumps != nullptr && !pumps->Variants.empty();
-  row.data.terrain = ReadReal(grid.Text(r, Grid::Terrain));
-  row.data.demand = ReadReal(grid.Text(r, Grid::NodeDemand));
-  row.data.x = ReadInt(grid.Text(r, Grid::X));
-  row.data.y = ReadInt(grid.Text(r, Grid::Y));
+  row.data.terrain = CellReal(grid.Text(r, Grid::Terrain));
+  row.data.demand = CellReal(grid.Text(r, Grid::NodeDemand));
+  row.data.x = CellInt(grid.Text(r, Grid::X));
+  row.data.y = CellInt(grid.Text(r, Grid::Y));
 }
 
 int ParsedTables::Intern(const std::string& text) {
-  // CellName without its copies: spaces trimmed, the first 16 characters.
-  const std::size_t first = text.find_first_not_of(' ');
-  std::string_view name;
-  if (first != std::string::npos) {
-    const std::size_t last = text.find_last_not_of(' ');
-    name = std::string_view(text).substr(first, last - first + 1);
-    // No more bytes than characters allowed: nothing to cut.
-    if (name.size() > static_cast<std::size_t>(kMaxNameLength))
-      name = Utf8Prefix(name, kMaxNameLength);
-  }
-  assert(name == CellName(text));
+  const std::string_view name = CellNameView(text);
   if (const auto it = m_ids.find(name); it != m_ids.end()) return it->second;
   const int id = static_cast<int>(m_names.size());
   m_ids.emplace(std::string(name), id);
@@ -249,7 +191,6 @@ private:
   int TreeOf(int node);
   int RecordWithChildren(int node) const;
   bool OnPathToRoot(int segment, int name) const;
-  NetNode NodeData(int node) const;
   void CloseLoop(int opposite, int closing, int node);
   int RootOf(int node) const { return m_rootOfNode[At(node)]; }
   // Notes a new record reached through segment s from record a.
@@ -457,18 +398,6 @@ bool Generator::OnPathToRoot(int segment, int name) const {
   return false;
 }
 
-// The data of a record that a copy takes, without its name.
-NetNode Generator::NodeData(int node) const {
-  const NetNode& original = m_net.nodes[At(node)];
-  NetNode data;
-  data.NodeDemand = original.NodeDemand;
-  data.Terrain = original.Terrain;
-  data.X = original.X;
-  data.Y = original.Y;
-  data.SourceLevel = original.SourceLevel;
-  return data;
-}
-
 void Generator::CloseLoop(int opposite, int closing, int node) {
   NetSegment& e = m_net.segments[At(opposite)];
   const bool sourceRoot = e.Number == kSourceRootNumber;
@@ -480,9 +409,11 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
     loop.Elements = {{opposite, -1}, {closing, 1}};
     m_net.loops.push_back(std::move(loop));
   }
-  const NetNode original = NodeData(node);
   int c = kNone;
-  NetNode& copy = AddNode(m_nameOf[At(node)], c);
+  AddNode(m_nameOf[At(node)], c);
+  // Both by index once the copy is made: making it may move the records.
+  NetNode& copy = m_net.nodes[At(c)];
+  const NetNode& original = m_net.nodes[At(node)];
   copy.NodeDemand = original.NodeDemand;
   copy.Terrain = original.Terrain;
   copy.X = original.X;
@@ -1112,7 +1043,8 @@ void CompleteLoops(Document& doc, int variant) {
   const int limit = doc.counts.SegmentRowCount;
   const std::size_t v = At(variant - 1);
   // Loop id + 1 of the +1 side each segment was last put on.
-  std::vector<int> onPlusSide(net.segments.size(), 0);
+  // Made when a loop first needs the element walk.
+  std::vector<int> onPlusSide;
   std::vector<NetLoopElement> plus;
   std::vector<NetLoopElement> minus;  // built upwards, reversed at the end
   LoopWalk walk(net);
@@ -1120,6 +1052,7 @@ void CompleteLoops(Document& doc, int variant) {
     NetLoop& loop = net.loops[li];
     const int stamp = static_cast<int>(li) + 1;
     if (!walk.Walk(loop, limit, stamp)) {
+      if (onPlusSide.empty()) onPlusSide.assign(net.segments.size(), 0);
       // The closing side up to its root first, where a way does not end in a root: the
       // report tells which.
       plus.assign(1, {loop.Closing, 1});

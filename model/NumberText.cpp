@@ -158,16 +158,16 @@ Decimal ToDecimal(double value, int digits) {
   return RoundDecimal(ShortestDecimal(value), digits);
 }
 
-// Exact powers of ten for the fast path of FixedText.
-constexpr std::array<double, 10> kPowersOfTen = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+// Decimals the fast path of FixedText takes at most.
+constexpr int kFastFixedDecimals = 9;
 
 // FixedText without the shortest digits, where the value is far from a decimal half: the
 // scaled value |v|·10^d is then within a few units of its last place of both the value and
 // its shortest digits scaled, so all three round to the same integer. False, with nothing
 // written, near a half (the shortest digits decide there) and for large values or decimals.
 bool FastFixedText(double value, int decimals, std::string& text) {
-  if (decimals >= static_cast<int>(kPowersOfTen.size())) return false;
-  const double scaled = std::fabs(value) * kPowersOfTen[static_cast<std::size_t>(decimals)];
+  if (decimals > kFastFixedDecimals) return false;
+  const double scaled = std::fabs(value) * kExactPowersOfTen[static_cast<std::size_t>(decimals)];
   if (!(scaled < 0x1p40)) return false;
   const double whole = std::floor(scaled);
   const double fraction = scaled - whole;  // exact below 2^52

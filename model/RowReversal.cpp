@@ -37,15 +37,7 @@ void Forget(DisplacedEndNodes& ring, int index) {
 
 // CellName(text) == name, without making the cell's name.
 bool NamedAs(const std::string& text, const std::string& name) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return name.empty();
-  const std::size_t last = text.find_last_not_of(' ');
-  std::string_view cell = std::string_view(text).substr(first, last - first + 1);
-  // A name is cut to its first characters: never shorter in bytes than the cut name.
-  if (cell.size() < name.size()) return false;
-  if (cell.size() > static_cast<std::size_t>(kMaxNameLength))
-    cell = Utf8Prefix(cell, kMaxNameLength);
-  return cell == name;
+  return CellNameView(text) == name;
 }
 
 // True when a source or another row gives the node's end-node data back.

@@ -143,13 +143,8 @@ std::unique_ptr<CellRecordNode>* TextGrid::RecordLink(StoredRow& row, int col) {
 }
 
 const CellRecordNode* TextGrid::FindRecord(int row, int col) const {
-  assert(col >= 0 && col < m_storedColCount);
-  const StoredRow& r = m_rows[Index(row)];
-  if ((r.recordColumns >> col & 1) == 0) return nullptr;
-  const CellRecordNode* node = r.records.get();
-  for (int k = std::popcount(r.recordColumns & ((std::uint64_t{1} << col) - 1)); k > 0; --k)
-    node = node->next.get();
-  return node;
+  // The walk of the other overload, which changes nothing.
+  return const_cast<TextGrid*>(this)->FindRecord(row, col);
 }
 
 CellRecordNode* TextGrid::FindRecord(int row, int col) {

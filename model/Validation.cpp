@@ -4,7 +4,6 @@
 #include "model/NumberText.h"
 #include "model/Utf8.h"
 
-#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,41 +16,12 @@ bool IsEmptyCell(const TextGrid& grid, int row, int col) {
   return grid.Text(row, col).find_first_not_of(' ') == std::string::npos;
 }
 
-// Plain decimals, as tables mostly hold them, are told without reading the number: digits
-// with at most one point and a leading minus, few enough to be in range.
-bool PlainDecimal(const std::string& text) {
-  if (text.empty() || text.size() > 20) return false;
-  std::size_t i = text[0] == '-' ? 1 : 0;
-  bool digit = false;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digit;
-}
-
 bool IsReal(const std::string& text) {
-  if (PlainDecimal(text)) return true;
   double value = 0.0;
   return StrToReal(text, value);
 }
 
 bool IsInt(const std::string& text, std::int32_t& value) {
-  // Up to nine digits: read here, as StrToInt reads them.
-  if (!text.empty() && text.size() <= 9 &&
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    std::int32_t v = 0;
-    for (char c : text) v = v * 10 + (c - '0');
-    value = v;
-    return true;
-  }
   return StrToInt(TrimSpaces(text), value);
 }
 
