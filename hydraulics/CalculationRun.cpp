@@ -128,6 +128,7 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
     } while (run.Changed && !run.StopFlag && run.PassNumber != kMaxPasses);
     run.Factorisations = system.Factorisations();
     summary.nodeFactorisations = system.NodeFactorisations();
+    summary.doubleSteps = system.DoubleSteps();
   }
 
   if (run.StopFlag) {

@@ -25,6 +25,7 @@ struct RunSummary {
   bool finished = false;  // heads and results were written
   RunState state;
   int nodeFactorisations = 0;  // of the node system that preconditions the Newton steps
+  int doubleSteps = 0;         // Newton steps solved in double (LoopSystem::DoubleSteps)
   int cyclePeriod = 0;         // of the passes found to repeat, 0: none
   int skippedPasses = 0;       // passes of that cycle not computed
 };

@@ -25,6 +25,9 @@ constexpr int kNodeFactorisationInSteps = 6;
 // Relative accuracy of a Newton step per metre of the largest residual.
 constexpr long double kStepAccuracyPerMetre = 1e-3L;
 constexpr int kUnknownParent = -2;
+// A step asked for no finer relative accuracy than this is solved in double: its conjugate
+// gradients get there in double, at a fraction of the cost of extended precision.
+constexpr long double kDoubleStepAccuracy = 1e-11L;
 constexpr const char* kLoopMatrixTooLargeText =
     "Brak rozwiązania: oczka sieci mają zbyt wiele wspólnych odcinków, by ich układ równań "
     "zmieścił się w pamięci.";
@@ -100,7 +103,9 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
   m_flow.assign(members, 0.0);
   m_resistance.assign(members, 0.0);
   m_weight.assign(members, 0.0L);
+  m_weightD.assign(members, 0.0);
   m_segmentSum.setZero(static_cast<Eigen::Index>(members));
+  m_segmentSumD.setZero(static_cast<Eigen::Index>(members));
   m_parents.assign(net.segments.size(), kUnknownParent);
   BuildTreePaths(net, compact);
   if (nodeSystem) BuildNodes(net, compact);
@@ -282,6 +287,7 @@ void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<i
     if (m_treeRoot[At(i)] >= 0) m_treeRoot[At(i)] = renumbered[At(m_treeRoot[At(i)])];
   }
   m_treeSum.assign(tree.size(), 0.0L);
+  m_treeSumD.assign(tree.size(), 0.0);
   m_treePaths = true;
 }
 
@@ -393,19 +399,19 @@ void LoopSystem::BuildNodes(const NetworkStructure& net, const std::vector<int>&
   if (nodes->Usable()) m_nodes = std::move(nodes);
 }
 
-template <typename Term, typename Store>
-void LoopSystem::PathSums(std::vector<long double>& perSegment, const Term& term,
+template <typename Scalar, typename Term, typename Store>
+void LoopSystem::PathSums(std::vector<Scalar>& perSegment, const Term& term,
                           const Store& store) const {
   // Σ of term(t, perSegment[t]) from each tree segment up to its root; a loop is its closing
   // path less its opposite path, which stops below the other source's root (a root keeps
   // its own term).
   for (std::size_t t = 0; t < perSegment.size(); ++t) {
     const int p = m_treeParent[t];
-    const long double own = term(t, perSegment[t]);
+    const Scalar own = term(t, perSegment[t]);
     perSegment[t] = p >= 0 ? own + perSegment[At(p)] : own;
   }
   for (int i = 0; i < m_size; ++i) {
-    long double sum = perSegment[At(m_treeClosing[At(i)])] - perSegment[At(m_treeOpposite[At(i)])];
+    Scalar sum = perSegment[At(m_treeClosing[At(i)])] - perSegment[At(m_treeOpposite[At(i)])];
     if (m_treeRoot[At(i)] >= 0) sum += perSegment[At(m_treeRoot[At(i)])];
     store(i, sum);
   }
@@ -489,11 +495,22 @@ void LoopSystem::Correct(const std::vector<long double>& x, NetworkStructure& ne
 }
 
 void LoopSystem::Multiply(const VectorL& x, VectorL& y) const {
+  MultiplyBy(m_weight, m_treeSum, m_segmentSum, x, y);
+}
+
+void LoopSystem::Multiply(const VectorD& x, VectorD& y) const {
+  MultiplyBy(m_weightD, m_treeSumD, m_segmentSumD, x, y);
+}
+
+template <typename Scalar>
+void LoopSystem::MultiplyBy(const std::vector<Scalar>& weight, std::vector<Scalar>& treeSum,
+                            Vector<Scalar>& segmentSum, const Vector<Scalar>& x,
+                            Vector<Scalar>& y) const {
   if (m_treePaths) {
     // C·x: each loop's flow enters at its closing segment and leaves at its opposite one,
     // summed up the tree; then Cᵀ of the weighted sums along the paths.
-    std::vector<long double>& sum = m_treeSum;
-    std::fill(sum.begin(), sum.end(), 0.0L);
+    std::vector<Scalar>& sum = treeSum;
+    std::fill(sum.begin(), sum.end(), Scalar(0));
     for (int i = 0; i < m_size; ++i) {
       sum[At(m_treeClosing[At(i)])] += x[i];
       sum[At(m_treeOpposite[At(i)])] -= x[i];
@@ -505,23 +522,23 @@ void LoopSystem::Multiply(const VectorL& x, VectorL& y) const {
     }
     PathSums(
         sum,
-        [this](std::size_t t, long double flow) {
+        [this, &weight](std::size_t t, Scalar flow) {
           const int c = m_treeMember[t];
-          return c >= 0 ? m_weight[At(c)] * flow : 0.0L;
+          return c >= 0 ? weight[At(c)] * flow : Scalar(0);
         },
-        [&y](int i, long double loopSum) { y[i] = loopSum; });
+        [&y](int i, Scalar loopSum) { y[i] = loopSum; });
     return;
   }
   for (std::size_t c = 0; c < m_members.size(); ++c) {
-    long double sum = 0.0L;
+    Scalar sum = 0;
     for (int k = m_memberStart[c]; k < m_memberStart[c + 1]; ++k)
       sum += m_memberSign[At(k)] * x[m_memberLoop[At(k)]];
-    m_segmentSum[static_cast<Eigen::Index>(c)] = m_weight[c] * sum;
+    segmentSum[static_cast<Eigen::Index>(c)] = weight[c] * sum;
   }
   for (int i = 0; i < m_size; ++i) {
-    long double sum = 0.0L;
+    Scalar sum = 0;
     for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k)
-      sum += m_elementSign[At(k)] * m_segmentSum[m_elementMember[At(k)]];
+      sum += m_elementSign[At(k)] * segmentSum[m_elementMember[At(k)]];
     y[i] = sum;
   }
 }
@@ -560,18 +577,21 @@ bool LoopSystem::Factorise() {
   return true;
 }
 
-void LoopSystem::FactorSolve(const VectorL& b, VectorL& x) const {
+template <typename Scalar>
+void LoopSystem::FactorSolve(const Vector<Scalar>& b, Vector<Scalar>& x) const {
   const auto& order = m_ldltD.permutationP().indices();
   std::vector<double>& y = m_factorWork;
   y.resize(At(m_size));
   for (int i = 0; i < m_size; ++i) y[At(order[i])] = static_cast<double>(b[i]);
   SolveFactoredInPlace(m_ldltD, y);
-  for (int i = 0; i < m_size; ++i) x[i] = static_cast<long double>(y[At(order[i])]);
+  for (int i = 0; i < m_size; ++i) x[i] = static_cast<Scalar>(y[At(order[i])]);
 }
 
-bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFactor,
+template <typename Scalar>
+bool LoopSystem::Refine(const Vector<Scalar>& b, Vector<Scalar>& x, bool byNodes, bool freshFactor,
                         int& steps) const {
-  auto precondition = [&](const VectorL& v, VectorL& out) {
+  using Vec = Vector<Scalar>;
+  auto precondition = [&](const Vec& v, Vec& out) {
     if (byNodes) {
       m_nodes->Solve(v, out);
     } else {
@@ -582,12 +602,12 @@ bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFa
   // factor: with a new factor this is iterative refinement to extended precision; with an
   // older one it also absorbs the few segments whose weights changed much.
   x.setZero(m_size);
-  VectorL residual = b;
-  VectorL z(m_size);
+  Vec residual = b;
+  Vec z(m_size);
   precondition(residual, z);
-  VectorL direction = z;
-  VectorL product(m_size);
-  long double rz = residual.dot(z);
+  Vec direction = z;
+  Vec product(m_size);
+  Scalar rz = residual.dot(z);
   // Corrections far below the last bit of the flows they are added to change nothing.
   const long double flowFloor = 1e-19L * static_cast<long double>(m_flowScale);
   const int maxSteps = freshFactor ? 12 : 25;
@@ -597,11 +617,11 @@ bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFa
   for (int step = 0;; ++step) {
     steps = step;
     Multiply(direction, product);
-    long double curvature = 0.0L;
+    Scalar curvature = 0;
     for (Eigen::Index i = 0; i < m_size; ++i) curvature += direction[i] * product[i];
     if (!(curvature > 0.0L) || !std::isfinite(curvature)) return false;
-    const long double alpha = rz / curvature;
-    long double size = 0.0L;
+    const Scalar alpha = rz / curvature;
+    Scalar size = 0;
     bool finite = true;
     for (Eigen::Index i = 0; i < m_size; ++i) {
       x[i] += alpha * direction[i];
@@ -611,15 +631,15 @@ bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFa
     }
     precondition(residual, z);
     // z estimates the error of x.
-    long double error = 0.0L;
-    long double rzNext = 0.0L;
+    Scalar error = 0;
+    Scalar rzNext = 0;
     for (Eigen::Index i = 0; i < m_size; ++i) {
       finite = finite && std::isfinite(z[i]);
       error = std::max(error, std::fabs(z[i]));
       rzNext += residual[i] * z[i];
     }
     if (!finite) return false;
-    const long double enough = std::max(m_accuracy * size, flowFloor);
+    const long double enough = std::max(m_accuracy * static_cast<long double>(size), flowFloor);
     if (error <= enough) return true;
     // Stalled: as far as the matrix's condition lets a new factor go.
     const bool conditionLimit = freshFactor && error <= 1e-12L * size;
@@ -637,30 +657,47 @@ bool LoopSystem::Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFa
       const long double rate = std::pow(error / first, 1.0L / step);
       if (!(rate < 1.0L) || std::log(enough / error) / std::log(rate) > 15.0L) return false;
     }
-    const long double beta = rzNext / rz;
+    const Scalar beta = rzNext / rz;
     for (Eigen::Index i = 0; i < m_size; ++i) direction[i] = z[i] + beta * direction[i];
     rz = rzNext;
   }
+}
+
+bool LoopSystem::RefineStep(const std::vector<long double>& b, bool byNodes, bool freshFactor,
+                            int& steps) {
+  if (m_stepInDouble) {
+    for (int i = 0; i < m_size; ++i) m_rhsD[i] = static_cast<double>(b[At(i)]);
+    m_solvedInDouble = Refine(m_rhsD, m_solutionD, byNodes, freshFactor, steps);
+    // An older factor that does not serve is replaced; a new one that double does not take
+    // far enough is used in extended precision.
+    if (m_solvedInDouble || !freshFactor) return m_solvedInDouble;
+  }
+  m_solvedInDouble = false;
+  const Eigen::Map<const VectorL> rhs(b.data(), m_size);
+  return Refine<long double>(rhs, m_solution, byNodes, freshFactor, steps);
 }
 
 bool LoopSystem::SolveStep(long double d, const std::vector<long double>& b,
                            std::vector<long double>& x, long double accuracy) {
   if (m_size == 0) return false;
   m_accuracy = std::max(accuracy, 1e-16L);
+  m_stepInDouble = m_accuracy >= kDoubleStepAccuracy;
   m_flowScale = 0.0;
   for (std::size_t c = 0; c < m_members.size(); ++c) {
     m_weight[c] = 2.0L * static_cast<long double>(m_resistance[c]) *
                   std::fabs(static_cast<long double>(m_flow[c])) / d;
+    m_weightD[c] = static_cast<double>(m_weight[c]);
     m_flowScale = std::max(m_flowScale, std::fabs(m_flow[c]));
   }
-  const Eigen::Map<const VectorL> rhs(b.data(), m_size);
-  VectorL solution(m_size);
+  m_solution.resize(m_size);
+  m_solutionD.resize(m_size);
+  m_rhsD.resize(m_size);
   int steps = 0;
   // An earlier factor first; a new one when it no longer serves. Steps beyond what a new
   // factor would need add up; once they have cost about as much as a factorisation, the
   // next step factorises anew.
   auto reuse = [&](FactorUse& use, bool byNodes, int cost) {
-    if (!use.have || !Refine(rhs, solution, byNodes, false, steps)) return false;
+    if (!use.have || !RefineStep(b, byNodes, false, steps)) return false;
     use.excessSteps += std::max(0, steps - kFreshSteps);
     if (use.excessSteps > cost) use.have = false;
     return true;
@@ -671,14 +708,14 @@ bool LoopSystem::SolveStep(long double d, const std::vector<long double>& b,
     if (!solved) {
       ++m_nodeFactorisations;
       m_nodeUse = {m_nodes->Factorise(m_weight), 0};
-      solved = m_nodeUse.have && Refine(rhs, solution, true, true, steps);
+      solved = m_nodeUse.have && RefineStep(b, true, true, steps);
     }
   }
   if (!solved) solved = reuse(m_loopUse, false, kFactorisationInSteps);
   if (!solved) {
     if (!Factorise()) return false;
     m_loopUse.excessSteps = 0;
-    solved = Refine(rhs, solution, false, true, steps);
+    solved = RefineStep(b, false, true, steps);
   }
   if (!solved) {
     // The double factor is too coarse for this matrix: the extended one.
@@ -687,7 +724,12 @@ bool LoopSystem::SolveStep(long double d, const std::vector<long double>& b,
     Fill(m_matrix.valuePtr(), [this](std::size_t c) { return m_weight[c]; });
     return Solve(b, x);
   }
-  x.assign(solution.data(), solution.data() + m_size);
+  if (m_solvedInDouble) {
+    ++m_doubleSteps;
+    x.assign(m_solutionD.data(), m_solutionD.data() + m_size);
+  } else {
+    x.assign(m_solution.data(), m_solution.data() + m_size);
+  }
   return true;
 }
 

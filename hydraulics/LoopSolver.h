@@ -80,6 +80,8 @@ public:
   // Factorisations of the loop matrix, and of the node system.
   int Factorisations() const { return m_factorisations; }
   int NodeFactorisations() const { return m_nodeFactorisations; }
+  // Steps whose accuracy double reaches, solved in double throughout.
+  int DoubleSteps() const { return m_doubleSteps; }
   // Whether the node system serves as the preconditioner.
   bool UsesNodes() const { return m_nodes != nullptr; }
   // The segments in loops, and the loop elements whose segment has a pump in a variant.
@@ -117,15 +119,29 @@ private:
   using VectorL = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
   using VectorD = Eigen::Matrix<double, Eigen::Dynamic, 1>;
 
-  // y = (J/d)·x from the loop incidence and the weights 2·r·|Q|/d, without the matrix.
+  template <typename Scalar>
+  using Vector = Eigen::Matrix<Scalar, Eigen::Dynamic, 1>;
+
+  // y = (J/d)·x from the loop incidence and the weights 2·r·|Q|/d, without the matrix; in
+  // extended precision or in double (the weights rounded to double).
   void Multiply(const VectorL& x, VectorL& y) const;
+  void Multiply(const VectorD& x, VectorD& y) const;
+  template <typename Scalar>
+  void MultiplyBy(const std::vector<Scalar>& weight, std::vector<Scalar>& treeSum,
+                  Vector<Scalar>& segmentSum, const Vector<Scalar>& x, Vector<Scalar>& y) const;
   // Fills J/d in double from the weights and factorises it.
   bool Factorise();
   // x = J⁻¹·b through the current double factor.
-  void FactorSolve(const VectorL& b, VectorL& x) const;
+  template <typename Scalar>
+  void FactorSolve(const Vector<Scalar>& b, Vector<Scalar>& x) const;
   // Refinement with the current double factor; true when x is as exact as needed.
-  // `steps` tells how many conjugate-gradient steps it took.
-  bool Refine(const VectorL& b, VectorL& x, bool byNodes, bool freshFactor, int& steps) const;
+  // `steps` tells how many conjugate-gradient steps it took. In double for a step whose
+  // accuracy double reaches, else in extended precision.
+  template <typename Scalar>
+  bool Refine(const Vector<Scalar>& b, Vector<Scalar>& x, bool byNodes, bool freshFactor,
+              int& steps) const;
+  // Refine in the step's precision, from b into m_solution.
+  bool RefineStep(const std::vector<long double>& b, bool byNodes, bool freshFactor, int& steps);
   // The parent segment in the trees, each found once while the system is built.
   int ParentOf(const NetworkStructure& net, int segment) const;
   // The sparsity pattern of J, built when first needed: the node system mostly serves
@@ -138,8 +154,8 @@ private:
   void BuildNodes(const NetworkStructure& net, const std::vector<int>& compact);
   // term(t, perSegment[t]) summed up the tree (into perSegment), and per loop i
   // store(i, closing path − opposite path).
-  template <typename Term, typename Store>
-  void PathSums(std::vector<long double>& perSegment, const Term& term, const Store& store) const;
+  template <typename Scalar, typename Term, typename Store>
+  void PathSums(std::vector<Scalar>& perSegment, const Term& term, const Store& store) const;
   // Fills a matrix with the pattern's values for the given weight of each loop segment.
   template <typename Scalar, typename Weight>
   void Fill(Scalar* values, const Weight& weight) const;
@@ -171,9 +187,17 @@ private:
   std::vector<double> m_flow;
   std::vector<double> m_resistance;
   std::vector<long double> m_weight;
+  std::vector<double> m_weightD;    // the same in double, for a step in double
   double m_flowScale = 0.0;         // the largest |Q| of a loop segment
   long double m_accuracy = 1e-16L;  // relative accuracy asked of the step
   mutable VectorL m_segmentSum;
+  mutable VectorD m_segmentSumD;
+  // The step being solved: whether in double, and its right-hand side and solution.
+  bool m_stepInDouble = false;
+  bool m_solvedInDouble = false;
+  VectorD m_rhsD;
+  VectorL m_solution;
+  VectorD m_solutionD;
 
   // Loops as tree paths: tree segments numbered parents first, their parents (-1 at a
   // root), the loop segment of each (-1: a segment above where paths meet) and the tree
@@ -187,6 +211,7 @@ private:
   std::vector<int> m_treeOpposite;
   std::vector<int> m_treeRoot;
   mutable std::vector<long double> m_treeSum;
+  mutable std::vector<double> m_treeSumD;
 
   bool m_patternBuilt = false;
   bool m_tooLarge = false;
@@ -211,6 +236,7 @@ private:
   FactorUse m_nodeUse;
   int m_factorisations = 0;
   int m_nodeFactorisations = 0;
+  int m_doubleSteps = 0;
 };
 
 // R[i] = HeadTerm + Σ over the elements s·sgn(Q)·r·Q² (sgn(0) = +1) [m H2O].

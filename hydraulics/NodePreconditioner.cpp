@@ -192,6 +192,16 @@ bool NodePreconditioner::Factorise(const std::vector<long double>& weight) {
 
 void NodePreconditioner::Solve(const Eigen::Matrix<long double, Eigen::Dynamic, 1>& b,
                                Eigen::Matrix<long double, Eigen::Dynamic, 1>& x) const {
+  SolveIn(b, x);
+}
+
+void NodePreconditioner::Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x) const {
+  SolveIn(b, x);
+}
+
+template <typename Scalar>
+void NodePreconditioner::SolveIn(const Eigen::Matrix<Scalar, Eigen::Dynamic, 1>& b,
+                                 Eigen::Matrix<Scalar, Eigen::Dynamic, 1>& x) const {
   // g on the segments the loops are read off, Cᵀ·g = b: each loop's segment carries what
   // the loops read after it, sharing the segment, left of its right-hand side.
   if (!m_shared.empty()) {
@@ -220,7 +230,7 @@ void NodePreconditioner::Solve(const Eigen::Matrix<long double, Eigen::Dynamic, 
   for (std::size_t i = 0; i < m_closing.size(); ++i) {
     const double pTo = m_closingTo[i] >= 0 ? m_nodeWork[At(m_closingTo[i])] : 0.0;
     const double pFrom = m_closingFrom[i] >= 0 ? m_nodeWork[At(m_closingFrom[i])] : 0.0;
-    x[static_cast<Eigen::Index>(i)] = static_cast<long double>(
+    x[static_cast<Eigen::Index>(i)] = static_cast<Scalar>(
         m_closingSign[i] * m_conductance[At(m_closing[i])] * (m_edgeWork[i] + pTo - pFrom));
   }
   // C_S·x = δ_S: a loop read off a shared segment takes δ less the loops read before it.
@@ -229,7 +239,7 @@ void NodePreconditioner::Solve(const Eigen::Matrix<long double, Eigen::Dynamic, 
     double rest = m_closingSign[At(m_shared[k])] * static_cast<double>(x[i]);
     for (int p = m_sharedStart[k]; p < m_sharedStart[k + 1]; ++p)
       rest -= m_sharedSign[At(p)] * static_cast<double>(x[m_sharedLoop[At(p)]]);
-    x[i] = static_cast<long double>(m_closingSign[At(m_shared[k])] * rest);
+    x[i] = static_cast<Scalar>(m_closingSign[At(m_shared[k])] * rest);
   }
 }
 

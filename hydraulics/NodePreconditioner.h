@@ -43,9 +43,14 @@ public:
   // x ≈ J⁻¹·b for the weights of the last factorisation.
   void Solve(const Eigen::Matrix<long double, Eigen::Dynamic, 1>& b,
              Eigen::Matrix<long double, Eigen::Dynamic, 1>& x) const;
+  void Solve(const Eigen::VectorXd& b, Eigen::VectorXd& x) const;
 
 private:
   using Matrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
+
+  template <typename Scalar>
+  void SolveIn(const Eigen::Matrix<Scalar, Eigen::Dynamic, 1>& b,
+               Eigen::Matrix<Scalar, Eigen::Dynamic, 1>& x) const;
 
   bool m_usable = false;
   std::vector<Edge> m_edges;   // ends as rows of the node system, -1 when grounded

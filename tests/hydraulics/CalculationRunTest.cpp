@@ -360,6 +360,8 @@ TEST(CalculationRun, MoreThan2000LoopsAgreeWithTheExactSteps) {
   reference.referenceFactor = true;
   const RunSummary b = RunCalculation(exact, 1, dialogs, controls, reference);
   ASSERT_TRUE(a.finished) << a.state.StopText;
+  EXPECT_GT(a.doubleSteps, 0);
+  EXPECT_LT(a.doubleSteps, a.state.NewtonSteps);
   ExpectSameRun(fast, a, exact, b, 1e-10, 1e-8);
   ExpectCopiesAgree(fast.network, 1e-8);
 }
@@ -395,6 +397,10 @@ TEST(CalculationRun, EveryWayOfSolvingAgreesWithDenseElimination) {
       const RunSummary l = RunCalculation(byLoops, 1, dialogs, controls, loopMatrix);
       EXPECT_EQ(a.state.Factorisations, 0);
       EXPECT_GT(l.state.Factorisations, 0);
+      // Far from the solution in double, near it in extended precision, by either system.
+      EXPECT_GT(a.doubleSteps, 0);
+      EXPECT_GT(l.doubleSteps, 0);
+      EXPECT_LT(a.doubleSteps, a.state.NewtonSteps);
       EXPECT_EQ(l.nodeFactorisations, 0);
       const RunSummary b = RunCalculation(dense, 1, dialogs, controls, true, test::SolveDense);
       RunOptions reference;

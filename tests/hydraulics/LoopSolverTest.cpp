@@ -207,9 +207,19 @@ TEST(LoopSystem, PathSumsAgreeWithElementSums) {
     EXPECT_EQ(system.NodeFactorisations(), c.byNodes ? 1 : 0);
     EXPECT_EQ(system.Factorisations(), c.byNodes ? 0 : 1);
     ASSERT_TRUE(system.Solve(elements, exact));
+    double largest = 0.0;
     for (std::size_t i = 0; i < exact.size(); ++i) {
       EXPECT_NEAR(static_cast<double>(step[i]), static_cast<double>(exact[i]),
                   1e-12 * std::max(1.0, std::fabs(static_cast<double>(exact[i]))));
+      largest = std::max(largest, std::fabs(static_cast<double>(exact[i])));
+    }
+    // A step asked for less accuracy is solved in double, as exact as asked.
+    EXPECT_EQ(system.DoubleSteps(), 0);
+    std::vector<long double> loose;
+    ASSERT_TRUE(system.SolveStep(d, elements, loose, 1e-6L));
+    EXPECT_EQ(system.DoubleSteps(), 1);
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+      EXPECT_NEAR(static_cast<double>(loose[i]), static_cast<double>(exact[i]), 1e-6 * largest);
     }
   }
 }
