@@ -4,8 +4,10 @@
 #include "hydraulics/LoopSolver.h"
 #include "hydraulics/PassCycles.h"
 #include "hydraulics/Resistances.h"
+#include "hydraulics/WorkerPool.h"
 
 #include <cmath>
+#include <memory>
 
 namespace telva {
 
@@ -83,7 +85,9 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
   run.referenceSolve = options.referenceSolve;
   run.referenceFactor = options.referenceFactor;
   CountingDialogs counted(dialogs);
-  CalcContext calc{doc, run, counted};
+  // Threads for the friction factors of each pass, for the passes only.
+  auto workers = std::make_unique<WorkerPool>(WorkerPool::DefaultWorkers());
+  CalcContext calc{doc, run, counted, workers.get()};
   NetworkStructure& net = doc.network;
 
   WarnMissingDiameters(calc);
@@ -126,6 +130,8 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
         run.PassNumber = kMaxPasses - 1;
       }
     } while (run.Changed && !run.StopFlag && run.PassNumber != kMaxPasses);
+    workers.reset();
+    calc.workers = nullptr;
     run.Factorisations = system.Factorisations();
     summary.nodeFactorisations = system.NodeFactorisations();
     summary.doubleSteps = system.DoubleSteps();

@@ -1,5 +1,7 @@
 #include "hydraulics/Friction.h"
 
+#include "hydraulics/WorkerPool.h"
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -261,6 +263,18 @@ void SolveFrictionFactors(std::span<FrictionJob> jobs) {
 }
 
 #endif
+
+void SolveFrictionFactors(std::span<FrictionJob> jobs, WorkerPool* workers) {
+  // Chunks of a few hundred jobs: several to a worker, each far longer than taking it.
+  constexpr std::size_t kChunk = 256;
+  if (workers == nullptr || jobs.size() < 2 * kChunk) {
+    SolveFrictionFactors(jobs);
+    return;
+  }
+  workers->ForChunks(jobs.size(), kChunk, [jobs](std::size_t begin, std::size_t end) {
+    SolveFrictionFactors(jobs.subspan(begin, end - begin));
+  });
+}
 
 double AllowedUnitLoss(double g) {
   if (g <= 72.0) return 10.0;

@@ -9,6 +9,8 @@
 
 namespace telva {
 
+class WorkerPool;
+
 // Below this Reynolds number a segment counts as without flow: λ = kNoFlowFriction.
 inline constexpr double kMinReynolds = 10.0;
 inline constexpr double kNoFlowFriction = 6.4;
@@ -62,6 +64,8 @@ struct FrictionJob {
 // several jobs are interleaved so that their latencies overlap: many jobs take about half
 // the time they take one by one.
 void SolveFrictionFactors(std::span<FrictionJob> jobs);
+// The same in chunks over the workers, where there are enough jobs.
+void SolveFrictionFactors(std::span<FrictionJob> jobs, WorkerPool* workers);
 
 // Limit J [m H2O per 1000 m] of the unit pressure loss for a mass flow G [kg/s]: 10 up to
 // 72 kg/s, falling linearly to 5 at 144 kg/s, 5 up to 385.8 kg/s, falling linearly to 3.5 at

@@ -138,7 +138,7 @@ void PrefetchFrictionFactors(CalcContext& calc, ResistanceWalk& walk) {
     jobs.push_back({a.eps, a.re});
     solving.push_back(i);
   }
-  SolveFrictionFactors(jobs);
+  SolveFrictionFactors(jobs, calc.workers);
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     if (jobs[j].solved) walk.memos[solving[j]].Store(jobs[j].eps, jobs[j].re, jobs[j].lambda);
   }

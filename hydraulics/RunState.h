@@ -97,10 +97,13 @@ struct RunState {
 };
 
 // What a calculation stage works on.
+class WorkerPool;
+
 struct CalcContext {
   Document& doc;
   RunState& run;
   Dialogs& dialogs;
+  WorkerPool* workers = nullptr;  // the run's threads, if any
 
   NetworkStructure& net() { return doc.network; }
   const NetworkSettings& settings() const { return doc.settings; }

@@ -1,4 +1,5 @@
 #include "hydraulics/Friction.h"
+#include "hydraulics/WorkerPool.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,25 @@ TEST(SolveFrictionFactors, BitForBitAsOneByOne) {
     EXPECT_EQ(job.solved, !run.StopFlag) << "ε " << job.eps << ", Re " << job.re;
     if (job.solved) {
       EXPECT_EQ(job.lambda, lambda) << "ε " << job.eps << ", Re " << job.re;
+    }
+  }
+}
+
+// Over a pool's workers, in chunks of a few hundred, the jobs come out as one by one.
+TEST(SolveFrictionFactors, OverWorkersAsInOneLoop) {
+  std::vector<FrictionJob> alone = SweepJobs();
+  while (alone.size() < 2000) {
+    const std::vector<FrictionJob> more = SweepJobs();
+    alone.insert(alone.end(), more.begin(), more.end());
+  }
+  std::vector<FrictionJob> shared = alone;
+  SolveFrictionFactors(alone);
+  WorkerPool workers(3);
+  SolveFrictionFactors(shared, &workers);
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    EXPECT_EQ(shared[i].solved, alone[i].solved) << i;
+    if (alone[i].solved) {
+      EXPECT_EQ(shared[i].lambda, alone[i].lambda) << i;
     }
   }
 }

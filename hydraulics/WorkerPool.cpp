@@ -1,0 +1,101 @@
+#include "hydraulics/WorkerPool.h"
+
+#include <algorithm>
+
+namespace telva {
+
+namespace {
+
+// How long a worker keeps looking for the next job before it sleeps: about the time a
+// thread takes to wake.
+constexpr int kSpins = 4000;
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+}  // namespace
+
+WorkerPool::WorkerPool(std::size_t workers) : m_workers(workers) {}
+
+WorkerPool::~WorkerPool() {
+  if (m_threads.empty()) return;
+  m_stop.store(true);
+  m_generation.fetch_add(1, std::memory_order_release);
+  m_generation.notify_all();
+  for (std::thread& t : m_threads) t.join();
+}
+
+std::size_t WorkerPool::DefaultWorkers() {
+  const std::size_t cores = std::thread::hardware_concurrency();
+  return cores > 1 ? std::min<std::size_t>(cores - 1, 3) : 0;
+}
+
+void WorkerPool::Run(std::size_t count, std::size_t chunk, const void* work, Call call) {
+  chunk = std::max<std::size_t>(chunk, 1);
+  if (m_workers == 0 || count <= chunk) {
+    if (count > 0) call(work, 0, count);
+    return;
+  }
+  if (m_threads.empty()) {
+    for (std::size_t w = 0; w < m_workers; ++w) m_threads.emplace_back([this] { Serve(); });
+  }
+  {
+    const std::lock_guard<std::mutex> lock(m_lock);
+    m_work = work;
+    m_call = call;
+    m_count = count;
+    m_chunk = chunk;
+    m_next = 0;
+    m_done.store(0, std::memory_order_relaxed);
+  }
+  m_generation.fetch_add(1, std::memory_order_release);
+  m_generation.notify_all();
+  TakeChunks();
+  // The chunks the workers took are being worked on by threads that are awake.
+  while (m_done.load(std::memory_order_acquire) < count) Pause();
+}
+
+void WorkerPool::TakeChunks() {
+  for (;;) {
+    const void* work = nullptr;
+    Call call = nullptr;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      if (m_next >= m_count) return;
+      work = m_work;
+      call = m_call;
+      begin = m_next;
+      end = std::min(m_count, begin + m_chunk);
+      m_next = end;
+    }
+    call(work, begin, end);
+    m_done.fetch_add(end - begin, std::memory_order_release);
+  }
+}
+
+void WorkerPool::Serve() {
+  std::uint32_t seen = 0;
+  for (;;) {
+    std::uint32_t generation = m_generation.load(std::memory_order_acquire);
+    for (int spin = 0; generation == seen && spin < kSpins; ++spin) {
+      Pause();
+      generation = m_generation.load(std::memory_order_acquire);
+    }
+    if (generation == seen) {
+      m_generation.wait(seen, std::memory_order_acquire);
+      continue;
+    }
+    seen = generation;
+    if (m_stop.load()) return;
+    TakeChunks();
+  }
+}
+
+}  // namespace telva
