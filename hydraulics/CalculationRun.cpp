@@ -7,7 +7,9 @@
 #include "hydraulics/WorkerPool.h"
 
 #include <cmath>
+#include <future>
 #include <memory>
+#include <system_error>
 
 namespace telva {
 
@@ -90,10 +92,24 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
   CalcContext calc{doc, run, counted, workers.get()};
   NetworkStructure& net = doc.network;
 
-  WarnMissingDiameters(calc);
   // The solver and the walks live for the passes only: heads and results do without them.
   {
-    LoopSystem system(net, options.nodeSystem);
+    // The loop system is built from the structure alone, while the first pass computes the
+    // resistances (which read the structure and write none of what the system reads).
+    std::unique_ptr<LoopSystem> built;
+    std::future<std::unique_ptr<LoopSystem>> building;
+    try {
+      building = std::async(std::launch::async, [&net, nodes = options.nodeSystem] {
+        return std::make_unique<LoopSystem>(net, nodes);
+      });
+    } catch (const std::system_error&) {
+      built = std::make_unique<LoopSystem>(net, options.nodeSystem);
+    }
+    auto loopSystem = [&]() -> LoopSystem& {
+      if (!built) built = building.get();
+      return *built;
+    };
+    WarnMissingDiameters(calc);
     PassCycles cycles;
     auto messages = [&] {
       return counted.count + doc.resultsReport.size() + doc.analysisReport.size();
@@ -116,6 +132,7 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
                    run.StopText);
         return summary;
       }
+      LoopSystem& system = loopSystem();
       if (net.LoopCount() > 0) {
         SetLoopConstants(calc, system);
         SolveLoops(calc, system);
@@ -132,6 +149,7 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
     } while (run.Changed && !run.StopFlag && run.PassNumber != kMaxPasses);
     workers.reset();
     calc.workers = nullptr;
+    const LoopSystem& system = loopSystem();
     run.Factorisations = system.Factorisations();
     summary.nodeFactorisations = system.NodeFactorisations();
     summary.doubleSteps = system.DoubleSteps();
