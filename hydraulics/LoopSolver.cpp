@@ -842,7 +842,10 @@ bool ShortCircuit(CalcContext& calc) {
       std::string text = "Zwarcie w oczku utworzonym przez odcinki o numerach:";
       for (const NetLoopElement& e : loop.Elements) {
         const NetSegment& seg = net.segments[At(e.Segment)];
-        if (seg.Number != kSourceRootNumber) text += " " + IntText(seg.Number);
+        if (seg.Number != kSourceRootNumber) {
+          text += ' ';
+          text += IntText(seg.Number);
+        }
       }
       Stop(calc.run, std::move(text));
       return true;
