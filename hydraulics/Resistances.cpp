@@ -55,15 +55,19 @@ FrictionArguments FrictionArgumentsOf(double flow, const PipeTerms& pipe,
   return {g, g * pipe.reynoldsFactor / pipe.reynoldsDivisor, pipe.eps};
 }
 
-// The terms of PipeTerms the friction factor needs: d, the Reynolds factor and divisor, ε.
-PipeTerms FrictionTermsOf(const NetSegment& seg, const NetworkSettings& settings) {
+// The terms of PipeTerms the friction factor needs: d, the Reynolds factor and divisor, ε;
+// at the segment's InsideDiameter or at another diameter d.
+PipeTerms FrictionTermsAt(const NetSegment& seg, double d, const NetworkSettings& settings) {
   PipeTerms pipe;
-  const double d = seg.InsideDiameter;
   pipe.insideDiameter = d;
   pipe.reynoldsFactor = d / 1000.0;
   pipe.reynoldsDivisor = FlowArea(d) * settings.Viscosity;
   pipe.eps = seg.Roughness / d;
   return pipe;
+}
+
+PipeTerms FrictionTermsOf(const NetSegment& seg, const NetworkSettings& settings) {
+  return FrictionTermsAt(seg, seg.InsideDiameter, settings);
 }
 
 // The walk below `node` in its order, each segment before the segments below it; the walk
@@ -109,14 +113,41 @@ bool KeepsResults(const WalkStep& step, const HydraulicsInputs& inputs) {
   return step.localLosses == nullptr && step.computed && inputs == step.computedFor;
 }
 
+// The diameters a selection will most likely try (SelectByVelocity, then SelectByUnitLoss one
+// step up or down the catalogue), each given to `ask`.
+template <typename Ask>
+void AskSelectionDiameters(const PipeCatalogue& catalogue, const NetSegment& seg,
+                           const NetworkSettings& settings, const Ask& ask) {
+  const std::vector<std::size_t>& ladder = catalogue.Ladder();
+  const std::vector<CatalogueRow>& rows = catalogue.Rows();
+  if (ladder.empty()) return;
+  const double g = std::fabs(seg.Flow) * settings.FlowFactor;
+  std::size_t chosen = 0;
+  for (; chosen + 1 < ladder.size(); ++chosen) {
+    if (FlowVelocity(g, rows[ladder[chosen]].insideDiameter, settings.Density) < seg.Vmax) break;
+  }
+  ask(rows[ladder[chosen]].insideDiameter);
+  if (!settings.SizingCriterion) return;
+  if (chosen + 1 < ladder.size()) ask(rows[ladder[chosen + 1]].insideDiameter);
+  if (chosen > 0) ask(rows[ladder[chosen - 1]].insideDiameter);
+}
+
 // Solves the friction factors of the walk's segments whose diameter it will read from their
-// name together (SolveFrictionFactors), into their memos, where the walk then finds them. A
-// segment whose diameter or flow turns out otherwise evaluates its own: this changes nothing
-// but the time.
-void PrefetchFrictionFactors(CalcContext& calc, ResistanceWalk& walk) {
+// name, and of the diameters a selection will likely try, together (SolveFrictionFactors),
+// into their memos, where the walk then finds them. A segment whose diameter or flow turns
+// out otherwise evaluates its own: this changes nothing but the time.
+void PrefetchFrictionFactors(CalcContext& calc, const PipeCatalogue& catalogue,
+                             ResistanceWalk& walk) {
   const NetworkStructure& net = calc.net();
+  const NetworkSettings& settings = calc.settings();
   std::vector<FrictionJob> jobs;
   std::vector<std::size_t> solving;
+  auto ask = [&](std::size_t i, const FrictionArguments& a) {
+    // Beyond the Reynolds limit, or undefined, the walk stops there.
+    if (!(a.re <= kMaxReynolds) || walk.memos[i].Find(a.eps, a.re)) return;
+    jobs.push_back({a.eps, a.re});
+    solving.push_back(i);
+  };
   for (std::size_t k = 0; k < walk.due.size(); ++k) {
     if (k + kReadAhead < walk.due.size()) ReadAhead(walk, net.segments, walk.due[k + kReadAhead]);
     const std::size_t i = walk.due[k];
@@ -126,17 +157,17 @@ void PrefetchFrictionFactors(CalcContext& calc, ResistanceWalk& walk) {
     // Kept as it was (see ComputeSegment): its friction factor is not looked for.
     if (!settled) {
       const WalkStep& step = walk.steps[i];
-      if (seg.DnName == "0" || !(seg.InsideDiameter > 0.0)) continue;
+      if (seg.DnName == "0") {
+        AskSelectionDiameters(catalogue, seg, settings, [&](double d) {
+          ask(i, FrictionArgumentsOf(seg.Flow, FrictionTermsAt(seg, d, settings), settings));
+        });
+        continue;
+      }
+      if (!(seg.InsideDiameter > 0.0)) continue;
       if (KeepsResults(step, InputsOf(seg, step.computedFor.pumpTerm))) continue;
     }
-    const FrictionArguments a = FrictionArgumentsOf(
-        seg.Flow, settled ? walk.terms[i].pipe : FrictionTermsOf(seg, calc.settings()),
-        calc.settings());
-    // Beyond the Reynolds limit, or undefined, the walk stops there.
-    if (!(a.re <= kMaxReynolds)) continue;
-    if (walk.memos[i].Find(a.eps, a.re)) continue;
-    jobs.push_back({a.eps, a.re});
-    solving.push_back(i);
+    ask(i, FrictionArgumentsOf(
+               seg.Flow, settled ? walk.terms[i].pipe : FrictionTermsOf(seg, settings), settings));
   }
   SolveFrictionFactors(jobs, calc.workers);
   for (std::size_t j = 0; j < jobs.size(); ++j) {
@@ -279,8 +310,8 @@ void ComputeResistances(CalcContext& calc, ResistanceWalk& walk) {
     if (!Settled(calc, watch) || segments[At(watch.segment)].Flow != watch.flow)
       walk.due.push_back(i);
   }
-  PrefetchFrictionFactors(calc, walk);
   const PipeCatalogue catalogue = ReadPipeCatalogue(calc.doc);
+  PrefetchFrictionFactors(calc, catalogue, walk);
   // The walk ends at the first stop.
   for (std::size_t k = 0; k < walk.due.size(); ++k) {
     if (k + kReadAhead < walk.due.size()) ReadAhead(walk, segments, walk.due[k + kReadAhead]);
