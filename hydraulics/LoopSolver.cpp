@@ -27,7 +27,7 @@ constexpr long double kStepAccuracyPerMetre = 1e-3L;
 constexpr int kUnknownParent = -2;
 // A step asked for no finer relative accuracy than this is solved in double: its conjugate
 // gradients get there in double, at a fraction of the cost of extended precision.
-constexpr long double kDoubleStepAccuracy = 1e-11L;
+constexpr long double kDoubleStepAccuracy = 1e-12L;
 constexpr const char* kLoopMatrixTooLargeText =
     "Brak rozwiązania: oczka sieci mają zbyt wiele wspólnych odcinków, by ich układ równań "
     "zmieścił się w pamięci.";
