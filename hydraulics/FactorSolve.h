@@ -22,7 +22,14 @@ void SolveFactoredInPlace(const Ldlt& ldlt, std::vector<double>& y) {
   for (int j = 0; j < n; ++j) {
     const double yj = y[at(j)];
     if (yj == 0.0) continue;
-    for (int p = start[j]; p < start[j + 1]; ++p) y[at(row[p])] -= value[p] * yj;
+    // The rows of a column are distinct: four at a time are read before any is written.
+    int p = start[j];
+    for (; p + 4 <= start[j + 1]; p += 4) {
+      double sum[4];
+      for (int k = 0; k < 4; ++k) sum[k] = y[at(row[p + k])] - value[p + k] * yj;
+      for (int k = 0; k < 4; ++k) y[at(row[p + k])] = sum[k];
+    }
+    for (; p < start[j + 1]; ++p) y[at(row[p])] -= value[p] * yj;
   }
   for (int j = 0; j < n; ++j) y[at(j)] /= pivots[j];
   for (int j = n - 1; j >= 0; --j) {
