@@ -1,10 +1,13 @@
 #include "model/TextGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
 namespace telva {
+
+static_assert(static_cast<std::size_t>(TextGrid::kMaxColCount) <= PackedTexts::kMaxCols);
 
 std::unique_ptr<std::uint32_t[]> PackedTexts::MakeBlock(std::size_t colCount, std::size_t room) {
   assert(colCount > 0 && colCount <= UINT32_MAX && room <= UINT32_MAX);
@@ -58,6 +61,75 @@ void PackedTexts::Set(std::size_t colCount, std::size_t col, std::string_view te
   // The texts after it move by the difference (modulo 2^32, which the ends add up right).
   const auto shift = static_cast<std::uint32_t>(text.size() - (end - start));
   for (std::size_t k = col; k < colCount; ++k) ends[k] += shift;
+}
+
+void PackedTexts::SetSeveral(std::size_t colCount, std::span<const ColumnText> texts) {
+  assert(colCount <= kMaxCols);
+  if (texts.empty()) return;
+  if (!m_block) {
+    std::size_t length = 0;
+    for (const ColumnText& t : texts) length += t.text.size();
+    if (length == 0) return;
+    m_block = MakeBlock(colCount, length);
+  }
+  assert(Cols() == colCount);
+  // The new ends; the texts kept between the given ones go in runs, each moved by the
+  // difference in length of the given texts before it (modulo 2^32, as in Set).
+  struct Run {
+    std::size_t from, to, length;
+  };
+  std::array<Run, kMaxCols + 1> runs;
+  std::size_t runCount = 0;
+  const std::uint32_t* ends = Ends();
+  std::array<std::uint32_t, kMaxCols> newEnds;
+  std::uint32_t shift = 0;
+  std::size_t c = 0;
+  const auto keep = [&](std::size_t upTo) {  // columns c..upTo-1 kept
+    if (c == upTo) return;
+    const std::size_t from = c == 0 ? 0 : ends[c - 1];
+    for (; c < upTo; ++c) newEnds[c] = ends[c] + shift;
+    const std::size_t length = ends[upTo - 1] - from;
+    if (length != 0) runs[runCount++] = {from, static_cast<std::uint32_t>(from + shift), length};
+  };
+  for (const ColumnText& t : texts) {
+    const auto col = static_cast<std::size_t>(t.col);
+    assert(col >= c && col < colCount);  // in increasing order, each once
+    keep(col);
+    const std::uint32_t start = col == 0 ? 0 : ends[col - 1];
+    shift += static_cast<std::uint32_t>(t.text.size()) - (ends[col] - start);
+    newEnds[col] = ends[col] + shift;
+    c = col + 1;
+  }
+  keep(colCount);
+  const std::size_t used = newEnds[colCount - 1];
+  const auto newStart = [&newEnds](std::size_t col) -> std::size_t {
+    return col == 0 ? 0 : newEnds[col - 1];
+  };
+  char* chars = Chars();
+  if (used > Room()) {
+    std::unique_ptr<std::uint32_t[]> bigger = MakeBlock(colCount, std::max(used, Room() * 3 / 2));
+    char* to = reinterpret_cast<char*>(bigger.get() + 2 + colCount);
+    for (std::size_t k = 0; k < runCount; ++k)
+      std::copy_n(chars + runs[k].from, runs[k].length, to + runs[k].to);
+    for (const ColumnText& t : texts)
+      std::copy_n(t.text.data(), t.text.size(), to + newStart(static_cast<std::size_t>(t.col)));
+    std::copy_n(newEnds.data(), colCount, bigger.get() + 2);
+    m_block = std::move(bigger);
+    return;
+  }
+  // Runs moving left go in column order, runs moving right in reverse order, so that each
+  // moves before anything is written over it.
+  for (std::size_t k = 0; k < runCount; ++k) {
+    if (runs[k].to < runs[k].from)
+      std::memmove(chars + runs[k].to, chars + runs[k].from, runs[k].length);
+  }
+  for (std::size_t k = runCount; k-- > 0;) {
+    if (runs[k].to > runs[k].from)
+      std::memmove(chars + runs[k].to, chars + runs[k].from, runs[k].length);
+  }
+  for (const ColumnText& t : texts)
+    std::copy_n(t.text.data(), t.text.size(), chars + newStart(static_cast<std::size_t>(t.col)));
+  std::copy_n(newEnds.data(), colCount, Ends());
 }
 
 void PackedTexts::Assign(std::size_t colCount, const std::vector<Cell>& cells) {
@@ -132,6 +204,13 @@ void TextGrid::SetText(int row, int col, std::string_view text) {
   assert(col >= 0 && col < m_storedColCount);
   m_rows[Index(row)].texts.Set(static_cast<std::size_t>(m_storedColCount),
                                static_cast<std::size_t>(col), text);
+}
+
+void TextGrid::SetTexts(int row, std::span<const ColumnText> texts) {
+  assert(std::all_of(texts.begin(), texts.end(), [this](const ColumnText& t) {
+    return t.col >= 0 && t.col < m_storedColCount;
+  }));
+  m_rows[Index(row)].texts.SetSeveral(static_cast<std::size_t>(m_storedColCount), texts);
 }
 
 std::unique_ptr<CellRecordNode>* TextGrid::RecordLink(StoredRow& row, int col) {

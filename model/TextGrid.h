@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -87,6 +88,12 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// The new text of one column, for setting several columns of a row at once.
+struct ColumnText {
+  int col;
+  std::string_view text;
+};
+
 // The texts of one row's columns, packed in one block of 32-bit words: the column count,
 // the room for characters, the end of each text (text c starts where text c - 1 ends, column
 // 0 at 0), then the characters. No block while every text is empty.
@@ -105,11 +112,17 @@ public:
   std::string_view View(std::size_t col) const;
   // Replaces the text of a column of a row of `colCount` columns.
   void Set(std::size_t colCount, std::size_t col, std::string_view text);
+  // Replaces the texts of several columns (in increasing column order, each once) in one
+  // rewrite of the block, in place while it has room. The texts must not lie in this block.
+  void SetSeveral(std::size_t colCount, std::span<const ColumnText> texts);
   // The texts of the cells, cut or filled with empty texts to `colCount` columns.
   void Assign(std::size_t colCount, const std::vector<Cell>& cells);
   // Gives the row `colCount` columns, more than it had; the new ones are empty.
   void Widen(std::size_t colCount);
   void Clear() { m_block.reset(); }
+
+  // The most columns a row holds.
+  static constexpr std::size_t kMaxCols = 64;
 
 private:
   std::size_t Cols() const { return m_block[0]; }
@@ -148,6 +161,10 @@ public:
   // results of a calculation are written in parts), as long as no row is added or removed.
   std::string Text(int row, int col) const;
   void SetText(int row, int col, std::string_view text);
+  // Several texts of one row at once, in increasing column order and each column once: one
+  // rewrite of the row, where SetText column by column moves the rest of the row each time.
+  // The texts must not be views into the grid.
+  void SetTexts(int row, std::span<const ColumnText> texts);
 
   // The record of type T in the cell, or null.
   template <typename T>

@@ -131,6 +131,63 @@ TEST(TextGrid, TextsOfARowStayApartWhateverTheirLengths) {
   check();
 }
 
+// Several texts of a row set at once give what setting them one by one gives, whether the
+// row has room for them (a row as read), has none (a copy) or has no texts yet; the texts
+// kept move left and right past the new ones.
+TEST(TextGrid, SeveralTextsAtOnceAsOneByOne) {
+  constexpr unsigned kSeed = 20261226;
+  RecordProperty("seed", std::to_string(kSeed));
+  SCOPED_TRACE("seed " + std::to_string(kSeed));
+  std::mt19937 random(kSeed);
+  const std::vector<std::string> samples = {
+      "", "0", "-", "12.5", "ul. Żółtej Łąki 17", "0szt Z=0.00", std::string(120, 'x')};
+  constexpr int kCols = 8;
+  TextGrid atOnce(4, kCols);
+  TextGrid oneByOne(4, kCols);
+  const auto randomRow = [&] {
+    TextGrid::Row cells(kCols);
+    for (Cell& cell : cells) cell.text = samples[random() % samples.size()];
+    return cells;
+  };
+  for (int step = 0; step < 300; ++step) {
+    const int r = static_cast<int>(random() % 4);
+    switch (random() % 4) {
+      case 0: {  // a row as read, with room to spare
+        const TextGrid::Row cells = randomRow();
+        atOnce.SetRow(r, cells);
+        oneByOne.SetRow(r, cells);
+        break;
+      }
+      case 1:  // a copy, without room
+        atOnce.CopyRow((r + 1) % 4, r);
+        oneByOne.CopyRow((r + 1) % 4, r);
+        break;
+      default: {
+        std::vector<std::string> texts;
+        std::vector<int> cols;
+        for (int c = 0; c < kCols; ++c) {
+          if (random() % 2 == 0) continue;
+          cols.push_back(c);
+          texts.push_back(samples[random() % samples.size()]);
+        }
+        std::vector<ColumnText> given;
+        for (std::size_t k = 0; k < cols.size(); ++k) given.push_back({cols[k], texts[k]});
+        atOnce.SetTexts(r, given);
+        for (const ColumnText& t : given) oneByOne.SetText(r, t.col, t.text);
+        break;
+      }
+    }
+    if (step % 37 == 0) {
+      atOnce.ClearRow(r);
+      oneByOne.ClearRow(r);
+    }
+    for (int row = 0; row < 4; ++row) {
+      for (int c = 0; c < kCols; ++c)
+        ASSERT_EQ(atOnce.Text(row, c), oneByOne.Text(row, c)) << step << ": " << row << "," << c;
+    }
+  }
+}
+
 // The records of a row keep their columns whatever order they come in, and a record stays
 // where it is while others of its row come and go.
 TEST(TextGrid, RecordsKeepTheirColumnsAndPlaces) {
