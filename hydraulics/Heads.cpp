@@ -5,7 +5,9 @@
 #include "model/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,33 +97,46 @@ void WriteResults(CalcContext& calc) {
     });
   }
   // What each segment's row gets is its own, written in parts straight into the rows (each
-  // row is written by one part only); the messages follow in the trees' order.
+  // row is written by one part only); the messages follow in the trees' order. A row's
+  // texts are made one after another in one buffer and go into the row at once.
   enum Message : unsigned char { kNegative = 1, kOverloaded = 2, kUnderloaded = 4 };
   std::vector<unsigned char> messages(order.size(), 0);
   ForParts(order.size(), [&](std::size_t begin, std::size_t end) {
+    std::string texts;
+    texts.reserve(256);
+    std::string name;
     for (std::size_t i = begin; i < end; ++i) {
       NetSegment& seg = net.segments[At(order[i].segment)];
       const int row = seg.Row;
       const NetNode& start = net.nodes[At(order[i].startNode)];
       const NetNode& endNode = net.nodes[At(seg.EndNode)];
-      grid.SetText(row, Grid::EndHead, Fixed(endNode.SourceLevel, 2));
-      grid.SetText(row, Grid::StartPressure, Fixed(start.SourceLevel - start.Terrain, 2));
-      const double endPressure = endNode.SourceLevel - endNode.Terrain;
-      grid.SetText(row, Grid::EndPressure, Fixed(endPressure, 2));
-      if (endPressure < 0.0) messages[i] |= kNegative;
-      grid.SetText(row, Grid::UnitLoss, Fixed(seg.UnitLoss, 2));
-      grid.SetText(row, Grid::Velocity, Fixed(seg.Velocity, 2));
-      grid.SetText(row, Grid::Flow, FlowResultText(seg.Flow));
-      grid.SetText(row, Grid::NumberRepeated, grid.Text(row, Grid::Number));
-      grid.SetText(row, Grid::LocalLosses,
-                   LocalLossResultText(grid.Text(row, Grid::LocalLosses), seg.LocalLossSum,
-                                       seg.DeviceCoefficient > 0.0,
-                                       seg.Flow * seg.Flow * seg.DeviceCoefficient));
+      // The columns written, in column order, as ends of their texts in the buffer.
+      struct Piece {
+        int col;
+        std::size_t end;
+      };
+      std::array<Piece, 10> written;
+      std::size_t count = 0;
+      texts.clear();
+      const auto add = [&](int col) { written[count++] = {col, texts.size()}; };
+      CellDiameter(grid.Text(row, Grid::Diameter), name, seg.Vmax);
+      if (name == "0") {
+        texts += seg.DnName;
+        if (settings.SizingCriterion) texts.append(kVmaxPaddingCalc, ' ');
+        texts += '/';
+        texts += VmaxText(seg.Vmax);
+        add(Grid::Diameter);
+      }
+      texts += LocalLossResultText(grid.Text(row, Grid::LocalLosses), seg.LocalLossSum,
+                                   seg.DeviceCoefficient > 0.0,
+                                   seg.Flow * seg.Flow * seg.DeviceCoefficient);
+      add(Grid::LocalLosses);
       if (seg.Pump != kNone) {
         const TPompa& pump = net.pumps[At(seg.Pump)];
         const SegmentHeadTerms terms = HeadTermsOf(net, seg, settings);
         const double q = terms.pumpFlow;
-        grid.SetText(row, Grid::Pump, PumpResultText(terms.pumpHead));
+        texts += PumpResultText(terms.pumpHead);
+        add(Grid::Pump);
         if (pump.PointCount > 1) {
           double qMin = pump.Q[0];
           double qMax = pump.Q[0];
@@ -133,13 +148,29 @@ void WriteResults(CalcContext& calc) {
           if (q < qMin) messages[i] |= kUnderloaded;
         }
       }
-      std::string name;
-      CellDiameter(grid.Text(row, Grid::Diameter), name, seg.Vmax);
-      if (name == "0") {
-        const std::string blanks =
-            settings.SizingCriterion ? std::string(kVmaxPaddingCalc, ' ') : std::string();
-        grid.SetText(row, Grid::Diameter, seg.DnName + blanks + "/" + VmaxText(seg.Vmax));
+      texts += FlowResultText(seg.Flow);
+      add(Grid::Flow);
+      texts += Fixed(seg.Velocity, 2);
+      add(Grid::Velocity);
+      texts += Fixed(seg.UnitLoss, 2);
+      add(Grid::UnitLoss);
+      texts += Fixed(endNode.SourceLevel, 2);
+      add(Grid::EndHead);
+      texts += Fixed(start.SourceLevel - start.Terrain, 2);
+      add(Grid::StartPressure);
+      const double endPressure = endNode.SourceLevel - endNode.Terrain;
+      if (endPressure < 0.0) messages[i] |= kNegative;
+      texts += Fixed(endPressure, 2);
+      add(Grid::EndPressure);
+      texts += grid.Text(row, Grid::Number);
+      add(Grid::NumberRepeated);
+      std::array<ColumnText, 10> columns;
+      std::size_t from = 0;
+      for (std::size_t k = 0; k < count; ++k) {
+        columns[k] = {written[k].col, std::string_view(texts).substr(from, written[k].end - from)};
+        from = written[k].end;
       }
+      grid.SetTexts(row, std::span(columns.data(), count));
     }
   });
   for (std::size_t i = 0; i < order.size(); ++i) {
