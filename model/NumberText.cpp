@@ -158,22 +158,25 @@ Decimal ToDecimal(double value, int digits) {
   return RoundDecimal(ShortestDecimal(value), digits);
 }
 
-// Decimals the fast path of FixedText takes at most.
+// Decimals the fast path of FixedText takes at most, and the characters it writes at most
+// (sign, 13 digits below 2^40, point, decimals).
 constexpr int kFastFixedDecimals = 9;
+constexpr std::size_t kFastFixedLength = 40;
 
 // FixedText without the shortest digits, where the value is far from a decimal half: the
 // scaled value |v|·10^d is then within a few units of its last place of both the value and
-// its shortest digits scaled, so all three round to the same integer. False, with nothing
-// written, near a half (the shortest digits decide there) and for large values or decimals.
-bool FastFixedText(double value, int decimals, std::string& text) {
-  if (decimals > kFastFixedDecimals) return false;
+// its shortest digits scaled, so all three round to the same integer. Writes at most
+// kFastFixedLength characters to `out` and returns their count; 0, with nothing written,
+// near a half (the shortest digits decide there) and for large values or decimals.
+std::size_t FastFixedChars(double value, int decimals, char* out) {
+  if (decimals > kFastFixedDecimals) return 0;
   const double scaled = std::fabs(value) * kExactPowersOfTen[static_cast<std::size_t>(decimals)];
-  if (!(scaled < 0x1p40)) return false;
+  if (!(scaled < 0x1p40)) return 0;
   const double whole = std::floor(scaled);
   const double fraction = scaled - whole;  // exact below 2^52
   // 16 units of the last place of `scaled` at least.
   const double margin = scaled * 0x1p-48 + 0x1p-1000;
-  if (std::fabs(fraction - 0.5) <= margin) return false;
+  if (std::fabs(fraction - 0.5) <= margin) return 0;
   auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1U : 0U);
   std::array<char, 32> digits;  // backwards, at least decimals + 1 of them
   std::size_t count = 0;
@@ -183,13 +186,19 @@ bool FastFixedText(double value, int decimals, std::string& text) {
   } while (n != 0 || count <= static_cast<std::size_t>(decimals));
   const bool zero = std::all_of(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(count),
                                 [](char c) { return c == '0'; });
-  std::array<char, 40> out;
   std::size_t length = 0;
   if (value < 0 && !zero) out[length++] = '-';
   for (std::size_t i = count; i-- > 0;) {
     if (i + 1 == static_cast<std::size_t>(decimals)) out[length++] = '.';
     out[length++] = digits[i];
   }
+  return length;
+}
+
+bool FastFixedText(double value, int decimals, std::string& text) {
+  std::array<char, kFastFixedLength> out;
+  const std::size_t length = FastFixedChars(value, decimals, out.data());
+  if (length == 0) return false;
   text.assign(out.data(), length);
   return true;
 }
@@ -509,6 +518,23 @@ std::string FormatFixed(double value, int precision, int decimals) {
   const std::size_t intDigits = intEnd - (text.front() == '-' ? 1 : 0);
   if (intDigits > static_cast<std::size_t>(precision)) return FormatExponent(value, precision, 1);
   return text;
+}
+
+void AppendFormatFixed(std::string& out, double value, int precision, int decimals) {
+  if (std::isfinite(value) && decimals >= 0) {
+    std::array<char, kFastFixedLength> text;
+    const std::size_t length = FastFixedChars(value, decimals, text.data());
+    if (length > 0) {
+      const std::size_t intDigits = length -
+                                    (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0) -
+                                    (text[0] == '-' ? 1 : 0);
+      if (intDigits <= static_cast<std::size_t>(std::clamp(precision, 1, kMaxSignificantDigits))) {
+        out.append(text.data(), length);
+        return;
+      }
+    }
+  }
+  out += FormatFixed(value, precision, decimals);
 }
 
 std::string FormatExponent(double value, int digits, int minExponentDigits) {

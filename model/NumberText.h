@@ -33,6 +33,8 @@ std::string FormatGeneral(double value, int digits);
 // ("10.0"), or FormatExponent(value, precision) ("1.2E+2") when the integer part of the
 // rounded value needs more digits than `precision`. A value rounding to zero has no "-".
 std::string FormatFixed(double value, int precision, int decimals);
+// FormatFixed appended to `out`, without a string of its own where it can.
+void AppendFormatFixed(std::string& out, double value, int precision, int decimals);
 
 // Fixed text with exactly `decimals` (0..40) decimals, worked out from the shortest digits of
 // the value; FormatFixed and FormatField take a faster way wherever it gives the same text.

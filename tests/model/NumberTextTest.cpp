@@ -346,6 +346,36 @@ TEST(FormatFixed, DecimalsOrExponentForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(FormatFixed(c.value, c.precision, c.decimals), c.expected);
+    std::string appended = "x=";
+    AppendFormatFixed(appended, c.value, c.precision, c.decimals);
+    EXPECT_EQ(appended, std::string("x=") + c.expected);
+  }
+}
+
+// Appended, the text is the one FormatFixed makes, whatever way it takes: values of every
+// size, decimals beyond the fast way's, precisions the integer part exceeds, non-finite.
+TEST(FormatFixed, AppendedAsMade) {
+  std::mt19937_64 random(20261226);
+  std::uniform_real_distribution<double> exponent(-12.0, 16.0);
+  std::uniform_int_distribution<int> decimals(-1, 12);
+  std::uniform_int_distribution<int> precision(0, 18);
+  std::string appended;
+  for (int i = 0; i < 100000; ++i) {
+    const double sign = (i % 2 == 0) ? 1.0 : -1.0;
+    const double value = sign * std::pow(10.0, exponent(random));
+    const int d = decimals(random);
+    const int p = precision(random);
+    appended = "ab";
+    AppendFormatFixed(appended, value, p, d);
+    ASSERT_EQ(appended, "ab" + FormatFixed(value, p, d))
+        << ShortestText(value) << " " << p << " " << d;
+  }
+  for (double value : {kInf, -kInf, std::nan(""), 0.0, -0.0, 0.5, -0.005, 0x1p40, 1e15}) {
+    for (int d = 0; d <= 10; ++d) {
+      appended.clear();
+      AppendFormatFixed(appended, value, 8, d);
+      EXPECT_EQ(appended, FormatFixed(value, 8, d)) << ShortestText(value) << " " << d;
+    }
   }
 }
 
