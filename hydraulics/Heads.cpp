@@ -19,6 +19,14 @@ std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 // Fixed with the given decimals, at most 8 significant digits.
 std::string Fixed(double value, int decimals) { return FormatFixed(value, 8, decimals); }
+void AppendFixed(std::string& out, double value, int decimals) {
+  AppendFormatFixed(out, value, 8, decimals);
+}
+
+int FlowDecimals(double flow) {
+  const double magnitude = std::fabs(flow);
+  return magnitude >= 10000.0 ? 0 : magnitude >= 1000.0 ? 1 : 2;
+}
 
 }  // namespace
 
@@ -41,10 +49,7 @@ SegmentHeadTerms HeadTermsOf(const NetworkStructure& net, const NetSegment& seg,
   return terms;
 }
 
-std::string FlowResultText(double flow) {
-  const double magnitude = std::fabs(flow);
-  return Fixed(flow, magnitude >= 10000.0 ? 0 : magnitude >= 1000.0 ? 1 : 2);
-}
+std::string FlowResultText(double flow) { return Fixed(flow, FlowDecimals(flow)); }
 
 void ComputeHeads(CalcContext& calc) {
   NetworkStructure& net = calc.net();
@@ -148,19 +153,19 @@ void WriteResults(CalcContext& calc) {
           if (q < qMin) messages[i] |= kUnderloaded;
         }
       }
-      texts += FlowResultText(seg.Flow);
+      AppendFixed(texts, seg.Flow, FlowDecimals(seg.Flow));
       add(Grid::Flow);
-      texts += Fixed(seg.Velocity, 2);
+      AppendFixed(texts, seg.Velocity, 2);
       add(Grid::Velocity);
-      texts += Fixed(seg.UnitLoss, 2);
+      AppendFixed(texts, seg.UnitLoss, 2);
       add(Grid::UnitLoss);
-      texts += Fixed(endNode.SourceLevel, 2);
+      AppendFixed(texts, endNode.SourceLevel, 2);
       add(Grid::EndHead);
-      texts += Fixed(start.SourceLevel - start.Terrain, 2);
+      AppendFixed(texts, start.SourceLevel - start.Terrain, 2);
       add(Grid::StartPressure);
       const double endPressure = endNode.SourceLevel - endNode.Terrain;
       if (endPressure < 0.0) messages[i] |= kNegative;
-      texts += Fixed(endPressure, 2);
+      AppendFixed(texts, endPressure, 2);
       add(Grid::EndPressure);
       texts += grid.Text(row, Grid::Number);
       add(Grid::NumberRepeated);
