@@ -382,7 +382,7 @@ int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FIL
       return kExitBadInput;
     }
   }
-  if (options.csv && !WriteUtf8Lines(*options.csv, SegmentResultsCsv(doc), error)) {
+  if (options.csv && !WriteFileAtomically(*options.csv, SegmentResultsCsvText(doc), error)) {
     Print(out, error);
     return kExitBadInput;
   }

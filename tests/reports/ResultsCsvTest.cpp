@@ -63,5 +63,20 @@ TEST(ResultsCsv, LargeNetworkLinesInRowOrder) {
   EXPECT_TRUE(pumps);
 }
 
+// The file's text is the lines, each ended by LF, also where it is made in pieces; a network
+// without calculated segments has the heading alone.
+TEST(ResultsCsv, TextIsTheLinesEachEndedByLf) {
+  Document doc = test::MeshNetwork({34, 34, 1, 0.0, false, 5, true, true, 9});
+  SilentDialogs dialogs;
+  const std::string heading = SegmentResultsCsv(doc).front() + "\n";
+  EXPECT_EQ(SegmentResultsCsvText(doc), heading);
+  EnterCalculationPage(doc, dialogs);
+  RunControls controls;
+  ASSERT_TRUE(RunCalculation(doc, 1, dialogs, controls).finished);
+  std::string joined;
+  for (const std::string& line : SegmentResultsCsv(doc)) joined += line + "\n";
+  EXPECT_EQ(SegmentResultsCsvText(doc), joined);
+}
+
 }  // namespace
 }  // namespace telva
