@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <new>
+#include <optional>
 
 namespace telva {
 
@@ -75,9 +77,14 @@ bool Flushed(std::FILE* stream, int& err) {
   return false;
 }
 
-int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-                  const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo,
-                  const ReportPdfWriter& writeReport);
+int RunBatchSteps(std::optional<Document>& doc, const std::vector<std::string>& args,
+                  std::FILE* out, std::FILE* err, const SchematicPdfWriter& writeSchematic,
+                  const PiezoPdfWriter& writePiezo, const ReportPdfWriter& writeReport);
+
+// The whole run with the document in `doc`, which outlives it.
+int RunBatchIn(std::optional<Document>& doc, const std::vector<std::string>& args, std::FILE* out,
+               std::FILE* err, const SchematicPdfWriter& writeSchematic,
+               const PiezoPdfWriter& writePiezo, const ReportPdfWriter& writeReport);
 
 }  // namespace
 
@@ -247,9 +254,27 @@ bool BatchRunPrints(const std::vector<std::string>& args) {
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
              const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo,
              const ReportPdfWriter& writeReport) {
+  std::optional<Document> doc;
+  return RunBatchIn(doc, args, out, err, writeSchematic, writePiezo, writeReport);
+}
+
+void RunBatchToExit(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+                    const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo,
+                    const ReportPdfWriter& writeReport) {
+  // The document's memory, tens of thousands of blocks, goes back with the process; the
+  // streams are flushed and checked by the run.
+  std::optional<Document> doc;
+  std::_Exit(RunBatchIn(doc, args, out, err, writeSchematic, writePiezo, writeReport));
+}
+
+namespace {
+
+int RunBatchIn(std::optional<Document>& doc, const std::vector<std::string>& args, std::FILE* out,
+               std::FILE* err, const SchematicPdfWriter& writeSchematic,
+               const PiezoPdfWriter& writePiezo, const ReportPdfWriter& writeReport) {
   int status = kExitBadInput;
   try {
-    status = RunBatchSteps(args, out, err, writeSchematic, writePiezo, writeReport);
+    status = RunBatchSteps(doc, args, out, err, writeSchematic, writePiezo, writeReport);
   } catch (const std::bad_alloc&) {
     Print(err, "Za mało pamięci operacyjnej: obliczenia zostały przerwane.");
     status = kExitBadInput;
@@ -266,11 +291,9 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   return status;
 }
 
-namespace {
-
-int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-                  const SchematicPdfWriter& writeSchematic, const PiezoPdfWriter& writePiezo,
-                  const ReportPdfWriter& writeReport) {
+int RunBatchSteps(std::optional<Document>& document, const std::vector<std::string>& args,
+                  std::FILE* out, std::FILE* err, const SchematicPdfWriter& writeSchematic,
+                  const PiezoPdfWriter& writePiezo, const ReportPdfWriter& writeReport) {
   BatchOptions options;
   std::string error;
   if (!ParseBatchOptions(args, options, error)) {
@@ -283,7 +306,7 @@ int RunBatchSteps(const std::vector<std::string>& args, std::FILE* out, std::FIL
     return kExitFinished;
   }
 
-  Document doc = NewDocument();
+  Document& doc = document.emplace(NewDocument());
   PrintingDialogs dialogs(out);
   if (options.fromInp) {
     std::vector<std::string> report;

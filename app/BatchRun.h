@@ -103,4 +103,11 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
              const SchematicPdfWriter& writeSchematic = {}, const PiezoPdfWriter& writePiezo = {},
              const ReportPdfWriter& writeReport = {});
 
+// RunBatch for a process that ends with it: ends the process with RunBatch's exit status,
+// leaving the document to the process's end instead of freeing it piece by piece.
+[[noreturn]] void RunBatchToExit(const std::vector<std::string>& args, std::FILE* out,
+                                 std::FILE* err, const SchematicPdfWriter& writeSchematic = {},
+                                 const PiezoPdfWriter& writePiezo = {},
+                                 const ReportPdfWriter& writeReport = {});
+
 }  // namespace telva

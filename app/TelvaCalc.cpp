@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
 #ifdef TELVA_PRINTING_TOOL
   if (telva::BatchRunPrints(args)) return telva::ExecSiblingTool(TELVA_PRINTING_TOOL, argv, stderr);
 #endif
-  return telva::RunBatch(args, stdout, stderr);
+  telva::RunBatchToExit(args, stdout, stderr);
 }
