@@ -92,7 +92,7 @@ void BatchStage(benchmark::State& state, Stage stage) {
       }
       case Stage::kCsv: {
         std::string error;
-        WriteUtf8Lines(files.csv, SegmentResultsCsv(calculated), error);
+        WriteFileAtomically(files.csv, SegmentResultsCsvText(calculated), error);
         state.SetIterationTime(Seconds(start));
         break;
       }
