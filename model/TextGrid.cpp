@@ -21,13 +21,6 @@ PackedTexts::PackedTexts(const PackedTexts& other) {
   std::copy_n(other.Chars(), other.Used(), Chars());
 }
 
-std::string_view PackedTexts::View(std::size_t col) const {
-  if (!m_block) return {};
-  assert(col < Cols());
-  const std::size_t start = col == 0 ? 0 : Ends()[col - 1];
-  return {Chars() + start, Ends()[col] - start};
-}
-
 void PackedTexts::Set(std::size_t colCount, std::size_t col, std::string_view text) {
   assert(col < colCount);
   if (!m_block) {
@@ -125,7 +118,7 @@ void TextGrid::SetColCount(int colCount) {
 
 std::string TextGrid::Text(int row, int col) const {
   assert(col >= 0 && col < m_storedColCount);
-  return std::string(m_rows[Index(row)].texts.View(static_cast<std::size_t>(col)));
+  return std::string(TextView(row, col));
 }
 
 void TextGrid::SetText(int row, int col, std::string_view text) {

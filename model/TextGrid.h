@@ -2,7 +2,8 @@
 // column 0 the margin, so column numbers in code are the numbers users see. Records are
 // values: moving, copying or removing a row moves, copies or frees its records. A row holds
 // its texts packed one after another (a table of ten thousand rows has a quarter of a
-// million cells, most of a few characters), so a text is handed out as a copy.
+// million cells, most of a few characters), so a text is handed out as a copy, or as a view
+// for a reader that only looks at it.
 #pragma once
 
 #include "model/Records.h"
@@ -102,7 +103,12 @@ public:
   PackedTexts& operator=(PackedTexts&&) noexcept = default;
 
   // The text of a column; valid until the row changes.
-  std::string_view View(std::size_t col) const;
+  std::string_view View(std::size_t col) const {
+    if (!m_block) return {};
+    assert(col < Cols());
+    const std::size_t start = col == 0 ? 0 : Ends()[col - 1];
+    return {Chars() + start, Ends()[col] - start};
+  }
   // Replaces the text of a column of a row of `colCount` columns.
   void Set(std::size_t colCount, std::size_t col, std::string_view text);
   // The texts of the cells, cut or filled with empty texts to `colCount` columns.
@@ -147,6 +153,12 @@ public:
   // Cells of different rows may be read and written from different threads at once (the
   // results of a calculation are written in parts), as long as no row is added or removed.
   std::string Text(int row, int col) const;
+  // The text without a copy, valid until its row changes: never hand it to a write of the
+  // same row.
+  std::string_view TextView(int row, int col) const {
+    assert(col >= 0 && col < m_storedColCount);
+    return m_rows[Index(row)].texts.View(static_cast<std::size_t>(col));
+  }
   void SetText(int row, int col, std::string_view text);
 
   // The record of type T in the cell, or null.

@@ -83,7 +83,8 @@ TEST(TextGrid, RemoveRowsIfKeepsOrder) {
 }
 
 // The texts of a row lie one after another: every change of one, longer, shorter or empty,
-// leaves the others as they were. Checked against a plain table of strings.
+// leaves the others as they were. Checked against a plain table of strings, by copy and by
+// view.
 TEST(TextGrid, TextsOfARowStayApartWhateverTheirLengths) {
   constexpr unsigned kSeed = 20261225;
   RecordProperty("seed", std::to_string(kSeed));
@@ -96,9 +97,10 @@ TEST(TextGrid, TextsOfARowStayApartWhateverTheirLengths) {
   const auto check = [&] {
     for (int r = 0; r < 3; ++r) {
       for (int c = 0; c < grid.StoredColCount(); ++c) {
-        ASSERT_EQ(grid.Text(r, c),
-                  expected[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
-            << r << "," << c;
+        const std::string& want =
+            expected[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+        ASSERT_EQ(grid.Text(r, c), want) << r << "," << c;
+        ASSERT_EQ(grid.TextView(r, c), want) << r << "," << c;
       }
     }
   };
