@@ -76,7 +76,7 @@ public:
 
 private:
   // The number of the name a cell holds (CellName of its text).
-  int Intern(const std::string& text);
+  int Intern(std::string_view text);
 
   struct NameHash {
     using is_transparent = void;
@@ -96,11 +96,11 @@ ParsedTables::ParsedTables(const Document& doc) {
   m_ids.reserve(At(std::max(0, sourceCount) + 2 * std::max(0, rowCount)));
   for (int r = 1; r <= sourceCount; ++r) {
     ParsedSource s;
-    s.name = Intern(src.Text(r, ZrodlaGrid::Name));
-    s.level = CellReal(src.Text(r, ZrodlaGrid::Surface));
-    s.terrain = CellReal(src.Text(r, ZrodlaGrid::Terrain));
-    s.x = CellInt(src.Text(r, ZrodlaGrid::X));
-    s.y = CellInt(src.Text(r, ZrodlaGrid::Y));
+    s.name = Intern(src.TextView(r, ZrodlaGrid::Name));
+    s.level = CellReal(src.TextView(r, ZrodlaGrid::Surface));
+    s.terrain = CellReal(src.TextView(r, ZrodlaGrid::Terrain));
+    s.x = CellInt(src.TextView(r, ZrodlaGrid::X));
+    s.y = CellInt(src.TextView(r, ZrodlaGrid::Y));
     sources.push_back(s);
   }
   rows.resize(At(std::max(0, rowCount) + 1));
@@ -113,22 +113,22 @@ void ParsedTables::Reparse(const Document& doc, int r) {
   row = ParsedRow{};
   row.withdrawn = SegmentIsWithdrawn(grid, r);
   if (row.withdrawn) return;
-  row.start = Intern(grid.Text(r, Grid::StartNode));
-  row.end = Intern(grid.Text(r, Grid::EndNode));
-  row.number = CellInt(grid.Text(r, Grid::Number));
-  CellDiameter(grid.Text(r, Grid::Diameter), row.dnName, row.vmax);
-  row.length = CellReal(grid.Text(r, Grid::Length));
-  row.demand = CellReal(grid.Text(r, Grid::SegmentDemand));
-  row.roughness = CellReal(grid.Text(r, Grid::Roughness));
+  row.start = Intern(grid.TextView(r, Grid::StartNode));
+  row.end = Intern(grid.TextView(r, Grid::EndNode));
+  row.number = CellInt(grid.TextView(r, Grid::Number));
+  CellDiameter(grid.TextView(r, Grid::Diameter), row.dnName, row.vmax);
+  row.length = CellReal(grid.TextView(r, Grid::Length));
+  row.demand = CellReal(grid.TextView(r, Grid::SegmentDemand));
+  row.roughness = CellReal(grid.TextView(r, Grid::Roughness));
   const TPompaList* pumps = grid.Record<TPompaList>(r, Grid::Pump);
   row.hasPumps = pumps != nullptr && !pumps->Variants.empty();
-  row.data.terrain = CellReal(grid.Text(r, Grid::Terrain));
-  row.data.demand = CellReal(grid.Text(r, Grid::NodeDemand));
-  row.data.x = CellInt(grid.Text(r, Grid::X));
-  row.data.y = CellInt(grid.Text(r, Grid::Y));
+  row.data.terrain = CellReal(grid.TextView(r, Grid::Terrain));
+  row.data.demand = CellReal(grid.TextView(r, Grid::NodeDemand));
+  row.data.x = CellInt(grid.TextView(r, Grid::X));
+  row.data.y = CellInt(grid.TextView(r, Grid::Y));
 }
 
-int ParsedTables::Intern(const std::string& text) {
+int ParsedTables::Intern(std::string_view text) {
   const std::string_view name = CellNameView(text);
   if (const auto it = m_ids.find(name); it != m_ids.end()) return it->second;
   const int id = static_cast<int>(m_names.size());
