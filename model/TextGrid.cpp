@@ -53,10 +53,10 @@ void PackedTexts::Set(std::size_t colCount, std::size_t col, std::string_view te
   for (std::size_t k = col; k < colCount; ++k) ends[k] += shift;
 }
 
-void PackedTexts::Assign(std::size_t colCount, const std::vector<Cell>& cells) {
-  const std::size_t given = std::min(cells.size(), colCount);
+template <typename TextOf>
+void PackedTexts::AssignTexts(std::size_t colCount, std::size_t given, TextOf textOf) {
   std::size_t length = 0;
-  for (std::size_t c = 0; c < given; ++c) length += cells[c].text.size();
+  for (std::size_t c = 0; c < given; ++c) length += textOf(c).size();
   if (length == 0) {
     m_block.reset();
     return;
@@ -69,12 +69,22 @@ void PackedTexts::Assign(std::size_t colCount, const std::vector<Cell>& cells) {
   std::size_t at = 0;
   for (std::size_t c = 0; c < colCount; ++c) {
     if (c < given) {
-      const std::string& text = cells[c].text;
+      const std::string_view text = textOf(c);
       std::copy_n(text.data(), text.size(), chars + at);
       at += text.size();
     }
     ends[c] = static_cast<std::uint32_t>(at);
   }
+}
+
+void PackedTexts::Assign(std::size_t colCount, const std::vector<Cell>& cells) {
+  AssignTexts(colCount, std::min(cells.size(), colCount),
+              [&cells](std::size_t c) { return std::string_view(cells[c].text); });
+}
+
+void PackedTexts::Assign(std::size_t colCount, std::span<const std::string_view> texts) {
+  AssignTexts(colCount, std::min(texts.size(), colCount),
+              [texts](std::size_t c) { return texts[c]; });
 }
 
 void PackedTexts::Widen(std::size_t colCount) {
@@ -243,6 +253,22 @@ void TextGrid::SetRow(int row, Row cells) {
     node->next.reset();
     replacement.recordColumns |= std::uint64_t{1} << c;
     *tail = std::move(node);
+    tail = &(*tail)->next;
+  }
+  m_rows[Index(row)] = std::move(replacement);
+}
+
+void TextGrid::SetRow(int row, std::span<const std::string_view> texts,
+                      std::span<CellRecord> records) {
+  const auto stored = static_cast<std::size_t>(m_storedColCount);
+  StoredRow replacement;
+  replacement.texts.Assign(stored, texts);
+  std::unique_ptr<CellRecordNode>* tail = &replacement.records;
+  for (std::size_t c = 0; c < std::min(records.size(), stored); ++c) {
+    if (std::holds_alternative<std::monostate>(records[c])) continue;
+    *tail = std::make_unique<CellRecordNode>();
+    (*tail)->record = std::move(records[c]);
+    replacement.recordColumns |= std::uint64_t{1} << c;
     tail = &(*tail)->next;
   }
   m_rows[Index(row)] = std::move(replacement);

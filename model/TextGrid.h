@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -113,6 +114,7 @@ public:
   void Set(std::size_t colCount, std::size_t col, std::string_view text);
   // The texts of the cells, cut or filled with empty texts to `colCount` columns.
   void Assign(std::size_t colCount, const std::vector<Cell>& cells);
+  void Assign(std::size_t colCount, std::span<const std::string_view> texts);
   // Gives the row `colCount` columns, more than it had; the new ones are empty.
   void Widen(std::size_t colCount);
   void Clear() { m_block.reset(); }
@@ -125,6 +127,9 @@ private:
   std::size_t Used() const { return Cols() == 0 ? 0 : Ends()[Cols() - 1]; }
   // A block of `colCount` empty texts with room for `room` characters.
   static std::unique_ptr<std::uint32_t[]> MakeBlock(std::size_t colCount, std::size_t room);
+  // Assign of the first `given` texts, textOf(c) the text of column c.
+  template <typename TextOf>
+  void AssignTexts(std::size_t colCount, std::size_t given, TextOf textOf);
 
   std::unique_ptr<std::uint32_t[]> m_block;
 };
@@ -199,6 +204,9 @@ public:
   void ClearRow(int row);
   // Replaces a whole row; the given row is cut or filled to the grid's stored column count.
   void SetRow(int row, Row cells);
+  // The same from texts and records by column (std::monostate for none), without cells
+  // made for them: the records are moved in.
+  void SetRow(int row, std::span<const std::string_view> texts, std::span<CellRecord> records);
   // Removes every row for which keep(row) is false, keeping the order of the others; one
   // pass, so removing many rows of a large table stays linear.
   template <typename Keep>

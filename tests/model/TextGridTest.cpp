@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace telva {
@@ -177,6 +179,49 @@ TEST(TextGrid, RecordsKeepTheirColumnsAndPlaces) {
   EXPECT_FALSE(wide.RowAt(0)[static_cast<std::size_t>(last)].record.Empty());
   wide.ClearRecord(0, 0);
   EXPECT_TRUE(wide.Record<TWycof>(0, last)->Withdrawn);
+}
+
+// A row put in from texts and records by column is the row put in from the same cells: cut
+// or filled to the stored columns, the records in their columns, none for std::monostate.
+TEST(TextGrid, RowFromTextsAndRecordsIsTheRowFromCells) {
+  TextGrid grid(3, 8);
+  grid.SetColCount(5);  // hidden columns are stored too
+  grid.SetRecord(1, 6, TWycof{true});
+  const std::vector<std::string> texts = {"", "12", "Żółw-1", "", "0.125", "x", "", "7", "cut"};
+  const std::vector<CellRecord> records = {std::monostate{},
+                                           TWycof{true},
+                                           TkierunekOdcinka{-1, "A-B"},
+                                           std::monostate{},
+                                           TdaneNWP{1, 2, 1.5, 2.5, 100.0, 0.25},
+                                           std::monostate{},
+                                           std::monostate{},
+                                           TdodatkoweDaneNWK{7.0, 7.5},
+                                           TWycof{false}};
+  for (std::size_t given : {std::size_t{0}, std::size_t{3}, std::size_t{8}, std::size_t{9}}) {
+    SCOPED_TRACE(given);
+    TextGrid::Row cells(given);
+    std::vector<std::string_view> views;
+    std::vector<CellRecord> moved;
+    for (std::size_t c = 0; c < given; ++c) {
+      cells[c].text = texts[c];
+      cells[c].record = records[c];
+      views.emplace_back(texts[c]);
+      moved.push_back(records[c]);
+    }
+    grid.SetRow(2, cells);
+    grid.SetRow(1, views, moved);
+    EXPECT_EQ(grid.RowAt(1), grid.RowAt(2));
+    for (int c = 0; c < grid.StoredColCount(); ++c) {
+      EXPECT_EQ(grid.TextView(1, c), grid.TextView(2, c)) << c;
+      EXPECT_EQ(grid.HasRecord(1, c), grid.HasRecord(2, c)) << c;
+    }
+  }
+  EXPECT_EQ(grid.Record<TkierunekOdcinka>(1, 2)->EnteredKey, "A-B");
+  EXPECT_EQ(grid.Record<TdodatkoweDaneNWK>(1, 7)->YExact, 7.5);
+  // Texts and records of a shorter row go only as far as given.
+  grid.SetRow(1, std::vector<std::string_view>{"a"}, std::span<CellRecord>{});
+  EXPECT_EQ(grid.TextView(1, 0), "a");
+  for (int c = 0; c < grid.StoredColCount(); ++c) EXPECT_FALSE(grid.HasRecord(1, c)) << c;
 }
 
 }  // namespace
