@@ -138,10 +138,13 @@ void TextGrid::SetText(int row, int col, std::string_view text) {
 }
 
 std::unique_ptr<CellRecordNode>* TextGrid::RecordLink(StoredRow& row, int col) {
-  // As many records come before it as the mask has bits below the column's.
-  const std::uint64_t below = row.recordColumns & ((std::uint64_t{1} << col) - 1);
+  // As many records come before it as the mask has bits below the column's (counted as they
+  // are passed: a count of bits is a library call where the processor is not assumed to
+  // have the instruction).
   std::unique_ptr<CellRecordNode>* link = &row.records;
-  for (int k = std::popcount(below); k > 0; --k) link = &(*link)->next;
+  for (std::uint64_t below = row.recordColumns & ((std::uint64_t{1} << col) - 1); below != 0;
+       below &= below - 1)
+    link = &(*link)->next;
   return link;
 }
 
