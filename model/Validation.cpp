@@ -13,7 +13,8 @@ namespace telva {
 namespace {
 
 bool IsEmptyCell(const TextGrid& grid, int row, int col) {
-  return grid.TextView(row, col).find_first_not_of(' ') == std::string_view::npos;
+  const std::string_view text = grid.TextView(row, col);
+  return text.empty() || (text.front() == ' ' && text.find_first_not_of(' ') == text.npos);
 }
 
 bool IsReal(std::string_view text) {
@@ -21,8 +22,9 @@ bool IsReal(std::string_view text) {
   return StrToReal(text, value);
 }
 
-// The text without its leading and trailing spaces.
+// The text without its leading and trailing spaces (no search where it has none).
 std::string_view TrimmedView(std::string_view text) {
+  if (text.empty() || (text.front() != ' ' && text.back() != ' ')) return text;
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
