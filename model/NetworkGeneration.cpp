@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace telva {
@@ -77,15 +77,15 @@ public:
 private:
   // The number of the name a cell holds (CellName of its text).
   int Intern(std::string_view text);
+  static std::uint64_t Hash(std::string_view name);
+  // Room in the table of names for `count` names at most half full.
+  void MakeRoom(std::size_t count);
 
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-      return std::hash<std::string_view>{}(name);
-    }
-  };
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_ids;
+  // Names by number, their hashes, and the numbers by hash in a table of open addressing
+  // (kNone where free), whose size is a power of two.
   std::vector<std::string> m_names;
+  std::vector<std::uint64_t> m_hashes;
+  std::vector<int> m_slots;
 };
 
 ParsedTables::ParsedTables(const Document& doc) {
@@ -93,7 +93,7 @@ ParsedTables::ParsedTables(const Document& doc) {
   const int sourceCount = std::min(doc.counts.SourceCount, src.RowCount() - 1);
   const TextGrid& grid = doc.grid;
   const int rowCount = std::min(doc.counts.SegmentRowCount, grid.RowCount() - 1);
-  m_ids.reserve(At(std::max(0, sourceCount) + 2 * std::max(0, rowCount)));
+  MakeRoom(At(std::max(0, sourceCount) + 2 * std::max(0, rowCount)));
   for (int r = 1; r <= sourceCount; ++r) {
     ParsedSource s;
     s.name = Intern(src.TextView(r, ZrodlaGrid::Name));
@@ -130,11 +130,40 @@ void ParsedTables::Reparse(const Document& doc, int r) {
 
 int ParsedTables::Intern(std::string_view text) {
   const std::string_view name = CellNameView(text);
-  if (const auto it = m_ids.find(name); it != m_ids.end()) return it->second;
+  const std::uint64_t hash = Hash(name);
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t slot = hash & mask;
+  for (; m_slots[slot] != kNone; slot = (slot + 1) & mask) {
+    const int id = m_slots[slot];
+    if (m_hashes[At(id)] == hash && m_names[At(id)] == name) return id;
+  }
   const int id = static_cast<int>(m_names.size());
-  m_ids.emplace(std::string(name), id);
+  m_slots[slot] = id;
   m_names.emplace_back(name);
+  m_hashes.push_back(hash);
+  MakeRoom(m_names.size());
   return id;
+}
+
+std::uint64_t ParsedTables::Hash(std::string_view name) {
+  // FNV-1a: names are short, and a few multiplications spread them well enough.
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+void ParsedTables::MakeRoom(std::size_t count) {
+  if (2 * count < m_slots.size()) return;
+  const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, 4 * count));
+  m_slots.assign(size, kNone);
+  for (std::size_t id = 0; id < m_names.size(); ++id) {
+    std::size_t slot = m_hashes[id] & (size - 1);
+    while (m_slots[slot] != kNone) slot = (slot + 1) & (size - 1);
+    m_slots[slot] = static_cast<int>(id);
+  }
 }
 
 // Empties the structure; its storage is kept for the next pass.
