@@ -157,7 +157,7 @@ std::uint64_t ParsedTables::Hash(std::string_view name) {
 
 void ParsedTables::MakeRoom(std::size_t count) {
   if (2 * count < m_slots.size()) return;
-  const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, 4 * count));
+  const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, 2 * count + 1));
   m_slots.assign(size, kNone);
   for (std::size_t id = 0; id < m_names.size(); ++id) {
     std::size_t slot = m_hashes[id] & (size - 1);
