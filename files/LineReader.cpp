@@ -2,6 +2,7 @@
 
 #include "model/NumberText.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -13,12 +14,33 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U; }
 
 constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+constexpr std::uint64_t kEightTabs = 0x0909090909090909ULL;
+constexpr std::uint64_t kEightCRs = 0x0D0D0D0D0D0D0D0DULL;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
+// Eight bytes of the text, the first in the lowest byte.
 std::uint64_t EightBytes(const char* at) {
+  static_assert(std::endian::native == std::endian::little);
   std::uint64_t word = 0;
   std::memcpy(&word, at, sizeof word);
   return word;
+}
+
+// Offset of the first byte of the word that is not a space; 8 when all are.
+unsigned FirstNotSpace(std::uint64_t word) {
+  const std::uint64_t other = word ^ kEightSpaces;
+  return other == 0 ? 8U : static_cast<unsigned>(std::countr_zero(other)) / 8U;
+}
+
+// Offset of the first byte of the word that is a blank; 8 when none is. Of the bytes marked
+// as zero by the borrow trick only those above a true zero can be false, so the lowest mark
+// of each kind is its first byte.
+unsigned FirstBlank(std::uint64_t word) {
+  const auto zeroBytes = [](std::uint64_t v) { return (v - kLowBits) & ~v & kHighBits; };
+  const std::uint64_t blanks =
+      zeroBytes(word ^ kEightSpaces) | zeroBytes(word ^ kEightTabs) | zeroBytes(word ^ kEightCRs);
+  return blanks == 0 ? 8U : static_cast<unsigned>(std::countr_zero(blanks)) / 8U;
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -111,8 +133,14 @@ bool LineReader::SkipBlanks() {
 std::string_view LineReader::Token() {
   m_tokenLength = 0;
   // Blanks within the line inline; the line's end and the lines after it in SkipBlanks.
+  // Spaces and the token's characters eight bytes at a time, the rest byte by byte.
   const char* text = m_text.data();
   std::size_t pos = m_pos;
+  for (std::size_t lineEnd = m_end; lineEnd - pos >= 8;) {
+    const unsigned spaces = FirstNotSpace(EightBytes(text + pos));
+    pos += spaces;
+    if (spaces < 8) break;
+  }
   while (pos < m_end && IsBlank(text[pos])) ++pos;
   m_pos = pos;
   if (pos == m_end && !SkipBlanks()) {
@@ -122,6 +150,11 @@ std::string_view LineReader::Token() {
   const std::size_t start = m_pos;
   const std::size_t end = m_end;
   pos = start;
+  while (end - pos >= 8) {
+    const unsigned characters = FirstBlank(EightBytes(text + pos));
+    pos += characters;
+    if (characters < 8) break;
+  }
   while (pos < end && !IsBlank(text[pos])) ++pos;
   m_pos = pos;
   m_tokenLine = m_line;

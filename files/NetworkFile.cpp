@@ -10,6 +10,7 @@
 #include "model/Validation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -518,45 +519,38 @@ void ReadRowBlock(Reading& r, std::int32_t number) {
 
   Document& doc = r.doc;
   TextGrid& grid = doc.grid;
-  TextGrid::Row cells(static_cast<std::size_t>(grid.ColCount()));
-  auto set = [&cells](int col, std::string text) {
-    cells[static_cast<std::size_t>(col)].text = std::move(text);
-  };
-  auto attach = [&cells](int col, CellRecord record) {
-    cells[static_cast<std::size_t>(col)].record = std::move(record);
-  };
-  set(Grid::Number, IntText(number));
-  attach(Grid::Number, TWycof{length < 0.0});
-  set(Grid::SegmentName, std::move(segmentName));
-  attach(Grid::SegmentName, std::move(direction));
-  set(Grid::StartNode, std::move(start));
-  attach(Grid::StartNode, startNode);
-  set(Grid::EndNode, std::move(end));
-  attach(Grid::EndNode, endNode);
-  set(Grid::Diameter,
-      DiameterCellText(diameter, vmax, doc.settings.SizingCriterion, kVmaxPaddingFile));
-  set(Grid::Length, FormatGeneral(std::fabs(length), 8));
-  set(Grid::SegmentDemand, FormatGeneral(segmentDemand, 8));
-  if (segmentConnections) attach(Grid::SegmentDemand, std::move(*segmentConnections));
-  set(Grid::NodeDemand, FormatGeneral(nodeDemand, 8));
-  if (nodeConnections) attach(Grid::NodeDemand, std::move(*nodeConnections));
-  set(Grid::Terrain, FormatFixed(terrain, 15, 2));
-  set(Grid::X, IntText(x));
-  set(Grid::Y, IntText(y));
-  set(Grid::Roughness, FormatGeneral(roughness, 8));
-  set(Grid::LocalLosses, IntText(pieces) + " szt");
-  if (losses) attach(Grid::LocalLosses, std::move(*losses));
-  if (pumps.Variants.empty()) {
-    set(Grid::Pump, "-");
-  } else {
-    set(Grid::Pump, PumpCellText(pumps));
-    attach(Grid::Pump, std::move(pumps));
+  std::array<CellRecord, Grid::kInputColCount> records;
+  records[Grid::Number] = TWycof{length < 0.0};
+  records[Grid::SegmentName] = std::move(direction);
+  records[Grid::StartNode] = startNode;
+  records[Grid::EndNode] = endNode;
+  if (segmentConnections) records[Grid::SegmentDemand] = std::move(*segmentConnections);
+  if (nodeConnections) records[Grid::NodeDemand] = std::move(*nodeConnections);
+  if (losses) records[Grid::LocalLosses] = std::move(*losses);
+  const std::string numberText = IntText(number);
+  const std::string diameterText =
+      DiameterCellText(diameter, vmax, doc.settings.SizingCriterion, kVmaxPaddingFile);
+  const std::string lengthText = FormatGeneral(std::fabs(length), 8);
+  const std::string segmentDemandText = FormatGeneral(segmentDemand, 8);
+  const std::string nodeDemandText = FormatGeneral(nodeDemand, 8);
+  const std::string terrainText = FormatFixed(terrain, 15, 2);
+  const std::string xText = IntText(x);
+  const std::string yText = IntText(y);
+  const std::string roughnessText = FormatGeneral(roughness, 8);
+  const std::string piecesText = IntText(pieces) + " szt";
+  std::string pumpText = "-";
+  if (!pumps.Variants.empty()) {
+    pumpText = PumpCellText(pumps);
+    records[Grid::Pump] = std::move(pumps);
   }
 
   const int row = NextTableRow(grid, doc.counts.SegmentRowCount);
-  std::string& margin = cells[static_cast<std::size_t>(Grid::Margin)].text;
-  margin = row == 1 ? "*" : "";
-  grid.SetRow(row, std::move(cells));
+  const std::array<std::string_view, Grid::kInputColCount> texts = {
+      row == 1 ? "*" : "", numberText,        segmentName,    start,       end,   diameterText,
+      lengthText,          segmentDemandText, nodeDemandText, terrainText, xText, yText,
+      roughnessText,       piecesText,        pumpText};
+  static_assert(Grid::Pump == Grid::kInputColCount - 1);
+  grid.SetRow(row, texts, records);
   r.routeLengths.RowStored(grid, row);
   ++doc.counts.SegmentRowCount;
 }

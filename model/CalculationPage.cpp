@@ -21,12 +21,12 @@ NetworkExtent ComputeNetworkExtent(const Document& doc) {
   };
   const TextGrid& sources = doc.zrodlaGrid;
   for (int r = 1; r <= std::min(doc.counts.SourceCount, sources.RowCount() - 1); ++r) {
-    widen(CellInt(sources.Text(r, ZrodlaGrid::X)), CellInt(sources.Text(r, ZrodlaGrid::Y)));
+    widen(CellInt(sources.TextView(r, ZrodlaGrid::X)), CellInt(sources.TextView(r, ZrodlaGrid::Y)));
   }
   const TextGrid& grid = doc.grid;
   for (int r = 1; r <= std::min(doc.counts.SegmentRowCount, grid.RowCount() - 1); ++r) {
     if (SegmentIsWithdrawn(grid, r)) continue;
-    widen(CellInt(grid.Text(r, Grid::X)), CellInt(grid.Text(r, Grid::Y)));
+    widen(CellInt(grid.TextView(r, Grid::X)), CellInt(grid.TextView(r, Grid::Y)));
     if (const TdaneNWP* start = grid.Record<TdaneNWP>(r, Grid::StartNode))
       widen(start->X, start->Y);
   }

@@ -9,6 +9,15 @@ namespace telva {
 
 namespace {
 constexpr std::size_t kNameLength = 16;
+
+// The text without its leading and trailing spaces, found without a search where the text
+// neither starts nor ends with one (the common case).
+std::string_view TrimmedView(std::string_view text) {
+  if (text.empty() || (text.front() != ' ' && text.back() != ' ')) return text;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 }  // namespace
 
 std::string TrimSpaces(std::string_view text) {
@@ -52,10 +61,7 @@ bool ParseInt(std::string_view text, std::int32_t& value, Dialogs& dialogs) {
 std::string CellName(std::string_view text) { return std::string(CellNameView(text)); }
 
 std::string_view CellNameView(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  const std::string_view name = text.substr(first, last - first + 1);
+  const std::string_view name = TrimmedView(text);
   // No more bytes than characters allowed: nothing to cut.
   return name.size() > kNameLength ? Utf8Prefix(name, kNameLength) : name;
 }
@@ -89,6 +95,9 @@ void CellDiameter(std::string_view text, std::string& name, double& vmax) {
 }
 
 double CellReal(std::string_view text, double fallback) {
+  // A text without a leading space that converts is its own number: no comma, not "-".
+  if (double value = 0.0; !text.empty() && text.front() != ' ' && StrToReal(text, value))
+    return value;
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return 0.0;
   const std::string_view rest = text.substr(first);
@@ -103,10 +112,8 @@ double CellReal(std::string_view text, double fallback) {
 }
 
 std::int32_t CellInt(std::string_view text, std::int32_t fallback) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return 0;
-  const std::string_view trimmed = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  if (trimmed == "-") return 0;
+  const std::string_view trimmed = TrimmedView(text);
+  if (trimmed.empty() || trimmed == "-") return 0;
   std::int32_t value = fallback;
   StrToInt(trimmed, value);
   return value;

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace telva {
@@ -76,16 +76,16 @@ public:
 
 private:
   // The number of the name a cell holds (CellName of its text).
-  int Intern(const std::string& text);
+  int Intern(std::string_view text);
+  static std::uint64_t Hash(std::string_view name);
+  // Room in the table of names for `count` names at most half full.
+  void MakeRoom(std::size_t count);
 
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-      return std::hash<std::string_view>{}(name);
-    }
-  };
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_ids;
+  // Names by number, their hashes, and the numbers by hash in a table of open addressing
+  // (kNone where free), whose size is a power of two.
   std::vector<std::string> m_names;
+  std::vector<std::uint64_t> m_hashes;
+  std::vector<int> m_slots;
 };
 
 ParsedTables::ParsedTables(const Document& doc) {
@@ -93,14 +93,14 @@ ParsedTables::ParsedTables(const Document& doc) {
   const int sourceCount = std::min(doc.counts.SourceCount, src.RowCount() - 1);
   const TextGrid& grid = doc.grid;
   const int rowCount = std::min(doc.counts.SegmentRowCount, grid.RowCount() - 1);
-  m_ids.reserve(At(std::max(0, sourceCount) + 2 * std::max(0, rowCount)));
+  MakeRoom(At(std::max(0, sourceCount) + 2 * std::max(0, rowCount)));
   for (int r = 1; r <= sourceCount; ++r) {
     ParsedSource s;
-    s.name = Intern(src.Text(r, ZrodlaGrid::Name));
-    s.level = CellReal(src.Text(r, ZrodlaGrid::Surface));
-    s.terrain = CellReal(src.Text(r, ZrodlaGrid::Terrain));
-    s.x = CellInt(src.Text(r, ZrodlaGrid::X));
-    s.y = CellInt(src.Text(r, ZrodlaGrid::Y));
+    s.name = Intern(src.TextView(r, ZrodlaGrid::Name));
+    s.level = CellReal(src.TextView(r, ZrodlaGrid::Surface));
+    s.terrain = CellReal(src.TextView(r, ZrodlaGrid::Terrain));
+    s.x = CellInt(src.TextView(r, ZrodlaGrid::X));
+    s.y = CellInt(src.TextView(r, ZrodlaGrid::Y));
     sources.push_back(s);
   }
   rows.resize(At(std::max(0, rowCount) + 1));
@@ -113,28 +113,57 @@ void ParsedTables::Reparse(const Document& doc, int r) {
   row = ParsedRow{};
   row.withdrawn = SegmentIsWithdrawn(grid, r);
   if (row.withdrawn) return;
-  row.start = Intern(grid.Text(r, Grid::StartNode));
-  row.end = Intern(grid.Text(r, Grid::EndNode));
-  row.number = CellInt(grid.Text(r, Grid::Number));
-  CellDiameter(grid.Text(r, Grid::Diameter), row.dnName, row.vmax);
-  row.length = CellReal(grid.Text(r, Grid::Length));
-  row.demand = CellReal(grid.Text(r, Grid::SegmentDemand));
-  row.roughness = CellReal(grid.Text(r, Grid::Roughness));
+  row.start = Intern(grid.TextView(r, Grid::StartNode));
+  row.end = Intern(grid.TextView(r, Grid::EndNode));
+  row.number = CellInt(grid.TextView(r, Grid::Number));
+  CellDiameter(grid.TextView(r, Grid::Diameter), row.dnName, row.vmax);
+  row.length = CellReal(grid.TextView(r, Grid::Length));
+  row.demand = CellReal(grid.TextView(r, Grid::SegmentDemand));
+  row.roughness = CellReal(grid.TextView(r, Grid::Roughness));
   const TPompaList* pumps = grid.Record<TPompaList>(r, Grid::Pump);
   row.hasPumps = pumps != nullptr && !pumps->Variants.empty();
-  row.data.terrain = CellReal(grid.Text(r, Grid::Terrain));
-  row.data.demand = CellReal(grid.Text(r, Grid::NodeDemand));
-  row.data.x = CellInt(grid.Text(r, Grid::X));
-  row.data.y = CellInt(grid.Text(r, Grid::Y));
+  row.data.terrain = CellReal(grid.TextView(r, Grid::Terrain));
+  row.data.demand = CellReal(grid.TextView(r, Grid::NodeDemand));
+  row.data.x = CellInt(grid.TextView(r, Grid::X));
+  row.data.y = CellInt(grid.TextView(r, Grid::Y));
 }
 
-int ParsedTables::Intern(const std::string& text) {
+int ParsedTables::Intern(std::string_view text) {
   const std::string_view name = CellNameView(text);
-  if (const auto it = m_ids.find(name); it != m_ids.end()) return it->second;
+  const std::uint64_t hash = Hash(name);
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t slot = hash & mask;
+  for (; m_slots[slot] != kNone; slot = (slot + 1) & mask) {
+    const int id = m_slots[slot];
+    if (m_hashes[At(id)] == hash && m_names[At(id)] == name) return id;
+  }
   const int id = static_cast<int>(m_names.size());
-  m_ids.emplace(std::string(name), id);
+  m_slots[slot] = id;
   m_names.emplace_back(name);
+  m_hashes.push_back(hash);
+  MakeRoom(m_names.size());
   return id;
+}
+
+std::uint64_t ParsedTables::Hash(std::string_view name) {
+  // FNV-1a: names are short, and a few multiplications spread them well enough.
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+void ParsedTables::MakeRoom(std::size_t count) {
+  if (2 * count < m_slots.size()) return;
+  const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, 2 * count + 1));
+  m_slots.assign(size, kNone);
+  for (std::size_t id = 0; id < m_names.size(); ++id) {
+    std::size_t slot = m_hashes[id] & (size - 1);
+    while (m_slots[slot] != kNone) slot = (slot + 1) & (size - 1);
+    m_slots[slot] = static_cast<int>(id);
+  }
 }
 
 // Empties the structure; its storage is kept for the next pass.
@@ -957,7 +986,13 @@ public:
   bool Walk(NetLoop& loop, int limit, int stamp);
 
 private:
+  // NetworkStructure::FindParent by table: the siblings of a chain share their parent, which
+  // is found once for the whole chain (the walks of all loops pass the same segments).
+  int Parent(int segment);
+
   const NetworkStructure& m_net;
+  std::vector<int> m_parent;  // by segment; kUnknown until found
+  static constexpr int kUnknown = -2;
   std::vector<int> m_plusMark;  // stamp of the loop whose closing side went through
   std::vector<int> m_minusMark;
   std::vector<int> m_plusAt;  // position on that side
@@ -966,10 +1001,29 @@ private:
   std::vector<int> m_minus;
 };
 
+int LoopWalk::Parent(int segment) {
+  int& known = m_parent[At(segment)];
+  if (known != kUnknown) return known;
+  const std::vector<NetSegment>& segments = m_net.segments;
+  if (segments[At(segment)].IsRoot()) return kNone;  // kept out of the table, as it is of chains
+  // Along the chain to its last sibling, or to a sibling whose parent is known already.
+  int s = segment;
+  while (!segments[At(s)].IsLast && m_parent[At(segments[At(s)].Next)] == kUnknown)
+    s = segments[At(s)].Next;
+  const int parent =
+      segments[At(s)].IsLast ? segments[At(s)].Next : m_parent[At(segments[At(s)].Next)];
+  for (int t = segment;; t = segments[At(t)].Next) {
+    m_parent[At(t)] = parent;
+    if (t == s) break;
+  }
+  return parent;
+}
+
 bool LoopWalk::Walk(NetLoop& loop, int limit, int stamp) {
   if (m_plusAt.empty()) {
     m_plusAt.resize(m_net.segments.size());
     m_minusAt.resize(m_net.segments.size());
+    m_parent.assign(m_net.segments.size(), kUnknown);
   }
   m_plus.assign(1, loop.Closing);
   m_minus.assign(1, loop.Opposite);
@@ -990,7 +1044,7 @@ bool LoopWalk::Walk(NetLoop& loop, int limit, int stamp) {
   while (meet == kNone && !(plusDone && minusDone)) {
     if (++steps > limit) return false;
     if (!plusDone) {
-      const int s = m_net.FindParent(plusTop);
+      const int s = Parent(plusTop);
       if (s == kNone) return false;
       if (m_minusMark[At(s)] == stamp) {
         meet = s;
@@ -1003,7 +1057,7 @@ bool LoopWalk::Walk(NetLoop& loop, int limit, int stamp) {
       plusDone = m_net.segments[At(s)].IsRoot();
     }
     if (!minusDone) {
-      const int s = m_net.FindParent(minusTop);
+      const int s = Parent(minusTop);
       if (s == kNone) return false;
       if (m_plusMark[At(s)] == stamp) {
         meet = s;

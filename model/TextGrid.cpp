@@ -24,13 +24,6 @@ PackedTexts::PackedTexts(const PackedTexts& other) {
   std::copy_n(other.Chars(), other.Used(), Chars());
 }
 
-std::string_view PackedTexts::View(std::size_t col) const {
-  if (!m_block) return {};
-  assert(col < Cols());
-  const std::size_t start = col == 0 ? 0 : Ends()[col - 1];
-  return {Chars() + start, Ends()[col] - start};
-}
-
 void PackedTexts::Set(std::size_t colCount, std::size_t col, std::string_view text) {
   assert(col < colCount);
   if (!m_block) {
@@ -132,10 +125,10 @@ void PackedTexts::SetSeveral(std::size_t colCount, std::span<const ColumnText> t
   std::copy_n(newEnds.data(), colCount, Ends());
 }
 
-void PackedTexts::Assign(std::size_t colCount, const std::vector<Cell>& cells) {
-  const std::size_t given = std::min(cells.size(), colCount);
+template <typename TextOf>
+void PackedTexts::AssignTexts(std::size_t colCount, std::size_t given, TextOf textOf) {
   std::size_t length = 0;
-  for (std::size_t c = 0; c < given; ++c) length += cells[c].text.size();
+  for (std::size_t c = 0; c < given; ++c) length += textOf(c).size();
   if (length == 0) {
     m_block.reset();
     return;
@@ -148,12 +141,22 @@ void PackedTexts::Assign(std::size_t colCount, const std::vector<Cell>& cells) {
   std::size_t at = 0;
   for (std::size_t c = 0; c < colCount; ++c) {
     if (c < given) {
-      const std::string& text = cells[c].text;
+      const std::string_view text = textOf(c);
       std::copy_n(text.data(), text.size(), chars + at);
       at += text.size();
     }
     ends[c] = static_cast<std::uint32_t>(at);
   }
+}
+
+void PackedTexts::Assign(std::size_t colCount, const std::vector<Cell>& cells) {
+  AssignTexts(colCount, std::min(cells.size(), colCount),
+              [&cells](std::size_t c) { return std::string_view(cells[c].text); });
+}
+
+void PackedTexts::Assign(std::size_t colCount, std::span<const std::string_view> texts) {
+  AssignTexts(colCount, std::min(texts.size(), colCount),
+              [texts](std::size_t c) { return texts[c]; });
 }
 
 void PackedTexts::Widen(std::size_t colCount) {
@@ -197,7 +200,7 @@ void TextGrid::SetColCount(int colCount) {
 
 std::string TextGrid::Text(int row, int col) const {
   assert(col >= 0 && col < m_storedColCount);
-  return std::string(m_rows[Index(row)].texts.View(static_cast<std::size_t>(col)));
+  return std::string(TextView(row, col));
 }
 
 void TextGrid::SetText(int row, int col, std::string_view text) {
@@ -214,10 +217,13 @@ void TextGrid::SetTexts(int row, std::span<const ColumnText> texts) {
 }
 
 std::unique_ptr<CellRecordNode>* TextGrid::RecordLink(StoredRow& row, int col) {
-  // As many records come before it as the mask has bits below the column's.
-  const std::uint64_t below = row.recordColumns & ((std::uint64_t{1} << col) - 1);
+  // As many records come before it as the mask has bits below the column's (counted as they
+  // are passed: a count of bits is a library call where the processor is not assumed to
+  // have the instruction).
   std::unique_ptr<CellRecordNode>* link = &row.records;
-  for (int k = std::popcount(below); k > 0; --k) link = &(*link)->next;
+  for (std::uint64_t below = row.recordColumns & ((std::uint64_t{1} << col) - 1); below != 0;
+       below &= below - 1)
+    link = &(*link)->next;
   return link;
 }
 
@@ -329,6 +335,22 @@ void TextGrid::SetRow(int row, Row cells) {
     node->next.reset();
     replacement.recordColumns |= std::uint64_t{1} << c;
     *tail = std::move(node);
+    tail = &(*tail)->next;
+  }
+  m_rows[Index(row)] = std::move(replacement);
+}
+
+void TextGrid::SetRow(int row, std::span<const std::string_view> texts,
+                      std::span<CellRecord> records) {
+  const auto stored = static_cast<std::size_t>(m_storedColCount);
+  StoredRow replacement;
+  replacement.texts.Assign(stored, texts);
+  std::unique_ptr<CellRecordNode>* tail = &replacement.records;
+  for (std::size_t c = 0; c < std::min(records.size(), stored); ++c) {
+    if (std::holds_alternative<std::monostate>(records[c])) continue;
+    *tail = std::make_unique<CellRecordNode>();
+    (*tail)->record = std::move(records[c]);
+    replacement.recordColumns |= std::uint64_t{1} << c;
     tail = &(*tail)->next;
   }
   m_rows[Index(row)] = std::move(replacement);

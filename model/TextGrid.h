@@ -2,7 +2,8 @@
 // column 0 the margin, so column numbers in code are the numbers users see. Records are
 // values: moving, copying or removing a row moves, copies or frees its records. A row holds
 // its texts packed one after another (a table of ten thousand rows has a quarter of a
-// million cells, most of a few characters), so a text is handed out as a copy.
+// million cells, most of a few characters), so a text is handed out as a copy, or as a view
+// for a reader that only looks at it.
 #pragma once
 
 #include "model/Records.h"
@@ -109,7 +110,12 @@ public:
   PackedTexts& operator=(PackedTexts&&) noexcept = default;
 
   // The text of a column; valid until the row changes.
-  std::string_view View(std::size_t col) const;
+  std::string_view View(std::size_t col) const {
+    if (!m_block) return {};
+    assert(col < Cols());
+    const std::size_t start = col == 0 ? 0 : Ends()[col - 1];
+    return {Chars() + start, Ends()[col] - start};
+  }
   // Replaces the text of a column of a row of `colCount` columns.
   void Set(std::size_t colCount, std::size_t col, std::string_view text);
   // Replaces the texts of several columns (in increasing column order, each once) in one
@@ -117,6 +123,7 @@ public:
   void SetSeveral(std::size_t colCount, std::span<const ColumnText> texts);
   // The texts of the cells, cut or filled with empty texts to `colCount` columns.
   void Assign(std::size_t colCount, const std::vector<Cell>& cells);
+  void Assign(std::size_t colCount, std::span<const std::string_view> texts);
   // Gives the row `colCount` columns, more than it had; the new ones are empty.
   void Widen(std::size_t colCount);
   void Clear() { m_block.reset(); }
@@ -132,6 +139,9 @@ private:
   std::size_t Used() const { return Cols() == 0 ? 0 : Ends()[Cols() - 1]; }
   // A block of `colCount` empty texts with room for `room` characters.
   static std::unique_ptr<std::uint32_t[]> MakeBlock(std::size_t colCount, std::size_t room);
+  // Assign of the first `given` texts, textOf(c) the text of column c.
+  template <typename TextOf>
+  void AssignTexts(std::size_t colCount, std::size_t given, TextOf textOf);
 
   std::unique_ptr<std::uint32_t[]> m_block;
 };
@@ -160,6 +170,12 @@ public:
   // Cells of different rows may be read and written from different threads at once (the
   // results of a calculation are written in parts), as long as no row is added or removed.
   std::string Text(int row, int col) const;
+  // The text without a copy, valid until its row changes: never hand it to a write of the
+  // same row.
+  std::string_view TextView(int row, int col) const {
+    assert(col >= 0 && col < m_storedColCount);
+    return m_rows[Index(row)].texts.View(static_cast<std::size_t>(col));
+  }
   void SetText(int row, int col, std::string_view text);
   // Several texts of one row at once, in increasing column order and each column once: one
   // rewrite of the row, where SetText column by column moves the rest of the row each time.
@@ -204,6 +220,9 @@ public:
   void ClearRow(int row);
   // Replaces a whole row; the given row is cut or filled to the grid's stored column count.
   void SetRow(int row, Row cells);
+  // The same from texts and records by column (std::monostate for none), without cells
+  // made for them: the records are moved in.
+  void SetRow(int row, std::span<const std::string_view> texts, std::span<CellRecord> records);
   // Removes every row for which keep(row) is false, keeping the order of the others; one
   // pass, so removing many rows of a large table stays linear.
   template <typename Keep>

@@ -13,19 +13,28 @@ namespace telva {
 namespace {
 
 bool IsEmptyCell(const TextGrid& grid, int row, int col) {
-  return grid.Text(row, col).find_first_not_of(' ') == std::string::npos;
+  const std::string_view text = grid.TextView(row, col);
+  return text.empty() || (text.front() == ' ' && text.find_first_not_of(' ') == text.npos);
 }
 
-bool IsReal(const std::string& text) {
+bool IsReal(std::string_view text) {
   double value = 0.0;
   return StrToReal(text, value);
 }
 
-bool IsInt(const std::string& text, std::int32_t& value) {
-  return StrToInt(TrimSpaces(text), value);
+// The text without its leading and trailing spaces (no search where it has none).
+std::string_view TrimmedView(std::string_view text) {
+  if (text.empty() || (text.front() != ' ' && text.back() != ' ')) return text;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool IsInt(const std::string& text) {
+bool IsInt(std::string_view text, std::int32_t& value) {
+  return StrToInt(TrimmedView(text), value);
+}
+
+bool IsInt(std::string_view text) {
   std::int32_t value = 0;
   return IsInt(text, value);
 }
@@ -57,26 +66,27 @@ void Mark(RowCheck& check, int col, CellFault fault) {
 
 RowCheck CheckPipeRow(const TextGrid& grid, int row, int maxName) {
   RowCheck check;
-  if (Utf8Length(TrimSpaces(grid.Text(row, RurGrid::Dn))) > static_cast<std::size_t>(maxName)) {
+  if (Utf8Length(TrimmedView(grid.TextView(row, RurGrid::Dn))) >
+      static_cast<std::size_t>(maxName)) {
     Mark(check, RurGrid::Dn, CellFault::NameTooLong);
   }
   for (int c : {RurGrid::OutsideDiameter, RurGrid::WallThickness}) {
-    if (!IsReal(grid.Text(row, c))) Mark(check, c, CellFault::NotNumber);
+    if (!IsReal(grid.TextView(row, c))) Mark(check, c, CellFault::NotNumber);
   }
   return check;
 }
 
 RowCheck CheckSourceRow(const TextGrid& grid, int row, int maxName) {
   RowCheck check;
-  if (Utf8Length(TrimSpaces(grid.Text(row, ZrodlaGrid::Name))) >
+  if (Utf8Length(TrimmedView(grid.TextView(row, ZrodlaGrid::Name))) >
       static_cast<std::size_t>(maxName)) {
     Mark(check, ZrodlaGrid::Name, CellFault::NameTooLong);
   }
   for (int c : {ZrodlaGrid::Surface, ZrodlaGrid::Terrain}) {
-    if (!IsReal(grid.Text(row, c))) Mark(check, c, CellFault::NotNumber);
+    if (!IsReal(grid.TextView(row, c))) Mark(check, c, CellFault::NotNumber);
   }
   for (int c : {ZrodlaGrid::X, ZrodlaGrid::Y}) {
-    if (!IsInt(grid.Text(row, c))) Mark(check, c, CellFault::NotNumber);
+    if (!IsInt(grid.TextView(row, c))) Mark(check, c, CellFault::NotNumber);
   }
   return check;
 }
@@ -86,7 +96,7 @@ RowCheck CheckSourceRow(const TextGrid& grid, int row, int maxName) {
 RowCheck CheckNetworkRow(const TextGrid& grid, int row, int maxName) {
   RowCheck check;
   for (int c = 1; c < grid.ColCount() && c < Grid::kInputColCount; ++c) {
-    const std::string& text = grid.Text(row, c);
+    const std::string_view text = grid.TextView(row, c);
     switch (c) {
       case Grid::Number: {
         std::int32_t number = 0;
@@ -183,12 +193,12 @@ TextGrid& GridOf(Document& doc, TableKind kind) {
 // network rows that start in it.
 void PassSourceToStartNodes(Document& doc, int sourceRow) {
   const std::string name = CellName(doc.zrodlaGrid.Text(sourceRow, ZrodlaGrid::Name));
-  const double terrain = CellReal(doc.zrodlaGrid.Text(sourceRow, ZrodlaGrid::Terrain));
-  const std::int32_t x = CellInt(doc.zrodlaGrid.Text(sourceRow, ZrodlaGrid::X));
-  const std::int32_t y = CellInt(doc.zrodlaGrid.Text(sourceRow, ZrodlaGrid::Y));
+  const double terrain = CellReal(doc.zrodlaGrid.TextView(sourceRow, ZrodlaGrid::Terrain));
+  const std::int32_t x = CellInt(doc.zrodlaGrid.TextView(sourceRow, ZrodlaGrid::X));
+  const std::int32_t y = CellInt(doc.zrodlaGrid.TextView(sourceRow, ZrodlaGrid::Y));
   for (int r = 1; r < doc.grid.RowCount(); ++r) {
     TdaneNWP* start = doc.grid.Record<TdaneNWP>(r, Grid::StartNode);
-    if (start == nullptr || CellName(doc.grid.Text(r, Grid::StartNode)) != name) continue;
+    if (start == nullptr || CellNameView(doc.grid.TextView(r, Grid::StartNode)) != name) continue;
     start->Terrain = terrain;
     start->X = x;
     start->Y = y;
@@ -289,7 +299,7 @@ bool FindRepeatedNumber(const TextGrid& grid, int rowCount, int& first, int& sec
   std::unordered_map<std::int32_t, int> rowOf;
   for (int r = 1; r <= rowCount && r < grid.RowCount(); ++r) {
     std::int32_t number = 0;
-    if (!IsInt(grid.Text(r, Grid::Number), number) || SegmentIsWithdrawn(grid, r)) continue;
+    if (!IsInt(grid.TextView(r, Grid::Number), number) || SegmentIsWithdrawn(grid, r)) continue;
     int* seen = nullptr;
     if (number >= 0 && number <= kMaxSegmentNumber) {
       seen = &rowOfNumber[static_cast<std::size_t>(number)];
@@ -334,50 +344,52 @@ void BuildNodeObjects(Document& doc, int sourceCount, int rowCount, bool withSou
   // First row ending in each node and first source of each name.
   std::unordered_map<std::string, int> firstEnd;
   firstEnd.reserve(static_cast<std::size_t>(rowCount));
-  for (int e = 1; e <= rowCount; ++e) firstEnd.emplace(CellName(grid.Text(e, Grid::EndNode)), e);
+  for (int e = 1; e <= rowCount; ++e)
+    firstEnd.emplace(CellName(grid.TextView(e, Grid::EndNode)), e);
   std::unordered_map<std::string, int> firstSource;
   if (withSources) {
     for (int s = 1; s <= sourceCount; ++s)
-      firstSource.emplace(CellName(doc.zrodlaGrid.Text(s, ZrodlaGrid::Name)), s);
+      firstSource.emplace(CellName(doc.zrodlaGrid.TextView(s, ZrodlaGrid::Name)), s);
   }
 
   for (int r = 1; r <= rowCount; ++r) {
-    const std::string start = CellName(grid.Text(r, Grid::StartNode));
+    const std::string start = CellName(grid.TextView(r, Grid::StartNode));
     TdaneNWP& node = grid.EnsureRecord<TdaneNWP>(r, Grid::StartNode);
     if (auto e = firstEnd.find(start); e != firstEnd.end()) {
       const int er = e->second;
-      node.NodeDemand = CellReal(grid.Text(er, Grid::NodeDemand));
-      node.X = CellInt(grid.Text(er, Grid::X));
-      node.Y = CellInt(grid.Text(er, Grid::Y));
-      node.Terrain = CellReal(grid.Text(er, Grid::Terrain));
+      node.NodeDemand = CellReal(grid.TextView(er, Grid::NodeDemand));
+      node.X = CellInt(grid.TextView(er, Grid::X));
+      node.Y = CellInt(grid.TextView(er, Grid::Y));
+      node.Terrain = CellReal(grid.TextView(er, Grid::Terrain));
       if (const auto* exact = grid.Record<TdodatkoweDaneNWK>(er, Grid::EndNode)) {
         node.XExact = exact->XExact;
         node.YExact = exact->YExact;
       } else {
-        node.XExact = CellReal(grid.Text(er, Grid::X));
-        node.YExact = CellReal(grid.Text(er, Grid::Y));
+        node.XExact = CellReal(grid.TextView(er, Grid::X));
+        node.YExact = CellReal(grid.TextView(er, Grid::Y));
       }
     } else if (withSources) {
       if (auto s = firstSource.find(start); s != firstSource.end()) {
         const TextGrid& src = doc.zrodlaGrid;
         node.NodeDemand = 0.0;
-        node.X = CellInt(src.Text(s->second, ZrodlaGrid::X));
-        node.Y = CellInt(src.Text(s->second, ZrodlaGrid::Y));
-        node.Terrain = CellReal(src.Text(s->second, ZrodlaGrid::Terrain));
-        node.XExact = CellReal(src.Text(s->second, ZrodlaGrid::X));
-        node.YExact = CellReal(src.Text(s->second, ZrodlaGrid::Y));
+        node.X = CellInt(src.TextView(s->second, ZrodlaGrid::X));
+        node.Y = CellInt(src.TextView(s->second, ZrodlaGrid::Y));
+        node.Terrain = CellReal(src.TextView(s->second, ZrodlaGrid::Terrain));
+        node.XExact = CellReal(src.TextView(s->second, ZrodlaGrid::X));
+        node.YExact = CellReal(src.TextView(s->second, ZrodlaGrid::Y));
       } else {
         node = TdaneNWP{};
       }
     }
     if (grid.Record<TkierunekOdcinka>(r, Grid::SegmentName) == nullptr) {
-      grid.SetRecord(r, Grid::SegmentName,
-                     TkierunekOdcinka{1, start + "-" + TrimSpaces(grid.Text(r, Grid::EndNode))});
+      grid.SetRecord(
+          r, Grid::SegmentName,
+          TkierunekOdcinka{1, start + "-" + TrimSpaces(grid.TextView(r, Grid::EndNode))});
     }
     if (grid.Record<TdodatkoweDaneNWK>(r, Grid::EndNode) == nullptr) {
-      grid.SetRecord(
-          r, Grid::EndNode,
-          TdodatkoweDaneNWK{CellReal(grid.Text(r, Grid::X)), CellReal(grid.Text(r, Grid::Y))});
+      grid.SetRecord(r, Grid::EndNode,
+                     TdodatkoweDaneNWK{CellReal(grid.TextView(r, Grid::X)),
+                                       CellReal(grid.TextView(r, Grid::Y))});
     }
   }
 }

@@ -201,6 +201,47 @@ TEST(LineReader, TextAndItsLinesReadAlike) {
   }
 }
 
+// The tokens of a text are its runs between blanks (space, tab, CR) and line ends, whatever
+// the lengths of the runs and where they fall against eight-byte steps.
+TEST(LineReader, TokensAreTheRunsBetweenBlanks) {
+  constexpr std::uint64_t kSeed = 2026122515;
+  RecordProperty("seed", std::to_string(kSeed));
+  SCOPED_TRACE("seed " + std::to_string(kSeed));
+  std::mt19937_64 random(kSeed);
+  const std::string blanks = " \t\r\n";
+  const std::string others = "0123456789.-eEx\x9C\x01";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const std::size_t runs = random() % 12;
+    for (std::size_t i = 0; i < runs; ++i) {
+      const std::string& from = i % 2 == 0 ? blanks : others;
+      // Mostly spaces between tokens, as in the files, sometimes another blank.
+      const std::size_t length = 1 + random() % 19;
+      for (std::size_t k = 0; k < length; ++k)
+        text += i % 2 == 0 && random() % 4 != 0 ? ' ' : from[random() % from.size()];
+    }
+    std::vector<std::string> expected;
+    std::string run;
+    for (char c : text + ' ') {
+      if (blanks.find(c) == std::string::npos) {
+        run += c;
+      } else if (!run.empty()) {
+        expected.push_back(run);
+        run.clear();
+      }
+    }
+    LineReader reader = LineReader::OfText(text);
+    std::vector<std::string> tokens;
+    for (;;) {
+      double value = 0.0;
+      reader.ReadReal(value);
+      if (reader.LastToken().empty()) break;
+      tokens.emplace_back(reader.LastToken());
+    }
+    ASSERT_EQ(tokens, expected) << text;
+  }
+}
+
 // Lines given as lines keep a CR at their end; the reader's own line ends never reach them.
 TEST(LineReader, GivenLinesKeepTheirLastCr) {
   LineReader reader({"a\r", "\r", "", "b"});

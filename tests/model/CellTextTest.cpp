@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace telva {
@@ -159,6 +160,26 @@ TEST(CellReal, SilentReading) {
   EXPECT_EQ(CellReal("x", 3.0), 3.0);
   EXPECT_EQ(CellInt(" 12 "), 12);
   EXPECT_EQ(CellInt("1.5", -1), -1);
+}
+
+// The silent readers give what the readers with messages give, and the fallback where those
+// report: texts with and without spaces around, other blanks, commas, signs and empty ones.
+TEST(CellReal, SilentReadingAgreesWithTheReportingReaders) {
+  const std::vector<std::string> texts = {
+      "",     " ",    "   ",  "-",  " -",  "- ",    "--",     "12",    " 12",  "12 ",
+      " 12 ", "\t12", "12\t", "+5", "-7",  "1.5",   "1,5",    " 1,5",  "1,5 ", "1e2",
+      "1E-7", ".5",   "5.",   "x",  "1 2", "0.100", "100.00", "1e400", "-0",   "2147483648"};
+  SilentDialogs quiet;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE("\"" + text + "\"");
+    double real = -99.0;
+    EXPECT_EQ(CellReal(text, -99.0), ParseReal(text, real, quiet) ? real : -99.0);
+    std::int32_t integer = -99;
+    EXPECT_EQ(CellInt(text, -99), ParseInt(text, integer, quiet) ? integer : -99);
+    std::string name;
+    ParseName(text, name, quiet);
+    EXPECT_EQ(CellName(text), name);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace telva {
@@ -83,7 +85,8 @@ TEST(TextGrid, RemoveRowsIfKeepsOrder) {
 }
 
 // The texts of a row lie one after another: every change of one, longer, shorter or empty,
-// leaves the others as they were. Checked against a plain table of strings.
+// leaves the others as they were. Checked against a plain table of strings, by copy and by
+// view.
 TEST(TextGrid, TextsOfARowStayApartWhateverTheirLengths) {
   constexpr unsigned kSeed = 20261225;
   RecordProperty("seed", std::to_string(kSeed));
@@ -96,9 +99,10 @@ TEST(TextGrid, TextsOfARowStayApartWhateverTheirLengths) {
   const auto check = [&] {
     for (int r = 0; r < 3; ++r) {
       for (int c = 0; c < grid.StoredColCount(); ++c) {
-        ASSERT_EQ(grid.Text(r, c),
-                  expected[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
-            << r << "," << c;
+        const std::string& want =
+            expected[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+        ASSERT_EQ(grid.Text(r, c), want) << r << "," << c;
+        ASSERT_EQ(grid.TextView(r, c), want) << r << "," << c;
       }
     }
   };
@@ -232,6 +236,49 @@ TEST(TextGrid, RecordsKeepTheirColumnsAndPlaces) {
   EXPECT_FALSE(wide.RowAt(0)[static_cast<std::size_t>(last)].record.Empty());
   wide.ClearRecord(0, 0);
   EXPECT_TRUE(wide.Record<TWycof>(0, last)->Withdrawn);
+}
+
+// A row put in from texts and records by column is the row put in from the same cells: cut
+// or filled to the stored columns, the records in their columns, none for std::monostate.
+TEST(TextGrid, RowFromTextsAndRecordsIsTheRowFromCells) {
+  TextGrid grid(3, 8);
+  grid.SetColCount(5);  // hidden columns are stored too
+  grid.SetRecord(1, 6, TWycof{true});
+  const std::vector<std::string> texts = {"", "12", "Żółw-1", "", "0.125", "x", "", "7", "cut"};
+  const std::vector<CellRecord> records = {std::monostate{},
+                                           TWycof{true},
+                                           TkierunekOdcinka{-1, "A-B"},
+                                           std::monostate{},
+                                           TdaneNWP{1, 2, 1.5, 2.5, 100.0, 0.25},
+                                           std::monostate{},
+                                           std::monostate{},
+                                           TdodatkoweDaneNWK{7.0, 7.5},
+                                           TWycof{false}};
+  for (std::size_t given : {std::size_t{0}, std::size_t{3}, std::size_t{8}, std::size_t{9}}) {
+    SCOPED_TRACE(given);
+    TextGrid::Row cells(given);
+    std::vector<std::string_view> views;
+    std::vector<CellRecord> moved;
+    for (std::size_t c = 0; c < given; ++c) {
+      cells[c].text = texts[c];
+      cells[c].record = records[c];
+      views.emplace_back(texts[c]);
+      moved.push_back(records[c]);
+    }
+    grid.SetRow(2, cells);
+    grid.SetRow(1, views, moved);
+    EXPECT_EQ(grid.RowAt(1), grid.RowAt(2));
+    for (int c = 0; c < grid.StoredColCount(); ++c) {
+      EXPECT_EQ(grid.TextView(1, c), grid.TextView(2, c)) << c;
+      EXPECT_EQ(grid.HasRecord(1, c), grid.HasRecord(2, c)) << c;
+    }
+  }
+  EXPECT_EQ(grid.Record<TkierunekOdcinka>(1, 2)->EnteredKey, "A-B");
+  EXPECT_EQ(grid.Record<TdodatkoweDaneNWK>(1, 7)->YExact, 7.5);
+  // Texts and records of a shorter row go only as far as given.
+  grid.SetRow(1, std::vector<std::string_view>{"a"}, std::span<CellRecord>{});
+  EXPECT_EQ(grid.TextView(1, 0), "a");
+  for (int c = 0; c < grid.StoredColCount(); ++c) EXPECT_FALSE(grid.HasRecord(1, c)) << c;
 }
 
 }  // namespace
