@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace telva {
 
 namespace {
@@ -31,7 +35,14 @@ WorkerPool::~WorkerPool() {
 }
 
 std::size_t WorkerPool::DefaultWorkers() {
-  const std::size_t cores = std::thread::hardware_concurrency();
+  // The cores this process may run on, where the system tells them.
+  std::size_t cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    cores = static_cast<std::size_t>(CPU_COUNT(&allowed));
+#endif
   return cores > 1 ? std::min<std::size_t>(cores - 1, 3) : 0;
 }
 
@@ -56,8 +67,15 @@ void WorkerPool::Run(std::size_t count, std::size_t chunk, const void* work, Cal
   m_generation.fetch_add(1, std::memory_order_release);
   m_generation.notify_all();
   TakeChunks();
-  // The chunks the workers took are being worked on by threads that are awake.
-  while (m_done.load(std::memory_order_acquire) < count) Pause();
+  // The chunks the workers took are being worked on by threads that are awake; on a machine
+  // with fewer cores than threads one of them may wait for this one's core.
+  for (int spin = 0; m_done.load(std::memory_order_acquire) < count; ++spin) {
+    if (spin < kSpins) {
+      Pause();
+    } else {
+      std::this_thread::yield();
+    }
+  }
 }
 
 void WorkerPool::TakeChunks() {
