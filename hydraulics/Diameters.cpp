@@ -129,17 +129,30 @@ CatalogueStep NextSmallerDiameter(const PipeCatalogue& catalogue, double limit) 
   return step;
 }
 
-void SelectByVelocity(const PipeCatalogue& catalogue, NetSegment& seg, double g, double density) {
+std::size_t VelocityLadderStep(const PipeCatalogue& catalogue, double g, double density,
+                               double vmax) {
   // Stepping with NextLargerDiameter from 0 climbs the ladder: the first diameter with a
-  // velocity below Vmax, or the largest; no diameter at all without one.
-  const std::vector<CatalogueRow>& rows = catalogue.Rows();
-  const CatalogueRow* chosen = nullptr;
-  for (std::size_t i : catalogue.Ladder()) {
-    chosen = &rows[i];
-    if (FlowVelocity(g, chosen->insideDiameter, density) < seg.Vmax) break;
+  // velocity below Vmax, or the largest.
+  const std::vector<std::size_t>& ladder = catalogue.Ladder();
+  if (ladder.empty()) return 0;
+  std::size_t step = 0;
+  while (step + 1 < ladder.size() &&
+         !(FlowVelocity(g, catalogue.Rows()[ladder[step]].insideDiameter, density) < vmax))
+    ++step;
+  return step;
+}
+
+void SelectByVelocity(const PipeCatalogue& catalogue, NetSegment& seg, double g, double density) {
+  // No diameter at all without a ladder.
+  const std::vector<std::size_t>& ladder = catalogue.Ladder();
+  if (ladder.empty()) {
+    seg.InsideDiameter = 0.0;
+    return;
   }
-  if (chosen != nullptr) seg.DnName = chosen->name;
-  seg.InsideDiameter = chosen != nullptr ? chosen->insideDiameter : 0.0;
+  const CatalogueRow& chosen =
+      catalogue.Rows()[ladder[VelocityLadderStep(catalogue, g, density, seg.Vmax)]];
+  seg.DnName = chosen.name;
+  seg.InsideDiameter = chosen.insideDiameter;
 }
 
 void SelectByUnitLoss(CalcContext& calc, const PipeCatalogue& catalogue, int segment,

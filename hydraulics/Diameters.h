@@ -73,6 +73,11 @@ CatalogueStep NextLargerDiameter(const PipeCatalogue& catalogue, double limit);
 // is false.
 CatalogueStep NextSmallerDiameter(const PipeCatalogue& catalogue, double limit);
 
+// The position in Ladder() of the smallest catalogue diameter in which the mass flow G [kg/s]
+// runs below `vmax`, or of the largest one when none is (0 for an empty ladder).
+std::size_t VelocityLadderStep(const PipeCatalogue& catalogue, double g, double density,
+                               double vmax);
+
 // Sets the segment's DnName and InsideDiameter to the smallest catalogue diameter in which
 // the mass flow G [kg/s] runs below the segment's Vmax, or to the largest one when none is;
 // leaves DnName and sets InsideDiameter 0 when the catalogue offers no diameter.

@@ -599,7 +599,7 @@ bool LoopSystem::Refine(const Vector<Scalar>& b, Vector<Scalar>& x, bool byNodes
     }
   };
   // Conjugate gradients on (J/d)·x = b with the exact product, preconditioned by the double
-  // factor: with a new factor this is iterative refinement to extended precision; with an
+  // factor: with a new factor this is iterative refinement to the precision of Scalar; with an
   // older one it also absorbs the few segments whose weights changed much.
   x.setZero(m_size);
   Vec residual = b;
@@ -686,7 +686,7 @@ bool LoopSystem::SolveStep(long double d, const std::vector<long double>& b,
   for (std::size_t c = 0; c < m_members.size(); ++c) {
     m_weight[c] = 2.0L * static_cast<long double>(m_resistance[c]) *
                   std::fabs(static_cast<long double>(m_flow[c])) / d;
-    m_weightD[c] = static_cast<double>(m_weight[c]);
+    if (m_stepInDouble) m_weightD[c] = static_cast<double>(m_weight[c]);
     m_flowScale = std::max(m_flowScale, std::fabs(m_flow[c]));
   }
   m_solution.resize(m_size);

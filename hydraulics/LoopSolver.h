@@ -140,7 +140,7 @@ private:
   template <typename Scalar>
   bool Refine(const Vector<Scalar>& b, Vector<Scalar>& x, bool byNodes, bool freshFactor,
               int& steps) const;
-  // Refine in the step's precision, from b into m_solution.
+  // Refine in the step's precision, from b into m_solutionD (m_solvedInDouble) or m_solution.
   bool RefineStep(const std::vector<long double>& b, bool byNodes, bool freshFactor, int& steps);
   // The parent segment in the trees, each found once while the system is built.
   int ParentOf(const NetworkStructure& net, int segment) const;

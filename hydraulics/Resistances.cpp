@@ -121,11 +121,9 @@ void AskSelectionDiameters(const PipeCatalogue& catalogue, const NetSegment& seg
   const std::vector<std::size_t>& ladder = catalogue.Ladder();
   const std::vector<CatalogueRow>& rows = catalogue.Rows();
   if (ladder.empty()) return;
-  const double g = std::fabs(seg.Flow) * settings.FlowFactor;
-  std::size_t chosen = 0;
-  for (; chosen + 1 < ladder.size(); ++chosen) {
-    if (FlowVelocity(g, rows[ladder[chosen]].insideDiameter, settings.Density) < seg.Vmax) break;
-  }
+  // As ComputeSegment gives SelectByVelocity the mass flow.
+  const std::size_t chosen = VelocityLadderStep(
+      catalogue, std::fabs(seg.Flow) * settings.FlowFactor, settings.Density, seg.Vmax);
   ask(rows[ladder[chosen]].insideDiameter);
   if (!settings.SizingCriterion) return;
   if (chosen + 1 < ladder.size()) ask(rows[ladder[chosen + 1]].insideDiameter);

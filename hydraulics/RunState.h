@@ -96,9 +96,9 @@ struct RunState {
   std::vector<FrictionMemo> frictionMemos;
 };
 
-// What a calculation stage works on.
 class WorkerPool;
 
+// What a calculation stage works on.
 struct CalcContext {
   Document& doc;
   RunState& run;

@@ -34,8 +34,7 @@ WorkerPool::~WorkerPool() {
   for (std::thread& t : m_threads) t.join();
 }
 
-std::size_t WorkerPool::DefaultWorkers() {
-  // The cores this process may run on, where the system tells them.
+std::size_t WorkerPool::Cores() {
   std::size_t cores = std::thread::hardware_concurrency();
 #if defined(__linux__)
   cpu_set_t allowed;
@@ -43,6 +42,11 @@ std::size_t WorkerPool::DefaultWorkers() {
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
     cores = static_cast<std::size_t>(CPU_COUNT(&allowed));
 #endif
+  return std::max<std::size_t>(cores, 1);
+}
+
+std::size_t WorkerPool::DefaultWorkers() {
+  const std::size_t cores = Cores();
   return cores > 1 ? std::min<std::size_t>(cores - 1, 3) : 0;
 }
 

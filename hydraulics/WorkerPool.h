@@ -21,6 +21,8 @@ public:
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
+  // The cores this process may run on (at least 1).
+  static std::size_t Cores();
   // The pool's size for this machine: a few cores, never more than it has.
   static std::size_t DefaultWorkers();
 
