@@ -644,14 +644,4 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   return true;
 }
 
-bool WriteUtf8Lines(const std::string& path, const std::vector<std::string>& lines,
-                    std::string& error) {
-  std::string bytes;
-  for (const std::string& line : lines) {
-    bytes += line;
-    bytes += '\n';
-  }
-  return WriteFileAtomically(path, bytes, error);
-}
-
 }  // namespace telva

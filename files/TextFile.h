@@ -67,8 +67,4 @@ bool WriteFileThroughNamedTemp(const std::string& path, std::string_view bytes, 
 // Polish description of a system error (errno), as the file messages give it after the colon.
 std::string SystemErrorReason(int err);
 
-// Writes UTF-8 lines each ended by LF, atomically (files for other programs, e.g. CSV).
-bool WriteUtf8Lines(const std::string& path, const std::vector<std::string>& lines,
-                    std::string& error);
-
 }  // namespace telva

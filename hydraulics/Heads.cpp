@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <span>
 #include <string>
@@ -18,14 +19,13 @@ namespace {
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 // Fixed with the given decimals, at most 8 significant digits.
-std::string Fixed(double value, int decimals) { return FormatFixed(value, 8, decimals); }
 void AppendFixed(std::string& out, double value, int decimals) {
   AppendFormatFixed(out, value, 8, decimals);
 }
 
-int FlowDecimals(double flow) {
+void AppendFlowResultText(std::string& out, double flow) {
   const double magnitude = std::fabs(flow);
-  return magnitude >= 10000.0 ? 0 : magnitude >= 1000.0 ? 1 : 2;
+  AppendFixed(out, flow, magnitude >= 10000.0 ? 0 : magnitude >= 1000.0 ? 1 : 2);
 }
 
 }  // namespace
@@ -49,7 +49,11 @@ SegmentHeadTerms HeadTermsOf(const NetworkStructure& net, const NetSegment& seg,
   return terms;
 }
 
-std::string FlowResultText(double flow) { return Fixed(flow, FlowDecimals(flow)); }
+std::string FlowResultText(double flow) {
+  std::string text;
+  AppendFlowResultText(text, flow);
+  return text;
+}
 
 void ComputeHeads(CalcContext& calc) {
   NetworkStructure& net = calc.net();
@@ -123,8 +127,11 @@ void WriteResults(CalcContext& calc) {
       std::array<Piece, 10> written;
       std::size_t count = 0;
       texts.clear();
-      const auto add = [&](int col) { written[count++] = {col, texts.size()}; };
-      CellDiameter(grid.Text(row, Grid::Diameter), name, seg.Vmax);
+      const auto add = [&](int col) {
+        assert(count < written.size());
+        written[count++] = {col, texts.size()};
+      };
+      CellDiameter(grid.TextView(row, Grid::Diameter), name, seg.Vmax);
       if (name == "0") {
         texts += seg.DnName;
         if (settings.SizingCriterion) texts.append(kVmaxPaddingCalc, ' ');
@@ -153,7 +160,7 @@ void WriteResults(CalcContext& calc) {
           if (q < qMin) messages[i] |= kUnderloaded;
         }
       }
-      AppendFixed(texts, seg.Flow, FlowDecimals(seg.Flow));
+      AppendFlowResultText(texts, seg.Flow);
       add(Grid::Flow);
       AppendFixed(texts, seg.Velocity, 2);
       add(Grid::Velocity);
@@ -167,7 +174,7 @@ void WriteResults(CalcContext& calc) {
       if (endPressure < 0.0) messages[i] |= kNegative;
       AppendFixed(texts, endPressure, 2);
       add(Grid::EndPressure);
-      texts += grid.Text(row, Grid::Number);
+      texts += grid.TextView(row, Grid::Number);
       add(Grid::NumberRepeated);
       std::array<ColumnText, 10> columns;
       std::size_t from = 0;

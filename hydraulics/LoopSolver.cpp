@@ -24,7 +24,6 @@ constexpr int kFactorisationInSteps = 20;
 constexpr int kNodeFactorisationInSteps = 6;
 // Relative accuracy of a Newton step per metre of the largest residual.
 constexpr long double kStepAccuracyPerMetre = 1e-3L;
-constexpr int kUnknownParent = -2;
 // A step asked for no finer relative accuracy than this is solved in double: its conjugate
 // gradients get there in double, at a fraction of the cost of extended precision.
 constexpr long double kDoubleStepAccuracy = 1e-12L;
@@ -106,10 +105,10 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
   m_weightD.assign(members, 0.0);
   m_segmentSum.setZero(static_cast<Eigen::Index>(members));
   m_segmentSumD.setZero(static_cast<Eigen::Index>(members));
-  m_parents.assign(net.segments.size(), kUnknownParent);
+  m_parents.emplace(net);
   BuildTreePaths(net, compact);
   if (nodeSystem) BuildNodes(net, compact);
-  m_parents = {};
+  m_parents.reset();
   // Segments with a pump in some variant, found in segment order.
   std::vector<bool> pumped(net.segments.size(), false);
   for (std::size_t s = 0; s < net.segments.size(); ++s) {
@@ -175,11 +174,7 @@ bool LoopSystem::BuildPattern() {
   return true;
 }
 
-int LoopSystem::ParentOf(const NetworkStructure& net, int segment) const {
-  int& parent = m_parents[At(segment)];
-  if (parent == kUnknownParent) parent = net.FindParent(segment);
-  return parent;
-}
+int LoopSystem::ParentOf(int segment) const { return (*m_parents)(segment); }
 
 void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<int>& compact) {
   // Each loop of the generated network is the path from its closing segment up the tree,
@@ -187,7 +182,7 @@ void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<i
   // roots when the loop links two sources: then the opposite path stops below its root).
   // Checked loop by loop against the elements; any other loop keeps the element sums.
   const std::size_t segmentCount = net.segments.size();
-  auto parentOf = [&](int s) { return ParentOf(net, s); };
+  auto parentOf = [&](int s) { return ParentOf(s); };
   std::vector<int> value(segmentCount, 0);
   std::vector<int> touched;
   std::vector<int> rootOther(At(m_size), kNone);
@@ -249,7 +244,7 @@ void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<i
   }
   std::vector<int> treeParent(tree.size(), -1);
   for (std::size_t t = 0; t < tree.size(); ++t) {
-    const int p = ParentOf(net, tree[t]);
+    const int p = ParentOf(tree[t]);
     if (p != kNone) treeParent[t] = index[At(p)];
   }
   // Parents before children, by depth.
@@ -328,7 +323,7 @@ void LoopSystem::BuildNodes(const NetworkStructure& net, const std::vector<int>&
   for (std::size_t c = 0; c < m_members.size(); ++c) {
     const NetSegment& seg = net.segments[At(m_members[c])];
     if (seg.EndNode == kNone) return;
-    const int parent = ParentOf(net, m_members[c]);
+    const int parent = ParentOf(m_members[c]);
     if (parent == kNone) {
       edges[c] = {NodePreconditioner::kOutside, NodePreconditioner::kOutside};
       continue;

@@ -9,6 +9,7 @@
 
 #include <cassert>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace telva {
@@ -143,7 +144,7 @@ private:
   // Refine in the step's precision, from b into m_solutionD (m_solvedInDouble) or m_solution.
   bool RefineStep(const std::vector<long double>& b, bool byNodes, bool freshFactor, int& steps);
   // The parent segment in the trees, each found once while the system is built.
-  int ParentOf(const NetworkStructure& net, int segment) const;
+  int ParentOf(int segment) const;
   // The sparsity pattern of J, built when first needed: the node system mostly serves
   // instead. False, with no pattern, when it and its factor would be too large.
   bool BuildPattern();
@@ -165,7 +166,7 @@ private:
   std::vector<int> m_members;
   std::vector<int> m_memberEndNode;  // their end nodes, whose inflow is their flow
   std::vector<PumpElement> m_pumpElements;
-  mutable std::vector<int> m_parents;  // while building: parent by segment, or not yet found
+  mutable std::optional<ParentTable> m_parents;  // while the system is built
   // Loop elements by loop (CSR over m_loopStart): compact segment index and sign.
   std::vector<int> m_loopStart;
   std::vector<int> m_elementMember;

@@ -9,23 +9,17 @@ namespace telva {
 
 namespace {
 constexpr std::size_t kNameLength = 16;
+}  // namespace
 
-// The text without its leading and trailing spaces, found without a search where the text
-// neither starts nor ends with one (the common case).
-std::string_view TrimmedView(std::string_view text) {
+std::string_view TrimSpacesView(std::string_view text) {
+  // No search where the text neither starts nor ends with a space (the common case).
   if (text.empty() || (text.front() != ' ' && text.back() != ' ')) return text;
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
-}  // namespace
 
-std::string TrimSpaces(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
+std::string TrimSpaces(std::string_view text) { return std::string(TrimSpacesView(text)); }
 
 std::string CommaToPoint(std::string_view text) {
   std::string out(text);
@@ -61,7 +55,7 @@ bool ParseInt(std::string_view text, std::int32_t& value, Dialogs& dialogs) {
 std::string CellName(std::string_view text) { return std::string(CellNameView(text)); }
 
 std::string_view CellNameView(std::string_view text) {
-  const std::string_view name = TrimmedView(text);
+  const std::string_view name = TrimSpacesView(text);
   // No more bytes than characters allowed: nothing to cut.
   return name.size() > kNameLength ? Utf8Prefix(name, kNameLength) : name;
 }
@@ -112,7 +106,7 @@ double CellReal(std::string_view text, double fallback) {
 }
 
 std::int32_t CellInt(std::string_view text, std::int32_t fallback) {
-  const std::string_view trimmed = TrimmedView(text);
+  const std::string_view trimmed = TrimSpacesView(text);
   if (trimmed.empty() || trimmed == "-") return 0;
   std::int32_t value = fallback;
   StrToInt(trimmed, value);

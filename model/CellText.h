@@ -12,6 +12,8 @@ namespace telva {
 
 // Removes leading and trailing spaces (only the space character).
 std::string TrimSpaces(std::string_view text);
+// The same as a view of the text.
+std::string_view TrimSpacesView(std::string_view text);
 // Replaces every "," by ".".
 std::string CommaToPoint(std::string_view text);
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace telva {
@@ -986,13 +987,9 @@ public:
   bool Walk(NetLoop& loop, int limit, int stamp);
 
 private:
-  // NetworkStructure::FindParent by table: the siblings of a chain share their parent, which
-  // is found once for the whole chain (the walks of all loops pass the same segments).
-  int Parent(int segment);
-
   const NetworkStructure& m_net;
-  std::vector<int> m_parent;  // by segment; kUnknown until found
-  static constexpr int kUnknown = -2;
+  // The walks of all loops pass the same segments.
+  std::optional<ParentTable> m_parents;
   std::vector<int> m_plusMark;  // stamp of the loop whose closing side went through
   std::vector<int> m_minusMark;
   std::vector<int> m_plusAt;  // position on that side
@@ -1001,29 +998,11 @@ private:
   std::vector<int> m_minus;
 };
 
-int LoopWalk::Parent(int segment) {
-  int& known = m_parent[At(segment)];
-  if (known != kUnknown) return known;
-  const std::vector<NetSegment>& segments = m_net.segments;
-  if (segments[At(segment)].IsRoot()) return kNone;  // kept out of the table, as it is of chains
-  // Along the chain to its last sibling, or to a sibling whose parent is known already.
-  int s = segment;
-  while (!segments[At(s)].IsLast && m_parent[At(segments[At(s)].Next)] == kUnknown)
-    s = segments[At(s)].Next;
-  const int parent =
-      segments[At(s)].IsLast ? segments[At(s)].Next : m_parent[At(segments[At(s)].Next)];
-  for (int t = segment;; t = segments[At(t)].Next) {
-    m_parent[At(t)] = parent;
-    if (t == s) break;
-  }
-  return parent;
-}
-
 bool LoopWalk::Walk(NetLoop& loop, int limit, int stamp) {
   if (m_plusAt.empty()) {
     m_plusAt.resize(m_net.segments.size());
     m_minusAt.resize(m_net.segments.size());
-    m_parent.assign(m_net.segments.size(), kUnknown);
+    m_parents.emplace(m_net);
   }
   m_plus.assign(1, loop.Closing);
   m_minus.assign(1, loop.Opposite);
@@ -1044,7 +1023,7 @@ bool LoopWalk::Walk(NetLoop& loop, int limit, int stamp) {
   while (meet == kNone && !(plusDone && minusDone)) {
     if (++steps > limit) return false;
     if (!plusDone) {
-      const int s = Parent(plusTop);
+      const int s = (*m_parents)(plusTop);
       if (s == kNone) return false;
       if (m_minusMark[At(s)] == stamp) {
         meet = s;
@@ -1057,7 +1036,7 @@ bool LoopWalk::Walk(NetLoop& loop, int limit, int stamp) {
       plusDone = m_net.segments[At(s)].IsRoot();
     }
     if (!minusDone) {
-      const int s = Parent(minusTop);
+      const int s = (*m_parents)(minusTop);
       if (s == kNone) return false;
       if (m_plusMark[At(s)] == stamp) {
         meet = s;

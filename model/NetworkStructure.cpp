@@ -30,6 +30,25 @@ int NetworkStructure::FindParent(int segment) const {
   return segments[At(s)].Next;
 }
 
+int ParentTable::operator()(int segment) {
+  const std::vector<NetSegment>& segments = m_net.segments;
+  // A root has none, though a chain it is in may have one.
+  if (segments[At(segment)].IsRoot()) return kNone;
+  int& known = m_parent[At(segment)];
+  if (known != kUnknown) return known;
+  // Along the chain to its last sibling, or to a sibling whose parent is known already.
+  int s = segment;
+  while (!segments[At(s)].IsLast && m_parent[At(segments[At(s)].Next)] == kUnknown)
+    s = segments[At(s)].Next;
+  const int parent =
+      segments[At(s)].IsLast ? segments[At(s)].Next : m_parent[At(segments[At(s)].Next)];
+  for (int t = segment;; t = segments[At(t)].Next) {
+    m_parent[At(t)] = parent;
+    if (t == s) break;
+  }
+  return parent;
+}
+
 void NetworkStructure::AddChild(int node, int segment) {
   NetNode& n = nodes[At(node)];
   NetSegment& added = segments[At(segment)];

@@ -120,6 +120,20 @@ struct NetworkStructure {
   void ForEachSegmentBelow(int node, Visit visit) const;
 };
 
+// NetworkStructure::FindParent by table, for a structure that does not change while the
+// table lives: the siblings of a chain share their parent, found once for the whole chain.
+class ParentTable {
+public:
+  explicit ParentTable(const NetworkStructure& net)
+      : m_net(net), m_parent(net.segments.size(), kUnknown) {}
+  int operator()(int segment);
+
+private:
+  static constexpr int kUnknown = -2;
+  const NetworkStructure& m_net;
+  std::vector<int> m_parent;  // by segment; kUnknown until found
+};
+
 template <typename Visit>
 void NetworkStructure::ForEachChild(int node, Visit visit) const {
   const NetNode& n = nodes[static_cast<std::size_t>(node)];

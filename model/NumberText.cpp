@@ -511,30 +511,34 @@ std::string FormatGeneral(double value, int digits) {
 }
 
 std::string FormatFixed(double value, int precision, int decimals) {
-  const std::string text = FixedText(value, decimals);
-  if (!std::isfinite(value)) return text;
-  precision = std::clamp(precision, 1, kMaxSignificantDigits);
-  const std::size_t intEnd = std::min(text.find('.'), text.size());
-  const std::size_t intDigits = intEnd - (text.front() == '-' ? 1 : 0);
-  if (intDigits > static_cast<std::size_t>(precision)) return FormatExponent(value, precision, 1);
+  std::string text;
+  AppendFormatFixed(text, value, precision, decimals);
   return text;
 }
 
 void AppendFormatFixed(std::string& out, double value, int precision, int decimals) {
-  if (std::isfinite(value) && decimals >= 0) {
-    std::array<char, kFastFixedLength> text;
-    const std::size_t length = FastFixedChars(value, decimals, text.data());
-    if (length > 0) {
-      const std::size_t intDigits = length -
-                                    (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0) -
-                                    (text[0] == '-' ? 1 : 0);
-      if (intDigits <= static_cast<std::size_t>(std::clamp(precision, 1, kMaxSignificantDigits))) {
-        out.append(text.data(), length);
-        return;
-      }
+  // FixedText, from the scaled value into a buffer where that is exact.
+  std::array<char, kFastFixedLength> fast;
+  std::string slow;
+  std::string_view text;
+  const std::size_t length =
+      std::isfinite(value) && decimals >= 0 ? FastFixedChars(value, decimals, fast.data()) : 0;
+  if (length > 0) {
+    text = {fast.data(), length};
+  } else {
+    slow = FixedTextByShortestDigits(value, decimals);
+    text = slow;
+  }
+  if (std::isfinite(value)) {
+    precision = std::clamp(precision, 1, kMaxSignificantDigits);
+    const std::size_t intEnd = std::min(text.find('.'), text.size());
+    const std::size_t intDigits = intEnd - (text.front() == '-' ? 1 : 0);
+    if (intDigits > static_cast<std::size_t>(precision)) {
+      out += FormatExponent(value, precision, 1);
+      return;
     }
   }
-  out += FormatFixed(value, precision, decimals);
+  out += text;
 }
 
 std::string FormatExponent(double value, int digits, int minExponentDigits) {

@@ -26,6 +26,7 @@ PackedTexts::PackedTexts(const PackedTexts& other) {
 
 void PackedTexts::Set(std::size_t colCount, std::size_t col, std::string_view text) {
   assert(col < colCount);
+  assert(!Inside(text));
   if (!m_block) {
     if (text.empty()) return;
     m_block = MakeBlock(colCount, text.size());
@@ -37,7 +38,7 @@ void PackedTexts::Set(std::size_t colCount, std::size_t col, std::string_view te
   const std::size_t used = Used();
   const std::size_t newUsed = used - (end - start) + text.size();
   if (newUsed > Room()) {
-    // Half as much room again: the result columns of a row are written one after another.
+    // Half as much room again: the texts of a row may be set one after another.
     std::unique_ptr<std::uint32_t[]> bigger =
         MakeBlock(colCount, std::max(newUsed, Room() * 3 / 2));
     std::copy_n(ends, colCount, bigger.get() + 2);
@@ -58,6 +59,8 @@ void PackedTexts::Set(std::size_t colCount, std::size_t col, std::string_view te
 
 void PackedTexts::SetSeveral(std::size_t colCount, std::span<const ColumnText> texts) {
   assert(colCount <= kMaxCols);
+  assert(std::none_of(texts.begin(), texts.end(),
+                      [this](const ColumnText& t) { return Inside(t.text); }));
   if (texts.empty()) return;
   if (!m_block) {
     std::size_t length = 0;
@@ -76,6 +79,7 @@ void PackedTexts::SetSeveral(std::size_t colCount, std::span<const ColumnText> t
   const std::uint32_t* ends = Ends();
   std::array<std::uint32_t, kMaxCols> newEnds;
   std::uint32_t shift = 0;
+  std::size_t used = Used();  // the new length, counted without wrapping
   std::size_t c = 0;
   const auto keep = [&](std::size_t upTo) {  // columns c..upTo-1 kept
     if (c == upTo) return;
@@ -90,11 +94,12 @@ void PackedTexts::SetSeveral(std::size_t colCount, std::span<const ColumnText> t
     keep(col);
     const std::uint32_t start = col == 0 ? 0 : ends[col - 1];
     shift += static_cast<std::uint32_t>(t.text.size()) - (ends[col] - start);
+    used = used - (ends[col] - start) + t.text.size();
     newEnds[col] = ends[col] + shift;
     c = col + 1;
   }
   keep(colCount);
-  const std::size_t used = newEnds[colCount - 1];
+  assert(used == newEnds[colCount - 1]);
   const auto newStart = [&newEnds](std::size_t col) -> std::size_t {
     return col == 0 ? 0 : newEnds[col - 1];
   };

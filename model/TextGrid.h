@@ -10,6 +10,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -139,6 +140,14 @@ private:
   std::size_t Used() const { return Cols() == 0 ? 0 : Ends()[Cols() - 1]; }
   // A block of `colCount` empty texts with room for `room` characters.
   static std::unique_ptr<std::uint32_t[]> MakeBlock(std::size_t colCount, std::size_t room);
+  // Whether a text lies in this row's own characters: a view of the row, which a write of
+  // the row moves or frees while it reads it.
+  bool Inside(std::string_view text) const {
+    if (!m_block || text.empty()) return false;
+    const char* chars = Chars();
+    return !std::less<const char*>()(text.data(), chars) &&
+           std::less<const char*>()(text.data(), chars + Room());
+  }
   // Assign of the first `given` texts, textOf(c) the text of column c.
   template <typename TextOf>
   void AssignTexts(std::size_t colCount, std::size_t given, TextOf textOf);

@@ -22,16 +22,8 @@ bool IsReal(std::string_view text) {
   return StrToReal(text, value);
 }
 
-// The text without its leading and trailing spaces (no search where it has none).
-std::string_view TrimmedView(std::string_view text) {
-  if (text.empty() || (text.front() != ' ' && text.back() != ' ')) return text;
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool IsInt(std::string_view text, std::int32_t& value) {
-  return StrToInt(TrimmedView(text), value);
+  return StrToInt(TrimSpacesView(text), value);
 }
 
 bool IsInt(std::string_view text) {
@@ -66,7 +58,7 @@ void Mark(RowCheck& check, int col, CellFault fault) {
 
 RowCheck CheckPipeRow(const TextGrid& grid, int row, int maxName) {
   RowCheck check;
-  if (Utf8Length(TrimmedView(grid.TextView(row, RurGrid::Dn))) >
+  if (Utf8Length(TrimSpacesView(grid.TextView(row, RurGrid::Dn))) >
       static_cast<std::size_t>(maxName)) {
     Mark(check, RurGrid::Dn, CellFault::NameTooLong);
   }
@@ -78,7 +70,7 @@ RowCheck CheckPipeRow(const TextGrid& grid, int row, int maxName) {
 
 RowCheck CheckSourceRow(const TextGrid& grid, int row, int maxName) {
   RowCheck check;
-  if (Utf8Length(TrimmedView(grid.TextView(row, ZrodlaGrid::Name))) >
+  if (Utf8Length(TrimSpacesView(grid.TextView(row, ZrodlaGrid::Name))) >
       static_cast<std::size_t>(maxName)) {
     Mark(check, ZrodlaGrid::Name, CellFault::NameTooLong);
   }

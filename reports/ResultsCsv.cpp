@@ -73,9 +73,9 @@ void AppendLine(std::string& line, const Document& doc, const CsvRows& csv, int 
   const SegmentHeadTerms terms = HeadTermsOf(net, seg, doc.settings);
   AppendIntText(line, seg.Number);
   line += ',';
-  AppendCsvName(line, CellName(doc.grid.Text(r, Grid::StartNode)));
+  AppendCsvName(line, CellNameView(doc.grid.TextView(r, Grid::StartNode)));
   line += ',';
-  AppendCsvName(line, CellName(doc.grid.Text(r, Grid::EndNode)));
+  AppendCsvName(line, CellNameView(doc.grid.TextView(r, Grid::EndNode)));
   line += ',';
   AppendCsvName(line, seg.DnName);
   const double numbers[] = {seg.InsideDiameter,

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -425,6 +426,32 @@ TEST(PreliminaryAnalysis, SharedDemandOfANodeThatLeadsOnIsNotReported) {
         fromSources += seg.Flow;
     }
     EXPECT_NEAR(fromSources, doc.analysis.TotalDemand, 1e-9 * doc.analysis.TotalDemand) << i;
+  }
+}
+
+}  // namespace
+}  // namespace telva
+
+namespace telva {
+namespace {
+
+// The parent table gives FindParent's answer for every segment, roots included, whichever
+// segment of a chain is asked first and however often.
+TEST(ParentTable, AsFindParentInAnyOrder) {
+  for (const test::MeshOptions& shape : {test::MeshOptions{6, 5, 2, 0.0, false, 1, true},
+                                         test::MeshOptions{7, 6, 1, 0.2, true, 3}}) {
+    Document doc = test::MeshNetwork(shape);
+    ScriptedDialogs dialogs;
+    Analyse(doc, dialogs);
+    const NetworkStructure& net = doc.network;
+    ASSERT_FALSE(net.roots.empty());
+    std::vector<int> order(net.segments.size());
+    for (std::size_t s = 0; s < order.size(); ++s) order[s] = static_cast<int>(s);
+    std::shuffle(order.begin(), order.end(), std::mt19937(shape.seed));
+    ParentTable parents(net);
+    for (int round = 0; round < 2; ++round) {
+      for (int s : order) EXPECT_EQ(parents(s), net.FindParent(s)) << "segment " << s;
+    }
   }
 }
 
