@@ -116,13 +116,25 @@ std::size_t LineReader::LineCount() const {
 
 // The loops below work on locals: the text's characters may alias every member.
 
+namespace {
+
+// Past the blanks from pos on, up to end: the fields of the files are padded with runs of
+// spaces, taken eight bytes at a time.
+std::size_t PastBlanks(const char* text, std::size_t pos, std::size_t end) {
+  while (end - pos >= 8) {
+    const unsigned spaces = FirstNotSpace(EightBytes(text + pos));
+    pos += spaces;
+    if (spaces < 8) break;
+  }
+  while (pos < end && IsBlank(text[pos])) ++pos;
+  return pos;
+}
+
+}  // namespace
+
 bool LineReader::SkipBlanks() {
   while (!PastEnd()) {
-    const char* const text = m_text.data();
-    std::size_t pos = m_pos;
-    // The fields of the files are padded with runs of spaces.
-    while (m_end - pos >= 8 && EightBytes(text + pos) == kEightSpaces) pos += 8;
-    while (pos < m_end && IsBlank(text[pos])) ++pos;
+    const std::size_t pos = PastBlanks(m_text.data(), m_pos, m_end);
     m_pos = pos;
     if (pos < m_end) return true;
     NextLine();
@@ -135,13 +147,7 @@ std::string_view LineReader::Token() {
   // Blanks within the line inline; the line's end and the lines after it in SkipBlanks.
   // Spaces and the token's characters eight bytes at a time, the rest byte by byte.
   const char* text = m_text.data();
-  std::size_t pos = m_pos;
-  for (std::size_t lineEnd = m_end; lineEnd - pos >= 8;) {
-    const unsigned spaces = FirstNotSpace(EightBytes(text + pos));
-    pos += spaces;
-    if (spaces < 8) break;
-  }
-  while (pos < m_end && IsBlank(text[pos])) ++pos;
+  std::size_t pos = PastBlanks(text, m_pos, m_end);
   m_pos = pos;
   if (pos == m_end && !SkipBlanks()) {
     m_tokenLine = m_line == 0 ? 0 : m_line - 1;
