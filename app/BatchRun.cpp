@@ -390,6 +390,7 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
     Print(out, doc.calc.Report1);
     if (!doc.calc.Report2.empty()) Print(out, doc.calc.Report2);
     PrintNewLines(out, doc.resultsReport, 0);
+    if (!doc.calc.Unsettled.empty()) Print(err, doc.calc.Unsettled);
     if (!doc.flags.ResultsShown) {
       status = kExitStopped;
       break;

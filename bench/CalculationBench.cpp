@@ -48,6 +48,7 @@ void BM_CalculationRun(benchmark::State& state) {
   state.counters["newton_steps"] = summary.state.NewtonSteps;
   state.counters["factorisations"] = summary.state.Factorisations;
   state.counters["node_factorisations"] = summary.nodeFactorisations;
+  state.counters["round_off_end"] = summary.roundOffEnd ? 1 : 0;
   state.counters["finished"] = summary.finished ? 1 : 0;
   state.counters["peak_MB"] = PeakMegabytes();
 }
