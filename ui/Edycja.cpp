@@ -128,6 +128,21 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_timerHint->setSingleShot(true);
   connect(m_timerHint, &QTimer::timeout, m_panelInformacji, &QWidget::hide);
 
+  // What is wrong with a text being typed shows in the notice panel until it is left.
+  const auto notice = [this](const std::string& text) {
+    if (text.empty()) {
+      m_panelInformacji->hide();
+    } else {
+      ShowNotice(text);
+    }
+  };
+  for (TypingDialogs* typing :
+       {&m_networkPage->Model()->TypingMessages(), &m_dataPage->Model()->TypingMessages(),
+        &m_pipePage->Model()->TypingMessages(), &m_dataPage->TypingMessages(),
+        &m_calculationPage->TypingMessages()}) {
+    typing->showBeside = notice;
+  }
+
   RefreshSettings(ApplySettings(m_doc.settings));
   SetTableMenusVisible(false, false);
   m_doc.flags.NodeDataStale = false;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -66,9 +67,22 @@ class TypingTest : public WindowTest, public ::testing::WithParamInterface<Typed
 TEST_P(TypingTest, CellIsCheckedWhileTyping) {
   const TypedCase& c = GetParam();
   window().TurnToPage(Page::NetworkTable);
-  TypeIntoCell(window().GridView(), 1, c.col, c.typed);
+  TableView* grid = window().GridView();
+  TypeIntoCell(grid, 1, c.col, c.typed);
   EXPECT_EQ(doc().grid.Text(1, c.col), c.stored);
+  // While the user types, what is wrong shows beside the cell: no box takes the keys.
+  EXPECT_TRUE(dialogs.Texts().empty());
+  const bool faulty = !c.messages.empty();
+  EXPECT_EQ(grid->model()->index(0, c.col).data(Qt::BackgroundRole).isValid(), faulty);
+  auto* notice = window().findChild<QLabel*>("PanelInformacji");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->isVisible(), faulty);
+  if (faulty) EXPECT_EQ(notice->text(), QString::fromStdString("  " + c.messages.back()));
+  // Leaving the cell shows the message.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCoreApplication::processEvents();
   EXPECT_EQ(dialogs.Texts(), c.messages);
+  EXPECT_EQ(doc().grid.Text(1, c.col), c.stored);
   EXPECT_TRUE(doc().flags.DataModified);
   EXPECT_TRUE(doc().flags.AnalysisStale);
 }

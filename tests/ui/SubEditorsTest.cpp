@@ -194,16 +194,27 @@ TEST_F(SubEditorsTest, ThreeBentElbowRowsGiveThreePieces) {
 TEST_F(SubEditorsTest, GateValveOutsideItsRangeWarnsAfterEachEditAndStillCounts) {
   OneRow();
   InOpory(1, [&](TOporyForm& form) {
+    // The warning comes when the edit is left.
+    const auto leave = [](QLineEdit* edit) {
+      QTest::keyClick(edit, Qt::Key_Tab);
+      QCoreApplication::processEvents();
+    };
     TypeInto(Edit(form, "Ed17_1"), "1.2");
+    leave(Edit(form, "Ed17_1"));
     EXPECT_TRUE(dialogs.Texts().empty());  // no pieces yet
     TypeInto(Edit(form, "EdIle17"), "1");
+    EXPECT_TRUE(dialogs.Texts().empty());
+    leave(Edit(form, "EdIle17"));
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"H/d ma być w przedziale od 0.25 do 1"});
     TypeInto(Edit(form, "Ed17_1"), "1.3");
-    EXPECT_EQ(dialogs.Texts().size(), 2u);  // "1" and "1." lie in the range, "1.3" not
+    leave(Edit(form, "Ed17_1"));
+    EXPECT_EQ(dialogs.Texts().size(), 2u);
     EXPECT_TRUE(Declared(form, 17));
     // A count the file and the report cannot hold is refused.
     dialogs.Clear();
     TypeInto(Edit(form, "EdIle17"), "10000");
+    leave(Edit(form, "EdIle17"));
+    ASSERT_FALSE(dialogs.Texts().empty());
     EXPECT_EQ(dialogs.Texts().back(), "Liczba sztuk ma być liczbą całkowitą od 0 do 9999: 10000");
     EXPECT_EQ(form.List().Items[17].Count, 0);
     TypeInto(Edit(form, "EdIle17"), "1");
@@ -654,6 +665,11 @@ TEST_F(SubEditorsMessageTest, BadNumberInTheLocalLossEditorIsAnsweredAndTypingGo
           QTest::qWait(30);
         }
         QTest::qWait(50);
+        EXPECT_TRUE(m_texts.isEmpty());
+        EXPECT_EQ(edit->text(), "1x");
+        // Leaving the edit shows the message.
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::qWait(80);
         EXPECT_EQ(m_texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: 1x")});
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form));
@@ -690,6 +706,10 @@ TEST_F(SubEditorsMessageTest, BadNumberInADemandEditorIsAnsweredAndTheCellStaysO
           QTest::qWait(30);
         }
         QTest::qWait(50);
+        EXPECT_TRUE(m_texts.isEmpty());
+        // Enter with the text at fault shows the message; the cell stays open.
+        QTest::keyClick(editor.data(), Qt::Key_Return);
+        QTest::qWait(80);
         EXPECT_EQ(m_texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: 2x")});
         ASSERT_FALSE(editor.isNull());
         form->activateWindow();
