@@ -43,6 +43,8 @@ using pages::Q;
 
 constexpr int kNoticeMilliseconds = 7000;
 constexpr const char* kWindowCaption = "TELVA  14.1";
+constexpr int kSchematicHelpContext = 130;
+constexpr int kPiezoHelpContext = 140;
 
 }  // namespace
 
@@ -104,6 +106,19 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_edycjaGrupy->roughnessText = [this] { return m_dataPage->RoughnessText(); };
   m_szukajWezel = new TFSzukajwezel(m_dialogs, this);
   m_autor = new TFAutor(this);
+  // F1 in the other windows opens the help of what they show.
+  const auto helpKey = [this](QWidget* window, int context) {
+    BindHelpKey(window, [this, context] { OpenHelp(context); });
+  };
+  for (TPompForm* form : m_pompForms) helpKey(form, kPageHelpContexts[2]);
+  helpKey(m_punktPracy, kPageHelpContexts[2]);
+  helpKey(m_schemat, kSchematicHelpContext);
+  helpKey(m_piezo, kPiezoHelpContext);
+  helpKey(m_coDruko, kPageHelpContexts[6]);
+  for (QWidget* tool : std::initializer_list<QWidget*>{m_ustawTrybL, m_mikrorejon, m_edycjaGrupy,
+                                                       m_szukajWezel, m_autor}) {
+    helpKey(tool, kMenuHelpContext);
+  }
   for (int i = 0; i < m_pages->count(); ++i) {
     m_pages->widget(i)->setWhatsThis(HelpPopupText(kPageHelpContexts[static_cast<std::size_t>(i)]));
   }

@@ -171,6 +171,62 @@ TEST_F(SubEditorsTest, HelpOfTheEditorsOpensTheirPages) {
   EXPECT_EQ(window().Help()->CurrentContext(), 120);
 }
 
+TEST_F(SubEditorsTest, HelpOpenedFromAModalEditorTakesClicksAndKeysWhileTheEditorStaysOpen) {
+  OneRow();
+  HelpWindow* help = window().Help();
+  for (int level = 1; level <= 2; ++level) {
+    TPrzylaczaForm* form = Demand(1);
+    WhileModal(
+        form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
+        [&] {
+          TPrzylaczaForm* shown = form;
+          if (level == 2) {
+            // The editor of the level below, opened from the first row's flow cell.
+            WhileModal(
+                Demand(2), [&] { ClickEllipsisOf(form->View(), 1, DemandTable::Flow); },
+                [&] {
+                  shown = Demand(2);
+                  QTest::keyClick(shown, Qt::Key_F1);
+                  QTest::qWait(20);
+                  ASSERT_TRUE(help->isVisible());
+                  EXPECT_EQ(help->CurrentContext(), 120);
+                  // A click on a topic and the keys reach the help window.
+                  auto* topics = help->findChild<QListWidget*>();
+                  ASSERT_NE(topics, nullptr);
+                  QListWidgetItem* item = topics->item(0);
+                  QTest::mouseClick(topics->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                    topics->visualItemRect(item).center());
+                  QTest::qWait(20);
+                  EXPECT_EQ(help->CurrentContext(), 10);
+                  EXPECT_TRUE(shown->isVisible());
+                  QTest::keyClick(topics, Qt::Key_Escape);
+                  QTest::qWait(20);
+                  EXPECT_FALSE(help->isVisible());
+                  EXPECT_TRUE(shown->isVisible());
+                  shown->reject();
+                });
+          } else {
+            form->findChild<QPushButton*>("BuPomoc")->click();
+            QTest::qWait(20);
+            ASSERT_TRUE(help->isVisible());
+            auto* topics = help->findChild<QListWidget*>();
+            ASSERT_NE(topics, nullptr);
+            QTest::mouseClick(topics->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              topics->visualItemRect(topics->item(1)).center());
+            QTest::qWait(20);
+            EXPECT_EQ(help->CurrentContext(), 40);
+            EXPECT_TRUE(form->isVisible());
+          }
+          form->reject();
+        });
+    // Left open over the editor, the help stays open when the editor closes, and usable.
+    if (level == 1) {
+      EXPECT_TRUE(help->isVisible());
+      help->close();
+    }
+  }
+}
+
 TEST_F(SubEditorsTest, ThreeBentElbowRowsGiveThreePieces) {
   OneRow();
   InOpory(1, [&](TOporyForm& form) {
