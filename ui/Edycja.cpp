@@ -8,9 +8,6 @@
 #include "model/CellText.h"
 #include "model/Tables.h"
 #include "model/Validation.h"
-#include "reports/UCoDruko.h"
-#include "reports/Upiezo.h"
-#include "reports/Uschemat.h"
 #include "ui/Autor.h"
 #include "ui/EdycjaGrupowa.h"
 #include "ui/GridModel.h"
@@ -18,8 +15,11 @@
 #include "ui/Mikrorejon.h"
 #include "ui/Pomoc.h"
 #include "ui/SzukajWezel.h"
+#include "ui/UCoDruko.h"
 #include "ui/UPomp.h"
 #include "ui/UPunktPracy.h"
+#include "ui/Upiezo.h"
+#include "ui/Uschemat.h"
 #include "ui/UstawTrybL.h"
 #include "ui/pages/Controls.h"
 
@@ -347,16 +347,6 @@ void TEd::OpenPiezo() { m_piezo->Open(); }
 void TEd::OpenReportChooser() { m_coDruko->Open(); }
 
 void TEd::PrintDataTable() { m_coDruko->PrintDataClick(); }
-
-void TEd::NotYetAvailable(const QString& command) {
-  const QString text = Q("Polecenie \"") + command.trimmed() +
-                       Q("\" nie jest jeszcze dostępne w tej wersji programu.");
-  if (m_page == Page::NetworkTable) {
-    m_networkPage->ShowHint(text);
-  } else {
-    statusBar()->showMessage(text, kNoticeMilliseconds);
-  }
-}
 
 // --- Pages -------------------------------------------------------------------------------
 
