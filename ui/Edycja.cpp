@@ -122,6 +122,16 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   for (int i = 0; i < m_pages->count(); ++i) {
     m_pages->widget(i)->setWhatsThis(HelpPopupText(kPageHelpContexts[static_cast<std::size_t>(i)]));
   }
+  // Ctrl+PgDn and Ctrl+PgUp turn the pages from wherever the keyboard is, a table's cell
+  // included.
+  const auto turn = [this](int step) {
+    const int count = m_pages->count();
+    TurnToPage(static_cast<Page>((m_pages->currentIndex() + step + count) % count));
+  };
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this), &QShortcut::activated,
+          this, [turn] { turn(1); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this), &QShortcut::activated, this,
+          [turn] { turn(-1); });
   // F1 opens the help of the page shown; Shift+F1 the popup texts.
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
           [this] { OpenHelp(kPageHelpContexts[static_cast<std::size_t>(m_page)]); });

@@ -11,6 +11,7 @@
 #include "ui/Pomoc.h"
 #include "ui/Przylacza.h"
 #include "ui/QtDialogs.h"
+#include "ui/UPomp.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -225,6 +226,53 @@ TEST_F(SubEditorsTest, HelpOpenedFromAModalEditorTakesClicksAndKeysWhileTheEdito
       help->close();
     }
   }
+}
+
+TEST_F(SubEditorsTest, F4AndAltDownOpenTheSubEditorOfTheCellAndEscapeClosesIt) {
+  OneRow();
+  struct KeyCase {
+    int col;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool fromEditor;  // pressed while the cell is being edited
+    std::function<QWidget*()> dialog;
+  };
+  const std::vector<KeyCase> cases = {
+      {Grid::SegmentDemand, Qt::Key_F4, Qt::NoModifier, false, [&] { return Demand(1); }},
+      {Grid::NodeDemand, Qt::Key_Down, Qt::AltModifier, true, [&] { return Demand(1); }},
+      {Grid::LocalLosses, Qt::Key_Down, Qt::AltModifier, false, [&] { return Opory(); }},
+      {Grid::Pump, Qt::Key_F4, Qt::NoModifier, true,
+       [&] { return static_cast<QWidget*>(window().PumpForm(1)); }},
+  };
+  TableView* grid = window().GridView();
+  for (const KeyCase& c : cases) {
+    QWidget* dialog = c.dialog();
+    WhileModal(
+        dialog,
+        [&] {
+          window().activateWindow();
+          ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+          ClickCell(grid, 1, c.col);
+          QWidget* target = grid;
+          if (c.fromEditor) {
+            grid->edit(grid->model()->index(0, c.col));
+            target = grid->viewport()->findChild<QLineEdit*>();
+            ASSERT_NE(target, nullptr);
+          }
+          QTest::keyClick(target, c.key, c.modifiers);
+          QTest::qWait(20);
+        },
+        [&] {
+          QTest::keyClick(dialog, Qt::Key_Escape);
+          QTest::qWait(10);
+        });
+    EXPECT_FALSE(dialog->isVisible()) << c.col;
+  }
+  // Elsewhere the keys do what they do in a table.
+  ClickCell(grid, 1, Grid::Length);
+  QTest::keyClick(grid, Qt::Key_F4);
+  QTest::qWait(20);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(SubEditorsTest, ThreeBentElbowRowsGiveThreePieces) {
