@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/Records.h"
+#include "model/Tables.h"
 
 #include <array>
 #include <cstdint>
@@ -16,9 +17,10 @@ namespace telva {
 
 inline constexpr int kNone = -1;
 // Numbers of root segments: a source, and a provisional root (a start node reached from no
-// source yet).
-inline constexpr std::int32_t kSourceRootNumber = 11111;
-inline constexpr std::int32_t kProvisionalRootNumber = 10000;
+// source yet); both above every segment number of the table (kMaxSegmentNumber).
+inline constexpr std::int32_t kSourceRootNumber = 111111;
+inline constexpr std::int32_t kProvisionalRootNumber = 100000;
+static_assert(kProvisionalRootNumber > kMaxSegmentNumber && kSourceRootNumber > kMaxSegmentNumber);
 // Summation states of NetSegment::Flow and NetNode::Inflow.
 inline constexpr double kNotSummed = 99999.0;
 inline constexpr double kBeingSummed = 100999.0;

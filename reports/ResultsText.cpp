@@ -37,10 +37,21 @@ void AppendTree(std::vector<std::string>& lines, const std::vector<TPrzylacze>& 
 
 std::string Line39() { return std::string(39, '-'); }
 
+std::size_t NumberWidth(const NetworkStructure& net) {
+  std::int32_t largest = 0;
+  for (const NetSegment& seg : net.segments) {
+    if (!seg.IsRoot()) largest = std::max(largest, seg.Number);
+  }
+  return std::max<std::size_t>(4, IntText(largest).size());
+}
+
 class ReportBuilder {
 public:
   ReportBuilder(const Document& doc, const ResultsTextOptions& options)
-      : m_doc(doc), m_settings(doc.settings), m_options(options) {}
+      : m_doc(doc),
+        m_settings(doc.settings),
+        m_options(options),
+        m_numberWidth(NumberWidth(doc.network)) {}
 
   std::vector<std::string> Build();
 
@@ -60,6 +71,8 @@ private:
   const Document& m_doc;
   const NetworkSettings& m_settings;
   const ResultsTextOptions& m_options;
+  // The column of segment numbers: 4 characters, as many as the largest number needs beyond.
+  std::size_t m_numberWidth;
   std::vector<std::string> m_lines;
 };
 
@@ -136,11 +149,11 @@ void ReportBuilder::Messages() {
 
 void ReportBuilder::Sources() {
   m_lines.push_back("D A N E  dla węzłów początkowych \"Pocz\"");
-  m_lines.push_back(Right("Odc", 4) + Right("Pocz", 5) + Right("Rzędna_lustra", 14) +
+  m_lines.push_back(Right("Odc", m_numberWidth) + Right("Pocz", 5) + Right("Rzędna_lustra", 14) +
                     Right("Rzędna_terenu", 14) + Right("X", 8) + Right("Y", 8));
   for (const ReportSourceRow& source : ReportSources(m_doc)) {
     const NetNode& node = *source.node;
-    m_lines.push_back(Right(source.number, 4) + Right(node.Name, 5) +
+    m_lines.push_back(Right(source.number, m_numberWidth) + Right(node.Name, 5) +
                       FormatField(node.SourceLevel, 11, 1) + FormatField(node.Terrain, 14, 1) +
                       FormatIntField(node.X, 11) + FormatIntField(node.Y, 8));
   }
@@ -151,7 +164,7 @@ void ReportBuilder::Sources() {
 
 void ReportBuilder::TableHeading() {
   m_lines.push_back(std::string(130, '-'));
-  m_lines.push_back(Right("Odc", 4) + Right("Pocz", m_options.names ? 20 : 5) + " -" +
+  m_lines.push_back(Right("Odc", m_numberWidth) + Right("Pocz", m_options.names ? 20 : 5) + " -" +
                     Right("Konc", 4) + Right("Dn", 5) + Right("Dw", 7) + Right("L[m]", 8) +
                     Right("Suma Z", 7) + Right("Chrop", 6) + Right("Ro", 8) + Right("Rw", 8) +
                     Right("T", 7) + Right("X", 6) + Right("Y", 6) + Right("G", 8) + Right("v", 7) +
@@ -186,7 +199,7 @@ void ReportBuilder::SegmentRow(const ReportSegmentRow& r) {
   const auto field = [&line](double value, int width, int decimals) {
     line += FormatField(value, width, decimals);
   };
-  line += FormatIntField(seg.Number, 4);
+  line += FormatIntField(seg.Number, static_cast<int>(m_numberWidth));
   if (m_options.names) line += Right(r.name, 20);
   line += Right(r.start->Name, 5);
   line += " -";

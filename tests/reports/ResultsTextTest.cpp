@@ -351,3 +351,38 @@ TEST(ResultsText, DateHasTwoDigitDayAndMonth) {
 
 }  // namespace
 }  // namespace telva
+
+namespace telva {
+namespace {
+
+// Numbers of five digits widen the column of numbers by one for every row and its heading,
+// so that no number runs into the start node.
+TEST(ResultsText, FiveDigitNumbersWidenTheirColumn) {
+  Document doc = Chain(3);
+  doc.grid.SetText(1, Grid::Number, "7");
+  doc.grid.SetText(3, Grid::Number, "99999");
+  Analyse(doc);
+  FinishVariant(doc, 1);
+  ResultsTextOptions options;
+  options.date = kDate;
+  const std::vector<std::string> lines = ResultsTextLines(doc, options);
+  const auto heading = std::find(lines.begin(), lines.end(), std::string(130, '-'));
+  ASSERT_NE(heading, lines.end());
+  EXPECT_EQ((heading + 1)->substr(0, 10), "  Odc Pocz");
+  const std::vector<std::string> rows(heading + 2, heading + 5);
+  const char* numbers[] = {"    7", "    2", "99999"};
+  const char* starts[] = {"    Z", "   N1", "   N2"};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].substr(0, 5), numbers[i]) << rows[i];
+    EXPECT_EQ(rows[i].substr(5, 5), starts[i]) << rows[i];
+    EXPECT_EQ(rows[i].substr(10, 2), " -") << rows[i];
+  }
+  const auto sources =
+      std::find(lines.begin(), lines.end(), "D A N E  dla węzłów początkowych \"Pocz\"");
+  ASSERT_NE(sources, lines.end());
+  EXPECT_EQ((sources + 1)->substr(0, 10), "  Odc Pocz");
+  EXPECT_EQ((sources + 2)->substr(0, 10), "    7    Z");
+}
+
+}  // namespace
+}  // namespace telva
