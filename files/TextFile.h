@@ -47,25 +47,38 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
 // ReadTextFile split into lines (see SplitLines); `lines` is empty on failure.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
 
+// Every write of an output file goes where the path points:
+// - a regular file (or a new one) is replaced atomically: the bytes go to a new temporary file
+//   beside it, which is flushed to disk and renamed over it; the file is either fully replaced
+//   or left as it was, keeps its permission bits, and no temporary file stays behind;
+// - a symbolic link is followed, and its target (a new file for a dangling link) is replaced
+//   so, with the temporary file beside the target; the link stays;
+// - a FIFO, a device, or an open file of this process named by /dev/stdout, /dev/fd/N or
+//   /proc/self/fd/N, is written straight into (the open file at its own offset);
+// - a read-only regular file is refused, as a folder one may not write into is.
+// On failure the functions return false with a Polish message in `error`.
+
 // Writes UTF-8 lines as Windows-1250, each followed by CR LF. Lines must not contain line ends.
-// The text goes to a new temporary file beside the target, which is flushed to disk and then
-// renamed over the target: the target is either fully replaced or left as it was, and no
-// temporary file stays behind. A replaced target keeps its permission bits. A character
-// Windows-1250 cannot hold fails the write before anything touches the disk. On failure
-// returns false with a Polish message in `error`.
+// A character Windows-1250 cannot hold fails the write before anything touches the disk.
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines,
                     std::string& error);
 
-// Writes the bytes to the file atomically: a temporary file beside it, flushed, renamed over
-// it; a replaced file keeps its permission bits. On failure the old file stays as it was and
-// `error` holds a Polish message. The temporary file is unnamed (O_TMPFILE) until just before
-// the rename, so that no process end leaves it behind; SIGINT, SIGTERM and SIGHUP wait while
-// it has a name. Where the file system has no unnamed files, WriteFileThroughNamedTemp.
+// Writes the bytes to the file. A regular file is replaced through a temporary file that is
+// unnamed (O_TMPFILE) until just before the rename, so that no process end leaves it behind;
+// SIGINT, SIGTERM and SIGHUP wait while it has a name. Where the file system has no unnamed
+// files, as WriteFileThroughNamedTemp.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
 
 // The same through a temporary file named from its creation, with the three signals held
 // back from its creation to its rename or removal.
 bool WriteFileThroughNamedTemp(const std::string& path, std::string_view bytes, std::string& error);
+
+// The file a write to `path` would replace, as a text that every name of that file gives
+// (through links, "." and "..", another spelling); empty when the write would go into a
+// stream (FIFO, device, open file) or cannot be made.
+std::string ReplacedFileIdentity(const std::string& path);
+// The same text for an existing regular file to be read; empty for anything else.
+std::string InputFileIdentity(const std::string& path);
 
 // Polish description of a system error (errno), as the file messages give it after the colon.
 std::string SystemErrorReason(int err);

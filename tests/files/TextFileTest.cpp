@@ -486,5 +486,128 @@ TEST_F(TextFileTest, FailedReplaceRemovesTemporaryFile) {
   EXPECT_TRUE(fs::is_empty(path));
 }
 
+TEST_F(TextFileTest, SymbolicLinksHaveTheirTargetReplaced) {
+  fs::create_directory(dir / "dane");
+  const std::string target = PathOf("dane/siec.txt");
+  WriteBytes(target, "stara\r\n");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  // A relative link, a link to that link, and a link to a file not there yet.
+  fs::create_symlink("dane/siec.txt", dir / "link.txt");
+  fs::create_symlink("link.txt", dir / "link2.txt");
+  fs::create_symlink("dane/nowy.txt", dir / "wiszacy.txt");
+  std::string error;
+  ASSERT_TRUE(WriteTextLines(PathOf("link2.txt"), {"nowa"}, error)) << error;
+  EXPECT_EQ(ReadBytes(target), "nowa\r\n");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(WriteFileAtomically(PathOf("wiszacy.txt"), "dowiązany", error)) << error;
+  EXPECT_EQ(ReadBytes(PathOf("dane/nowy.txt")), "dowiązany");
+  for (const char* link : {"link.txt", "link2.txt", "wiszacy.txt"})
+    EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"dane", "link.txt", "link2.txt", "wiszacy.txt"}));
+  std::vector<std::string> inFolder;
+  for (const auto& entry : fs::directory_iterator(dir / "dane"))
+    inFolder.push_back(entry.path().filename().string());
+  std::sort(inFolder.begin(), inFolder.end());
+  EXPECT_EQ(inFolder, (std::vector<std::string>{"nowy.txt", "siec.txt"}));
+  // A loop of links is refused.
+  fs::create_symlink("petla2", dir / "petla1");
+  fs::create_symlink("petla1", dir / "petla2");
+  EXPECT_FALSE(WriteFileAtomically(PathOf("petla1"), "x", error));
+  EXPECT_EQ(error, "Nie można zapisać pliku „" + PathOf("petla1") +
+                       "”: zbyt wiele dowiązań symbolicznych.");
+  EXPECT_TRUE(fs::is_symlink(dir / "petla1"));
+}
+
+TEST_F(TextFileTest, FifosAndDevicesAreWrittenStraightInto) {
+  const std::string fifo = PathOf("wyniki.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& write : {WriteFileAtomically, WriteFileThroughNamedTemp}) {
+    const std::string bytes(200000, 'q');  // more than a pipe holds
+    auto reading = std::async(std::launch::async, [&] {
+      std::string received;
+      const int fd = ::open(fifo.c_str(), O_RDONLY);
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(n));
+      ::close(fd);
+      return received;
+    });
+    std::string error;
+    EXPECT_TRUE(write(fifo, bytes, error)) << error;
+    EXPECT_EQ(reading.get(), bytes);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"wyniki.fifo"});
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+  // Devices, also through a link.
+  fs::create_symlink("/dev/null", dir / "nigdzie");
+  std::string error;
+  EXPECT_TRUE(WriteTextLines(PathOf("nigdzie"), {"a"}, error)) << error;
+  EXPECT_TRUE(WriteTextLines("/dev/null", {"a"}, error)) << error;
+  EXPECT_FALSE(WriteTextLines("/dev/full", {"a"}, error));
+  EXPECT_EQ(error, "Nie można zapisać pliku „/dev/full”: brak miejsca na dysku.");
+  for (const char* device : {"/dev/null", "/dev/full"})
+    EXPECT_TRUE(fs::is_character_file(device)) << device;
+}
+
+TEST_F(TextFileTest, AnOpenFileOfTheProcessIsWrittenAtItsOffset) {
+  // As /dev/stdout redirected to a file: what the stream wrote before stays, the file is
+  // the same file afterwards.
+  const std::string path = PathOf("wyjscie.txt");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "przed\n", 6), 6);
+  struct stat before {};
+  ASSERT_EQ(::fstat(fd, &before), 0);
+  std::string error;
+  EXPECT_TRUE(WriteTextLines("/proc/self/fd/" + std::to_string(fd), {"pierwszy"}, error)) << error;
+  EXPECT_TRUE(WriteFileAtomically("/dev/fd/" + std::to_string(fd), "drugi\n", error)) << error;
+  ASSERT_EQ(::write(fd, "po\n", 3), 3);
+  ::close(fd);
+  EXPECT_EQ(ReadBytes(path), "przed\npierwszy\r\ndrugi\npo\n");
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"wyjscie.txt"});
+}
+
+TEST_F(TextFileTest, ReadOnlyFileIsRefused) {
+  const std::string path = PathOf("chroniony.txt");
+  WriteBytes(path, "stara\r\n");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+  fs::create_symlink("chroniony.txt", dir / "link.txt");
+  for (const std::string& name : {path, PathOf("link.txt")}) {
+    for (const auto& write : {WriteFileAtomically, WriteFileThroughNamedTemp}) {
+      std::string error;
+      EXPECT_FALSE(write(name, "nowa", error));
+      EXPECT_EQ(error, "Nie można zapisać pliku „" + name + "”: plik jest tylko do odczytu.");
+    }
+  }
+  EXPECT_EQ(ReadBytes(path), "stara\r\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"chroniony.txt", "link.txt"}));
+}
+
+TEST_F(TextFileTest, EveryNameOfAFileGivesOneIdentity) {
+  fs::create_directory(dir / "pod");
+  const std::string file = PathOf("a.txt");
+  WriteBytes(file, "a");
+  fs::create_symlink("a.txt", dir / "link.txt");
+  const std::string identity = ReplacedFileIdentity(file);
+  ASSERT_FALSE(identity.empty());
+  for (const std::string& name : {PathOf("./a.txt"), PathOf("pod/../a.txt"), PathOf("link.txt")})
+    EXPECT_EQ(ReplacedFileIdentity(name), identity) << name;
+  EXPECT_EQ(InputFileIdentity(PathOf("link.txt")), identity);
+  EXPECT_NE(ReplacedFileIdentity(PathOf("b.txt")), identity);
+  // A file not there yet, and a dangling link to it.
+  fs::create_symlink("pod/nowy.txt", dir / "wiszacy.txt");
+  const std::string future = ReplacedFileIdentity(PathOf("pod/nowy.txt"));
+  EXPECT_EQ(ReplacedFileIdentity(PathOf("./pod//nowy.txt")), future);
+  EXPECT_EQ(ReplacedFileIdentity(PathOf("wiszacy.txt")), future);
+  EXPECT_NE(future, ReplacedFileIdentity(PathOf("pod/inny.txt")));
+  // Streams are not replaced; an input must be an existing regular file.
+  EXPECT_EQ(ReplacedFileIdentity("/dev/null"), "");
+  EXPECT_EQ(InputFileIdentity(PathOf("brak.txt")), "");
+  EXPECT_EQ(InputFileIdentity(PathOf("pod")), "");
+}
+
 }  // namespace
 }  // namespace telva
