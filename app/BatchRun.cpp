@@ -66,7 +66,7 @@ bool NeedsValue(const std::string& option) {
          option == "--print-schematic" || option == "--distribution" || option == "--print-piezo" ||
          option == "--routes-per-page" || option == "--print-results" || option == "--print-data" ||
          option == "--print-pipes" || option == "--inp" || option == "--from-inp" ||
-         option == "--save-pipes";
+         option == "--from-grx" || option == "--save-pipes";
 }
 
 // A stream the run wrote to: false when a write failed (then or at the final flush).
@@ -113,7 +113,11 @@ std::string BatchUsage() {
          "  --inp PLIK           zapisz obliczoną sieć jako plik EPANET (.inp)\n"
          "  --from-inp PLIK      wczytaj sieć z pliku EPANET (.inp) jako nowe dane (przed\n"
          "                       plikami PLIK...; wtedy pliki są nieobowiązkowe)\n"
-         "  --save-pipes PLIK    zapisz katalog rur (wczytany lub zbudowany z pliku .inp)\n"
+         "  --from-grx PLIK      wczytaj sieć z pliku GRADEX (.grx) jako nowe dane, jak polecenie\n"
+         "                       \"Nowe dane z GRADEX\", po plikach PLIK... (z pliku .tlv zostają\n"
+         "                       źródła i ustawienia); wtedy pliki są nieobowiązkowe\n"
+         "  --save-pipes PLIK    zapisz katalog rur (wczytany lub zbudowany z pliku .inp\n"
+         "                       albo z pliku .grx)\n"
          "  --print-schematic PLIK\n"
          "                       zapisz wydruk schematu sieci jako plik PDF (A4, poziomo)\n"
          "  --distribution pressures|velocities|flows\n"
@@ -175,6 +179,8 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
         o.inp = value;
       } else if (a == "--from-inp") {
         o.fromInp = value;
+      } else if (a == "--from-grx") {
+        o.fromGrx = value;
       } else if (a == "--save-pipes") {
         o.savePipes = value;
       } else if (a == "--print-schematic") {
@@ -237,7 +243,11 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
       o.files.push_back(a);
     }
   }
-  if (!o.help && o.files.empty() && !o.fromInp) {
+  if (o.fromInp && o.fromGrx) {
+    error = "Opcji --from-inp i --from-grx nie można podać razem: obie wczytują nowe dane.";
+    return false;
+  }
+  if (!o.help && o.files.empty() && !o.fromInp && !o.fromGrx) {
     error = "Nie podano pliku danych.";
     return false;
   }
@@ -321,12 +331,16 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
   for (const std::string& ignored : opened.ignored)
     Print(out, "Pominięto plik nieznanego rodzaju: " + ignored);
   if (!opened.failed.empty()) return kExitBadInput;
-  if (!opened.page.has_value() && !options.fromInp) {
+  if (options.fromGrx &&
+      !ImportGradexCommand(doc, *options.fromGrx, GradexMode::NewData, dialogs).success)
+    return kExitBadInput;
+  const bool imported = options.fromInp || options.fromGrx;
+  if (!opened.page.has_value() && !imported) {
     Print(err,
           "Żaden z podanych plików nie jest plikiem danych ani katalogiem (.tlv, .rur, .pmp).");
     return kExitBadInput;
   }
-  if (!opened.caption.has_value() && !options.fromInp) {
+  if (!opened.caption.has_value() && !imported) {
     Print(err, "Nie podano pliku danych sieci (.tlv): nie ma czego obliczać.");
     return kExitBadInput;
   }

@@ -707,5 +707,54 @@ TEST(TelvaCalc, EpanetOptionsKeepTheExitStatuses) {
   EXPECT_EQ(p.status, kExitStopped) << p.output;
 }
 
+TEST(TelvaCalc, GradexFileImportedAsNewDataAfterTheFiles) {
+  TempDir dir;
+  const std::string data = TELVA_TEST_DATA;
+  const std::string tlv = (dir / "z-gradex.tlv").string();
+  const std::string rur = (dir / "z-gradex.rur").string();
+  // The source and settings of the data file, the network and catalogue of the GRADEX file.
+  Process p = RunCalc({data + "/zrodlo-zr.tlv", "--from-grx", data + "/gradex-new.grx", "--save",
+                       tlv, "--save-pipes", rur});
+  ASSERT_EQ(p.status, kExitFinished) << p.output;
+  p = RunCalc({rur, tlv});
+  ASSERT_EQ(p.status, kExitFinished) << p.output;
+  Document saved = NewDocument();
+  SilentDialogs quiet;
+  ASSERT_TRUE(ReadNetworkFile(saved, tlv, true, quiet));
+  EXPECT_EQ(saved.counts.SegmentRowCount, 3);
+  EXPECT_EQ(saved.counts.SourceCount, 1);
+  EXPECT_EQ(saved.grid.Text(3, Grid::EndNode), "Żabia");
+
+  // The menu command's messages; a file that does not import is bad input.
+  p = RunCalc({"--from-grx", data + "/gradex-eleven-fields.grx"});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_EQ(Lines(p.output),
+            (std::vector<std::string>{"Błąd importu z GRADEX.",
+                                      "Podany plik nie zawiera poprawnych danych",
+                                      "Wiersz 3 pliku: mniej niż 12 pól odcinka",
+                                      "Podany plik nie zawiera poprawnych danych"}));
+  const std::string missing = (dir / "brak.grx").string();
+  p = RunCalc({"--from-grx", missing});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output), "Nie znaleziono pliku " + missing)) << p.output;
+  // The merge of two cut names is told, and the run goes on.
+  p = RunCalc({data + "/zrodlo-zr.tlv", "--from-grx", data + "/gradex-dlugie-nazwy.grx"});
+  EXPECT_TRUE(
+      Contains(Lines(p.output),
+               "Nazwy węzłów „Przepompownia_Północ_1” (wiersz 1) i „Przepompownia_Północ_2” "
+               "(wiersz 3) skrócone do 16 znaków dają jeden węzeł „Przepompownia_Pó”."))
+      << p.output;
+  // Without a source the analysis stops.
+  p = RunCalc({"--from-grx", data + "/gradex-new.grx"});
+  EXPECT_EQ(p.status, kExitStopped) << p.output;
+  // Two imports of new data at once are refused.
+  p = RunCalc({"--from-grx", data + "/gradex-new.grx", "--from-inp", "siec.inp"});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output),
+                       "Opcji --from-inp i --from-grx nie można podać razem: obie wczytują nowe "
+                       "dane."))
+      << p.output;
+}
+
 }  // namespace
 }  // namespace telva
