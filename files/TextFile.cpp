@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -680,6 +681,8 @@ private:
 // file, nothing renamed.
 bool WriteIntoStream(const std::string& path, const WriteTarget& target, std::string_view bytes,
                      std::string& error) {
+  // What the process's own streams hold goes first: the stream may be its standard output.
+  std::fflush(nullptr);
   const QuietBrokenPipe quiet;
   if (target.kind == WriteTarget::Kind::Descriptor) {
     if (!WriteAll(target.descriptor, bytes)) {

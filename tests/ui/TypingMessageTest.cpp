@@ -164,5 +164,32 @@ TEST_F(TypingMessageTest, SettingsEditsReportAfterTheKeyAndKeepTheKeyboard) {
   }
 }
 
+// Leaving the water temperature outside the range of the water formulas: one message, the
+// keyboard back in the edit, and leaving it mended is silent.
+TEST_F(TypingMessageTest, WaterTemperatureOutOfRangeIsRefusedWhenLeft) {
+  window().TurnToPage(Page::DataI);
+  auto* temperature = window().findChild<QLineEdit*>("EdT");
+  ASSERT_NE(temperature, nullptr);
+  temperature->setFocus();
+  temperature->selectAll();
+  QTest::keyClicks(temperature, "1000");
+  BoxAnswerer answerer;
+  QTest::keyClick(temperature, Qt::Key_Tab);
+  QTest::qWait(100);
+  EXPECT_EQ(
+      answerer.texts,
+      QStringList{QString::fromUtf8("Temperatura wody musi wynosić od 0 do 100 °C: 1000 °C")});
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  EXPECT_EQ(QApplication::focusWidget(), temperature);
+  temperature->selectAll();
+  QTest::keyClicks(temperature, "20");
+  QTest::keyClick(temperature, Qt::Key_Tab);
+  QTest::qWait(100);
+  EXPECT_EQ(answerer.texts.size(), 1);
+  EXPECT_NE(QApplication::focusWidget(), temperature);
+  EXPECT_EQ(window().findChild<QLineEdit*>("EdGe")->text(), "998.3");
+}
+
 }  // namespace
 }  // namespace telva::test
