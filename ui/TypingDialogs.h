@@ -24,6 +24,7 @@ public:
   // A question needs its answer at once: the waiting messages go first, then it is asked.
   bool AskYesNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
+  bool AskYesNoDefaultNo(const std::string& text) override;
 
   // Shows the waiting messages now, in the order they came.
   void Flush();

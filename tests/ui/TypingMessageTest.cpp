@@ -191,5 +191,25 @@ TEST_F(TypingMessageTest, WaterTemperatureOutOfRangeIsRefusedWhenLeft) {
   EXPECT_EQ(window().findChild<QLineEdit*>("EdGe")->text(), "998.3");
 }
 
+// Enter on the questions asked when the program is closed with unsaved work keeps it.
+TEST_F(TypingMessageTest, EnterOnTheClosingQuestionsKeepsTheData) {
+  Document& doc = window().Doc();
+  doc.flags.DataModified = true;
+  doc.flags.PipeCatalogueModified = true;
+  doc.flags.PumpCatalogueModified = true;
+  doc.rurGrid.SetText(1, RurGrid::Dn, "100");
+  BoxAnswerer answerer;
+  EXPECT_FALSE(window().close());
+  EXPECT_EQ(
+      answerer.texts,
+      (QStringList{
+          QString::fromUtf8("Ostatnia wersja danych nie została zapamiętana! Czy może zniknąć?"),
+          QString::fromUtf8("Katalog rur nie został zapamiętany! Czy może zniknąć?"),
+          QString::fromUtf8("Katalog pomp nie został zapamiętany! Czy może zniknąć?")}));
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_TRUE(doc.flags.DataModified);
+  EXPECT_EQ(doc.rurGrid.Text(1, RurGrid::Dn), "100");
+}
+
 }  // namespace
 }  // namespace telva::test
