@@ -552,6 +552,16 @@ TEST_F(TextFileTest, AnOpenFileOfTheProcessIsWrittenAtItsOffset) {
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(Entries(), std::vector<std::string>{"wyjscie.txt"});
+
+  // A pipe whose reader has gone: a message, and the process goes on.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  const std::string pipeName = "/dev/fd/" + std::to_string(ends[1]);
+  EXPECT_FALSE(WriteFileAtomically(pipeName, "x", error));
+  EXPECT_EQ(error, "Nie można zapisać pliku „" + pipeName +
+                       "”: nikt już nie odczytuje zapisywanych danych.");
+  ::close(ends[1]);
 }
 
 TEST_F(TextFileTest, ReadOnlyFileIsRefused) {
