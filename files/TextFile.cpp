@@ -30,12 +30,13 @@ constexpr const char* kUtf8 = "UTF-8";
 constexpr std::size_t kQuotedChars = 60;  // longest line excerpt quoted in a message
 
 // Characters of the Windows-1250 bytes 0x80..0xFF, as the system's converter gives them; the
-// five bytes the code page leaves undefined read as U+FFFD.
+// five bytes the code page leaves undefined read as the control characters of the same
+// codes (U+0081, ...), as Windows reads them, so that they are written back as they were.
 constexpr char16_t kCp1250Upper[128] = {
-    0x20AC, 0xFFFD, 0x201A, 0xFFFD, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0xFFFD, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,  // 0x88
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0xFFFD, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,  // 0x98
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,  // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,  // 0x98
     0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,  // 0xA0
     0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,  // 0xA8
     0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
@@ -244,6 +245,19 @@ std::string Hex(std::uint32_t value, std::size_t minDigits) {
   return digits;
 }
 
+// The byte an undefined Windows-1250 code was read as (U+0081 for 0x81, ...); 0 for any
+// other character.
+char UndefinedCp1250Byte(char32_t codePoint) {
+  switch (codePoint) {
+    case 0x81:
+    case 0x83:
+    case 0x88:
+    case 0x90:
+    case 0x98: return static_cast<char>(codePoint);
+    default: return 0;
+  }
+}
+
 EncodeResult EncodeCp1250(std::string_view utf8, std::string& bytes, EncodeFailure& failure) {
   bytes.clear();
   IconvHandle cd(kCp1250, kUtf8);
@@ -254,21 +268,32 @@ EncodeResult EncodeCp1250(std::string_view utf8, std::string& bytes, EncodeFailu
   std::size_t inLeft = utf8.size();
   char* out = bytes.data();
   std::size_t outLeft = bytes.size();
-  if (inLeft == 0 || cd.Convert(in, inLeft, out, outLeft)) {
-    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-    return EncodeResult::Ok;
+  for (;;) {
+    if (inLeft == 0 || cd.Convert(in, inLeft, out, outLeft)) {
+      bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+      return EncodeResult::Ok;
+    }
+    const int err = errno;
+    failure.offset = static_cast<std::size_t>(in - utf8.data());
+    char32_t codePoint = 0;
+    const std::size_t length = Utf8SequenceLength(utf8.substr(failure.offset), codePoint);
+    // The converter knows no character for the undefined bytes: they go back as themselves.
+    const char undefined = err == EILSEQ && length > 0 ? UndefinedCp1250Byte(codePoint) : 0;
+    if (undefined != 0 && outLeft > 0) {
+      *out++ = undefined;
+      --outLeft;
+      in += length;
+      inLeft -= length;
+      continue;
+    }
+    bytes.clear();
+    if (err == EILSEQ && length > 0) {
+      failure.length = length;
+      return EncodeResult::Unmappable;
+    }
+    failure.length = 1;
+    return EncodeResult::InvalidUtf8;
   }
-  int err = errno;
-  bytes.clear();
-  failure.offset = static_cast<std::size_t>(in - utf8.data());
-  char32_t codePoint = 0;
-  std::size_t length = Utf8SequenceLength(utf8.substr(failure.offset), codePoint);
-  if (err == EILSEQ && length > 0) {
-    failure.length = length;
-    return EncodeResult::Unmappable;
-  }
-  failure.length = 1;
-  return EncodeResult::InvalidUtf8;
 }
 
 std::string Quoted(std::string_view text) { return "„" + std::string(text) + "”"; }

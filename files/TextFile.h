@@ -1,7 +1,8 @@
 // Text files of the program: Windows-1250 on disk, UTF-8 in memory, one string per line.
 //
 // Reading never fails on content: the five bytes Windows-1250 leaves undefined (0x81, 0x83,
-// 0x88, 0x90, 0x98) each become U+FFFD "�", and everything after them is read normally.
+// 0x88, 0x90, 0x98) each become the control character of the same code (U+0081, ...), as
+// Windows reads them, and are written back as the same bytes.
 // Line ends on reading are LF or CR LF; a CR not followed by LF is ordinary text and stays in
 // the line. Writing always ends every line with CR LF and replaces the target atomically.
 // Error messages are Polish and meant for the user; paths appear in them as given.
@@ -14,14 +15,16 @@
 
 namespace telva {
 
-// Windows-1250 bytes to UTF-8. Undefined bytes become U+FFFD; every other byte has its
-// character, so the conversion cannot fail.
+// Windows-1250 bytes to UTF-8. Undefined bytes become U+0081, U+0083, U+0088, U+0090 and
+// U+0098; every other byte has its character, so the conversion cannot fail.
 std::string Cp1250ToUtf8(std::string_view bytes);
 // The same in place, in one buffer: the text grows by the exact number of bytes the UTF-8
 // form needs (a text of ASCII bytes alone is left as it is).
 void Cp1250ToUtf8InPlace(std::string& text);
 
-// UTF-8 to Windows-1250 bytes. On failure returns false, bytes is empty and badChar tells why:
+// UTF-8 to Windows-1250 bytes; the five control characters above give back their bytes, so
+// that every text read from a file can be written. On failure returns false, bytes is empty and
+// badChar tells why:
 // - the first character Windows-1250 cannot hold, as UTF-8 (e.g. "ё");
 // - "bajt 0xHH" for the first byte that is not valid UTF-8 (HH its hex code);
 // - empty when the system offers no Windows-1250 converter.

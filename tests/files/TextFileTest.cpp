@@ -70,10 +70,9 @@ TEST(Cp1250, PolishLettersAndSymbolsHaveTheirCodes) {
   }
 }
 
-TEST(Cp1250, EveryDefinedByteRoundTrips) {
+TEST(Cp1250, EveryByteRoundTrips) {
   std::string all;
   for (unsigned value = 0; value <= 0xFF; ++value) {
-    if (IsUndefinedCp1250(value)) continue;
     const std::string byte(1, static_cast<char>(value));
     all += byte;
     const std::string utf8 = Cp1250ToUtf8(byte);
@@ -91,7 +90,8 @@ TEST(Cp1250, EveryDefinedByteRoundTrips) {
 }
 
 // The system's converter, as the reader used it before it had a table of its own: each byte
-// alone, an undefined byte (EILSEQ) giving U+FFFD.
+// alone, an undefined byte (EILSEQ) giving U+FFFD, which the reader reads as the control
+// character of the byte's code instead.
 std::string SystemConversion(unsigned value) {
   const iconv_t cd = ::iconv_open("UTF-8", "WINDOWS-1250");
   if (cd == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) return "no converter";
@@ -108,22 +108,30 @@ std::string SystemConversion(unsigned value) {
   return std::string(out, outPtr);
 }
 
+// What the reader gives for a byte: the system's character, or for an undefined byte the
+// control character of its code.
+std::string ReaderConversion(unsigned value) {
+  const std::string system = SystemConversion(value);
+  if (system != kReplacement) return system;
+  return {static_cast<char>(0xC2), static_cast<char>(value)};
+}
+
 TEST(Cp1250, EveryByteConvertsAsTheSystemConverterDoes) {
   std::string all;
   std::string expected;
   for (unsigned value = 0; value <= 0xFF; ++value) {
     const std::string byte(1, static_cast<char>(value));
     const std::string system = SystemConversion(value);
-    EXPECT_EQ(Cp1250ToUtf8(byte), system) << "byte " << value;
+    EXPECT_EQ(Cp1250ToUtf8(byte), ReaderConversion(value)) << "byte " << value;
     EXPECT_EQ(system == kReplacement, IsUndefinedCp1250(value)) << "byte " << value;
     all += byte;
-    expected += system;
+    expected += ReaderConversion(value);
   }
   // Whole texts: every byte in order, and backwards, in a fresh buffer and in place in a
   // buffer with room to spare.
   std::string reversed(all.rbegin(), all.rend());
   std::string expectedReversed;
-  for (char c : reversed) expectedReversed += SystemConversion(static_cast<unsigned char>(c));
+  for (char c : reversed) expectedReversed += ReaderConversion(static_cast<unsigned char>(c));
   EXPECT_EQ(Cp1250ToUtf8(all), expected);
   EXPECT_EQ(Cp1250ToUtf8(reversed), expectedReversed);
   std::string inPlace = all;
@@ -136,16 +144,19 @@ TEST(Cp1250, EveryByteConvertsAsTheSystemConverterDoes) {
   EXPECT_EQ(Cp1250ToUtf8(""), "");
 }
 
-TEST(Cp1250, UndefinedBytesBecomeReplacementCharacterAndNothingIsLost) {
-  const std::string utf8 = Cp1250ToUtf8(
+TEST(Cp1250, UndefinedBytesAreWrittenBackAsTheSameBytes) {
+  const std::string file =
       "A\x81"
       "B\x83\x88"
-      "C\x90\xB3\x98");
-  EXPECT_EQ(utf8, "A" + kReplacement + "B" + kReplacement + kReplacement + "C" + kReplacement +
-                      "ł" + kReplacement);
+      "C\x90\xB3\x98";
+  const std::string utf8 = Cp1250ToUtf8(file);
+  EXPECT_EQ(utf8, "A\u0081B\u0083\u0088C\u0090ł\u0098");
   std::string bytes;
   std::string badChar;
-  EXPECT_FALSE(Utf8ToCp1250(utf8, bytes, badChar));
+  ASSERT_TRUE(Utf8ToCp1250(utf8, bytes, badChar)) << badChar;
+  EXPECT_EQ(bytes, file);
+  // The replacement character itself has no byte.
+  EXPECT_FALSE(Utf8ToCp1250("A" + kReplacement, bytes, badChar));
   EXPECT_EQ(badChar, kReplacement);
 }
 
