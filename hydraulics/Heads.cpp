@@ -59,13 +59,13 @@ std::string FlowResultText(double flow) {
   return text;
 }
 
-std::vector<char> SourcelessSegments(const NetworkStructure& net) {
-  std::vector<char> sourceless(net.segments.size(), 0);
+std::vector<bool> SourcelessSegments(const NetworkStructure& net) {
+  std::vector<bool> sourceless(net.segments.size(), false);
   for (int root : net.roots) {
     if (net.segments[At(root)].Number != kProvisionalRootNumber) continue;
-    sourceless[At(root)] = 1;
+    sourceless[At(root)] = true;
     net.ForEachSegmentBelow(net.segments[At(root)].EndNode,
-                            [&](int s, int) { sourceless[At(s)] = 1; });
+                            [&](int s, int) { sourceless[At(s)] = true; });
   }
   return sourceless;
 }
@@ -138,12 +138,12 @@ void WriteResults(CalcContext& calc) {
   };
   std::vector<Written> order;
   order.reserve(net.segments.size());
-  const std::vector<char> sourceless = SourcelessSegments(net);
+  const std::vector<bool> sourceless = SourcelessSegments(net);
   std::size_t withoutSource = 0;
   for (int root : net.roots) {
     net.ForEachSegmentBelow(net.segments[At(root)].EndNode, [&](int s, int startNode) {
       order.push_back({s, startNode});
-      if (sourceless[At(s)] != 0) ++withoutSource;
+      if (sourceless[At(s)]) ++withoutSource;
     });
   }
   // What each segment's row gets is its own, written in parts straight into the rows (each
@@ -178,7 +178,7 @@ void WriteResults(CalcContext& calc) {
         written[count++] = {col, texts.size()};
       };
       CellDiameter(grid.TextView(row, Grid::Diameter), name, seg.Vmax);
-      if (sourceless[At(order[i].segment)] != 0) {
+      if (sourceless[At(order[i].segment)]) {
         // Without a source its heads mean nothing: every result column stays empty.
         for (int col = Grid::Flow; col <= Grid::NumberRepeated; ++col) add(col);
         std::array<ColumnText, 10> empty;
@@ -254,7 +254,8 @@ void WriteResults(CalcContext& calc) {
   const auto pressureOf = [&net](int node) {
     return net.nodes[At(node)].SourceLevel - net.nodes[At(node)].Terrain;
   };
-  const auto pressureText = [](double pressure) { return FormatFixed(pressure, 8, 2) + " m H2O"; };
+  const std::string unit = std::string(" ") + ColumnUnitName(settings);
+  const auto pressureText = [&unit](double pressure) { return FormatFixed(pressure, 8, 2) + unit; };
   std::fill(negativeSeen.begin(), negativeSeen.end(), 0);
   bool summaryWritten = false;
   for (std::size_t i = 0; i < order.size(); ++i) {

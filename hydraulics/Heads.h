@@ -22,7 +22,7 @@ void WriteResults(CalcContext& calc);
 
 // By segment index: whether the segment lies in the tree of a provisional root, a part of
 // the network that no source feeds (its results are left empty).
-std::vector<char> SourcelessSegments(const NetworkStructure& net);
+std::vector<bool> SourcelessSegments(const NetworkStructure& net);
 
 // The line of a selected diameter that ended beyond its limit by more than 10 %, or empty:
 // by unit loss when the selection went by it, 0.8·UnitLoss (what the selection keeps below the

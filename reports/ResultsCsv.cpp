@@ -38,7 +38,7 @@ struct CsvRows {
   std::vector<int> rows;
   std::vector<int> segmentOfRow;
   std::vector<int> startOf;
-  std::vector<char> sourceless;  // by segment (SourcelessSegments)
+  std::vector<bool> sourceless;  // by segment (SourcelessSegments)
 };
 
 CsvRows RowsOf(const Document& doc) {
@@ -79,7 +79,7 @@ void AppendLine(std::string& line, const Document& doc, const CsvRows& csv, int 
   line += ',';
   AppendCsvName(line, CellNameView(doc.grid.TextView(r, Grid::EndNode)));
   line += ',';
-  if (csv.sourceless[static_cast<std::size_t>(s)] != 0) {
+  if (csv.sourceless[static_cast<std::size_t>(s)]) {
     // Without a source: the data as the table holds them, every result field empty.
     std::string name;
     double vmax = 1.0;
