@@ -59,6 +59,23 @@ struct NetworkSettings {
   NetworkSettings();
 };
 
+// Density [kg/m3] of the column in which heads, pressures and losses are calculated. Water:
+// 1000, so that a metre of the column is 1 m H2O = 9806.65 Pa (the few hundredths of a per
+// cent by which real water is lighter are neglected). Another liquid: its own density, so that
+// its column is what its levels, terrain, pump heads and pressures above terrain are measured
+// in.
+inline double ColumnDensity(const NetworkSettings& settings) {
+  return settings.Fluid == FluidKind::OtherLiquid ? settings.Density : 1000.0;
+}
+// Whether the column is not water's: pressures are then in metres of the liquid's column.
+inline bool LiquidColumn(const NetworkSettings& settings) {
+  return ColumnDensity(settings) != 1000.0;
+}
+// The unit of a pressure in the column: "m H2O", or "m sł. cieczy" for another liquid.
+inline const char* ColumnUnitName(const NetworkSettings& settings) {
+  return LiquidColumn(settings) ? "m sł. cieczy" : "m H2O";
+}
+
 // Stores the unit and recomputes FlowFactor.
 void SetFlowUnit(NetworkSettings& settings, int unit);
 // Recomputes FlowFactor from FlowUnit and Density.
