@@ -57,6 +57,7 @@ struct NetworkSettings {
   bool SizingCriterion = true;
 
   NetworkSettings();
+  bool operator==(const NetworkSettings&) const = default;
 };
 
 // Stores the unit and recomputes FlowFactor.
