@@ -388,10 +388,10 @@ StepPlace PlaceOf(const std::vector<Change>& changes, bool forwards) {
         const int rows = forwards ? g.rowsAfter : g.rowsBefore;
         place.page = info.page;
         place.row = std::clamp(forwards ? s.atAfter : s.atBefore, 1, std::max(1, rows - 1));
-        place.col =
-            std::max(1, !s.before.empty() && !s.after.empty()
-                            ? FirstDifference(s.before.front(), s.after.front(), info.firstCol)
-                            : 1);
+        place.col = !s.before.empty() && !s.after.empty()
+                        ? FirstDifference(s.before.front(), s.after.front(), info.firstCol)
+                        : info.firstCol;
+        place.col = std::max(place.col, info.firstCol);
         return place;
       }
     }

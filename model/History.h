@@ -18,7 +18,7 @@ struct Document;
 enum class Page;
 
 // Where an undone or redone step changed the document: the page that shows it and, for a
-// table, the grid cell to make current (0: none).
+// table, the grid cell to make current (row 0: none).
 struct StepPlace {
   std::optional<Page> page;
   int row = 0;
