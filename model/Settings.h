@@ -57,6 +57,7 @@ struct NetworkSettings {
   bool SizingCriterion = true;
 
   NetworkSettings();
+  bool operator==(const NetworkSettings&) const = default;
 };
 
 // Density [kg/m3] of the column in which heads, pressures and losses are calculated. Water:
