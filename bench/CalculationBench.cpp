@@ -3,6 +3,7 @@
 #include "hydraulics/CalculationRun.h"
 #include "hydraulics/LoopSolver.h"
 #include "model/CalculationPage.h"
+#include "model/NumberText.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -58,6 +59,53 @@ BENCHMARK(BM_CalculationRun)
     ->Arg(45)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// n parallel pipes between two nodes, fed by one pipe: the analysis and the run, each
+// linear in the degree of the two nodes.
+Document ParallelPipes(int n) {
+  Document doc = NewDocument();
+  doc.zrodlaGrid.SetText(1, 1, "Z");
+  doc.zrodlaGrid.SetText(1, 2, "150");
+  doc.zrodlaGrid.SetText(1, 3, "100");
+  doc.grid.SetRowCount(n + 2);
+  for (int r = 1; r <= n + 1; ++r) {
+    const bool feed = r == 1;
+    const std::string cells[] = {IntText(r),
+                                 "",
+                                 feed ? "Z" : "A",
+                                 feed ? "A" : "B",
+                                 feed ? "400" : "110",
+                                 "100",
+                                 "0",
+                                 feed ? "0" : "0.01",
+                                 "100",
+                                 "0",
+                                 "0",
+                                 "0.1",
+                                 "0 szt",
+                                 "-"};
+    for (int c = 1; c <= 14; ++c) doc.grid.SetText(r, c, cells[c - 1]);
+  }
+  return doc;
+}
+
+void BM_ParallelPipes(benchmark::State& state) {
+  const Document base = ParallelPipes(static_cast<int>(state.range(0)));
+  RunSummary summary;
+  for (auto _ : state) {
+    Document doc = base;
+    SilentDialogs dialogs;
+    RunControls controls;
+    const auto start = std::chrono::steady_clock::now();
+    EnterCalculationPage(doc, dialogs);
+    summary = RunCalculation(doc, 1, dialogs, controls);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["passes"] = summary.state.PassNumber;
+  state.counters["finished"] = summary.finished ? 1 : 0;
+}
+BENCHMARK(BM_ParallelPipes)->Arg(1000)->Arg(9998)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One Newton step's linear solve as the run does it (node preconditioner or double loop
 // factor, refined with the exact product; a new factor each time or the one of the step
