@@ -164,7 +164,7 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   for (TypingDialogs* typing :
        {&m_networkPage->Model()->TypingMessages(), &m_dataPage->Model()->TypingMessages(),
         &m_pipePage->Model()->TypingMessages(), &m_dataPage->TypingMessages(),
-        &m_calculationPage->TypingMessages()}) {
+        &m_calculationPage->TypingMessages(), &m_routePage->TypingMessages()}) {
     typing->showBeside = notice;
   }
 
