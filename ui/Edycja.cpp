@@ -65,7 +65,7 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_dataPage = new pages::DataPage(m_doc, m_dialogs, *this);
   m_networkPage = new pages::NetworkTablePage(m_doc, m_dialogs, *this);
   m_routePage = new pages::RoutePage(m_doc, m_dialogs);
-  m_calculationPage = new pages::CalculationPage(m_doc, m_dialogs, *this);
+  m_calculationPage = new pages::CalculationPage(m_doc, m_validation, *this);
   connect(m_titlePage, &pages::TitlePage::GuideToggled, this, &TEd::GuideToggled);
   connect(m_titlePage, &pages::TitlePage::QuitClicked, this, &QWidget::close);
   connect(m_calculationPage, &pages::CalculationPage::QuitClicked, this, &QWidget::close);
@@ -167,6 +167,10 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
         &m_calculationPage->TypingMessages(), &m_routePage->TypingMessages()}) {
     typing->showBeside = notice;
   }
+
+  // A fault told once is told again after its table changed.
+  for (GridModel* model : {m_networkPage->Model(), m_dataPage->Model(), m_pipePage->Model()})
+    connect(model, &GridModel::CellEdited, this, [this] { m_validation.Forget(); });
 
   RefreshSettings(ApplySettings(m_doc.settings));
   SetTableMenusVisible(false, false);
@@ -291,7 +295,9 @@ void TEd::SetTableMenusVisible(bool edit, bool toolsAndSearch) {
 void TEd::TableLeft(TableView* view) {
   GridModel* model = view->Model();
   if (!model->Kind()) return;
-  const TableValidation validation = ValidateTable(m_doc, *model->Kind(), m_dialogs);
+  m_validation.recording = true;
+  const TableValidation validation = ValidateTable(m_doc, *model->Kind(), m_validation);
+  m_validation.recording = false;
   model->Refresh();
   view->RestoreCurrentCell();
   if (validation.rowsRemoved) view->EllipsisButton()->hide();
@@ -301,7 +307,14 @@ void TEd::TableLeft(TableView* view) {
 void TEd::FocusChanged(QWidget* old, QWidget* now) {
   if (old == nullptr || now == nullptr || now->window() != this) return;
   for (TableView* view : {GridView(), SourceView(), PipeView()}) {
-    if ((old == view || view->isAncestorOf(old)) && now != view && !view->isAncestorOf(now)) {
+    const bool inside = now == view || view->isAncestorOf(now);
+    if (inside && view == m_tableLeftByPage) m_tableLeftByPage = nullptr;
+    if ((old == view || view->isAncestorOf(old)) && !inside) {
+      // Turning the page validated it already.
+      if (view == m_tableLeftByPage) {
+        m_tableLeftByPage = nullptr;
+        continue;
+      }
       TableLeft(view);
     }
   }
@@ -373,6 +386,15 @@ void TEd::PageChanged(int index) {
   const Page old = m_page;
   m_page = static_cast<Page>(index);
   if (m_commandShowsPage) return;
+  // The table the keyboard was in is left with its page: validated before the new page's
+  // actions, which would otherwise tell its faults first.
+  if (QWidget* focus = QApplication::focusWidget(); focus != nullptr) {
+    for (TableView* view : {GridView(), SourceView(), PipeView()}) {
+      if (focus != view && !view->isAncestorOf(focus)) continue;
+      m_tableLeftByPage = view;
+      TableLeft(view);
+    }
+  }
   SetTableMenusVisible(m_page == Page::NetworkTable, m_page == Page::NetworkTable);
   if (old == Page::NetworkTable && m_page != Page::NetworkTable) m_edycjaGrupy->hide();
   if (old == Page::Calculation) m_calculationPage->Left();
@@ -532,6 +554,7 @@ void TEd::ExportEpanetClick() {
 }
 
 void TEd::ApplyDataFileResult(const DataFileResult& result) {
+  m_validation.Forget();
   RefreshTables();
   m_routePage->Refresh();
   HideResults();
@@ -554,6 +577,7 @@ void TEd::ApplyDataFileResult(const DataFileResult& result) {
 }
 
 void TEd::ApplyCatalogueOutcome(const CatalogueOutcome& outcome) {
+  m_validation.Forget();
   RefreshTables();
   HideResults();
   if (!outcome.success) return;
@@ -568,6 +592,7 @@ void TEd::ApplyCatalogueOutcome(const CatalogueOutcome& outcome) {
 }
 
 void TEd::ApplyGradexOutcome(const GradexImportOutcome& outcome) {
+  m_validation.Forget();
   RefreshTables();
   m_routePage->Refresh();
   HideResults();
@@ -583,6 +608,7 @@ void TEd::ApplyGradexOutcome(const GradexImportOutcome& outcome) {
 }
 
 void TEd::ApplyEpanetOutcome(const EpanetImportOutcome& outcome) {
+  m_validation.Forget();
   if (!outcome.success) return;
   RefreshTables();
   m_routePage->Refresh();
