@@ -48,6 +48,37 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"LargerThanTheScreen", {-10, -10, 1600, 1000}, {4, 30, 1016, 706}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+struct CellCase {
+  const char* name;
+  QRect cell;
+  QRect expected;
+};
+
+class PlaceByCellTest : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(PlaceByCellTest, BelowTheCellOrAboveItWhereThereIsNoRoom) {
+  const CellCase& c = GetParam();
+  const QRect area(0, 0, 1024, 740);
+  const QMargins frame(4, 30, 4, 4);
+  const QRect placed = PlaceByCell(c.cell, 40, QSize(534, 340), frame, area);
+  EXPECT_EQ(placed, c.expected);
+  EXPECT_TRUE(area.contains(placed.marginsAdded(frame)));
+  // The cell stays in view, above the window or, with its frame, below it.
+  EXPECT_FALSE(placed.intersects(c.cell));
+  if (placed.top() < c.cell.top()) EXPECT_FALSE(placed.marginsAdded(frame).intersects(c.cell));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlaceByCellTest,
+                         ::testing::Values(
+                             // Room below: the given distance under the cell's top.
+                             CellCase{"RoomBelow", {100, 200, 242, 20}, {100, 240, 534, 340}},
+                             // A cell low on the screen: the window ends just above it.
+                             CellCase{"LowCell", {100, 600, 242, 20}, {100, 256, 534, 340}},
+                             // Near the right edge as well: moved left, still above the cell.
+                             CellCase{
+                                 "LowCellAtTheRight", {800, 520, 242, 20}, {486, 176, 534, 340}}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 using HelpPlacementTest = WindowTest;
 
 TEST_F(HelpPlacementTest, HelpOpensInsideTheScreenFromAWindowAtItsEdge) {
