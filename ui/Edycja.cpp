@@ -13,6 +13,7 @@
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
 #include "ui/Mikrorejon.h"
+#include "ui/Placement.h"
 #include "ui/Pomoc.h"
 #include "ui/SzukajWezel.h"
 #include "ui/UCoDruko.h"
@@ -323,6 +324,9 @@ void TEd::FocusChanged(QWidget* old, QWidget* now) {
 // --- The editing tools -------------------------------------------------------------------
 
 void TEd::LengthModeClick() {
+  // Opened at one place every time: centred over the main window.
+  m_ustawTrybL->adjustSize();
+  PlaceWindow(m_ustawTrybL, this);
   m_ustawTrybL->exec();
   m_networkPage->SetLengthFromCoordinates(m_ustawTrybL->LengthFromCoordinates());
   m_dialogs.Information(LengthModeMessage(m_ustawTrybL->LengthFromCoordinates()));

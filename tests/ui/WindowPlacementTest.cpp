@@ -2,13 +2,20 @@
 // dialogs.
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/TempDir.h"
+#include "ui/FileDialogs.h"
 #include "ui/Placement.h"
 #include "ui/Pomoc.h"
 #include "ui/Translations.h"
 #include "ui/pages/DataPage.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -16,8 +23,13 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace telva::test {
 namespace {
@@ -148,6 +160,36 @@ TEST_F(ScreenSizeTest, OnASmallerScreenThePagesScroll) {
   QCoreApplication::processEvents();
   const QRect inArea(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
   EXPECT_TRUE(area->viewport()->rect().contains(inArea));
+}
+
+TEST(FileDialogTest, TheFilesShowPolishDatesWhateverTheEnvironmentsLocale) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "siec.tlv";
+  std::ofstream(file) << "x";
+  const QDateTime changed = QFileInfo(QString::fromStdString(file.string())).lastModified();
+  const QString expected = PolishLocale().toString(changed, QLocale::ShortFormat);
+  QtFileChooser chooser(nullptr, dir.path().string());
+  QString shown;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    auto* view = dialog->findChild<QTreeView*>("treeView");
+    if (view == nullptr) return;
+    const QAbstractItemModel* files = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0; r < files->rowCount(root); ++r) {
+      if (files->index(r, 0, root).data().toString() != "siec.tlv") continue;
+      shown = files->index(r, 3, root).data().toString();
+      dialog->reject();
+    }
+  });
+  poll.start(20);
+  QTimer::singleShot(3000, [] {
+    if (QApplication::activeModalWidget() != nullptr) QApplication::activeModalWidget()->close();
+  });
+  EXPECT_FALSE(chooser.Open({.title = "Odczyt"}).has_value());
+  EXPECT_EQ(shown, expected);
 }
 
 TEST(QtTranslationsTest, StandardDialogsAndMenusArePolish) {
