@@ -81,6 +81,57 @@ int RunBatchSteps(std::optional<Document>& doc, const std::vector<std::string>& 
                   std::FILE* out, std::FILE* err, const SchematicPdfWriter& writeSchematic,
                   const PiezoPdfWriter& writePiezo, const ReportPdfWriter& writeReport);
 
+std::string Quoted(const std::string& path) { return "„" + path + "”"; }
+
+// Refuses, before anything is read, an output that would replace one of the files read, and
+// two outputs that would replace one file (under any of its names): false with a message
+// naming both paths. Outputs into FIFOs and devices replace nothing.
+bool CheckOutputPaths(const BatchOptions& o, std::string& error) {
+  struct Named {
+    std::string option;
+    std::string path;
+    std::string identity;
+  };
+  std::vector<Named> inputs;
+  for (const std::string& file : o.files) inputs.push_back({"", file, InputFileIdentity(file)});
+  if (o.fromInp) inputs.push_back({"--from-inp", *o.fromInp, InputFileIdentity(*o.fromInp)});
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--save", &o.save},
+      {"--save-pipes", &o.savePipes},
+      {"--report", &o.report},
+      {"--csv", &o.csv},
+      {"--grx", &o.grx},
+      {"--inp", &o.inp},
+      {"--print-schematic", &o.printSchematic},
+      {"--print-piezo", &o.printPiezo},
+      {"--print-results", &o.printResults},
+      {"--print-data", &o.printData},
+      {"--print-pipes", &o.printPipes},
+  };
+  std::vector<Named> written;
+  for (const auto& [option, path] : outputs) {
+    if (!path->has_value()) continue;
+    const std::string identity = ReplacedFileIdentity(**path);
+    if (identity.empty()) continue;
+    for (const Named& input : inputs) {
+      if (input.identity != identity) continue;
+      error = "Plik " + Quoted(**path) + " opcji " + option + " jest plikiem wejściowym " +
+              Quoted(input.path) +
+              ": nie zostanie zastąpiony. Nic nie zostało obliczone ani zapisane.";
+      return false;
+    }
+    for (const Named& earlier : written) {
+      if (earlier.identity != identity) continue;
+      error = "Opcje " + earlier.option + " i " + option +
+              " wskazują ten sam plik: " + Quoted(earlier.path) + " i " + Quoted(**path) +
+              ". Nic nie zostało obliczone ani zapisane.";
+      return false;
+    }
+    written.push_back({option, **path, identity});
+  }
+  return true;
+}
+
 // The whole run with the document in `doc`, which outlives it.
 int RunBatchIn(std::optional<Document>& doc, const std::vector<std::string>& args, std::FILE* out,
                std::FILE* err, const SchematicPdfWriter& writeSchematic,
@@ -314,6 +365,10 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
   if (options.help) {
     std::fputs(BatchUsage().c_str(), out);
     return kExitFinished;
+  }
+  if (!CheckOutputPaths(options, error)) {
+    Print(err, error);
+    return kExitBadInput;
   }
 
   Document& doc = document.emplace(NewDocument());

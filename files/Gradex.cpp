@@ -614,8 +614,10 @@ std::vector<std::string> GradexExportLines(const Document& doc, double lowestEle
   lines.reserve(static_cast<std::size_t>(grid.RowCount()));
   lines.push_back(FormatField(lowestElevation, 10, 4) + " " + FormatField(highestElevation, 10, 4) +
                   " " + FormatField(0.0, 10, 4) + " mH2O");
-  auto pressure = [&grid](int row, int col) {
-    return col < grid.ColCount() ? CellReal(grid.Text(row, col)) : 0.0;
+  // The file's pressures are in m H2O; another liquid's table gives metres of its column.
+  const double toWater = ColumnDensity(doc.settings) / 1000.0;
+  auto pressure = [&grid, toWater](int row, int col) {
+    return col < grid.ColCount() ? CellReal(grid.Text(row, col)) * toWater : 0.0;
   };
   for (int r = 1; r < grid.RowCount(); ++r) {
     std::string start = CellName(grid.Text(r, Grid::StartNode));
