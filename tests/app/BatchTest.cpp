@@ -870,6 +870,12 @@ TEST(TelvaCalc, GradexFileImportedAsNewDataAfterTheFiles) {
                "Nazwy węzłów „Przepompownia_Północ_1” (wiersz 1) i „Przepompownia_Północ_2” "
                "(wiersz 3) skrócone do 16 znaków dają jeden węzeł „Przepompownia_Pó”."))
       << p.output;
+  // The file read is never an output.
+  const std::string grx = (dir / "siec.grx").string();
+  std::filesystem::copy_file(data + "/gradex-new.grx", grx);
+  p = RunCalc({data + "/zrodlo-zr.tlv", "--from-grx", grx, "--grx", grx});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_EQ(FileBytes(grx), FileBytes(data + "/gradex-new.grx"));
   // Without a source the analysis stops.
   p = RunCalc({"--from-grx", data + "/gradex-new.grx"});
   EXPECT_EQ(p.status, kExitStopped) << p.output;
