@@ -448,8 +448,9 @@ void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms
     calc.run.StopFlag = true;
     return;
   }
-  const double lambda = terms.memo != nullptr ? MemoFrictionFactor(*terms.memo, eps, re, calc.run)
-                                              : SegmentFrictionFactor(calc, segment, eps, re);
+  const double lambda = terms.memo != nullptr
+                            ? MemoFrictionFactor(*terms.memo, eps, re, calc.run, terms.label)
+                            : SegmentFrictionFactor(calc, segment, eps, re, terms.label);
 
   double z = 0.0;
   double device = 0.0;

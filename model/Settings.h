@@ -57,6 +57,7 @@ struct NetworkSettings {
   bool SizingCriterion = true;
 
   NetworkSettings();
+  bool operator==(const NetworkSettings&) const = default;
 };
 
 // Density [kg/m3] of the column in which heads, pressures and losses are calculated. Water:
@@ -85,6 +86,10 @@ struct WaterState {
   double density;    // [kg/m3]
   double viscosity;  // [Pa·s]
 };
+
+// The range of t [°C] in which the formulas of WaterProperties hold for liquid water.
+inline constexpr double kWaterTemperatureMin = 0.0;
+inline constexpr double kWaterTemperatureMax = 100.0;
 
 // Density of liquid water on the saturation line and its dynamic viscosity at t [°C].
 WaterState WaterProperties(double temperature);
@@ -123,10 +128,10 @@ struct SettingsView {
 // FlowFactor from the rounded density.
 SettingsView ApplySettings(NetworkSettings& settings);
 
-// The message refusing settings no liquid can have: density or viscosity not above 0, or a
-// share of the length for local losses of -100 % or less (a negative total length). Empty
-// when the settings are possible. Checked before an analysis and when the page "Dane cz.I"
-// leaves one of those edits.
+// The message refusing settings no liquid can have: a water temperature outside the range of
+// the water formulas, density or viscosity not above 0, or a share of the length for local
+// losses of -100 % or less (a negative total length). Empty when the settings are possible. Checked
+// before an analysis and when the page "Dane cz.I" leaves one of those edits.
 std::string ImpossibleSettingsMessage(const NetworkSettings& settings);
 
 // Text of a real setting in its edit.
