@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 
 #include <memory>
+#include <string>
 
 namespace telva::qtdraw {
 
@@ -29,5 +30,9 @@ private:
 // A4 in the given orientation, 600 dpi, 5 mm margins, the job title and the identification
 // line as the document's creator.
 void SetUpPdfPage(QPdfWriter& writer, const char* jobTitle, QPageLayout::Orientation orientation);
+
+// "Nie można zapisać pliku <path>: <reason>." for a PDF file the writer could not open, the
+// reason found from the file and its folder.
+std::string PdfWriteFailure(const std::string& path);
 
 }  // namespace telva::qtdraw

@@ -44,7 +44,7 @@ bool WritePiezoPdf(const Document& doc, int perPage, const std::array<draw::Rgb,
   SetUpPdfPage(writer, kPiezoJobTitle,
                ChartsLandscape(perPage) ? QPageLayout::Landscape : QPageLayout::Portrait);
   if (!PaintChartPages(writer, doc, routes, selected, perPage, colours, TodayText(), dialogs)) {
-    error = "Nie można zapisać pliku " + path + ".";
+    error = PdfWriteFailure(path);
     return false;
   }
   return true;

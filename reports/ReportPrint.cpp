@@ -55,7 +55,7 @@ bool WritePdf(const char* jobTitle, const std::string& path, std::string& error,
   QPdfWriter writer(Q(path));
   SetUpPdfPage(writer, jobTitle, QPageLayout::Portrait);
   if (!PaintPages(writer, PageSetupOf(writer, TodayText(), dataFile), render)) {
-    error = "Nie można zapisać pliku " + path + ".";
+    error = PdfWriteFailure(path);
     return false;
   }
   return true;

@@ -39,12 +39,12 @@ bool PaintSchematicPage(QPagedPaintDevice& device, const Document& doc, const Ne
 }
 
 bool WriteSchematicPdf(const Document& doc, const SchematicOptions& options,
-                       const std::string& path, std::string& error) {
+                       const NetworkExtent& window, const std::string& path, std::string& error) {
   const PrintingApplication application;
   QPdfWriter writer(Q(path));
   SetUpPdfPage(writer, kSchematicJobTitle, QPageLayout::Landscape);
-  if (!PaintSchematicPage(writer, doc, doc.schematic.View, options, TodayText(), error)) {
-    if (error.empty()) error = "Nie można zapisać pliku " + path + ".";
+  if (!PaintSchematicPage(writer, doc, window, options, TodayText(), error)) {
+    if (error.empty()) error = PdfWriteFailure(path);
     return false;
   }
   return true;
