@@ -10,6 +10,7 @@
 #include <cassert>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 namespace telva {
 
@@ -134,18 +135,25 @@ std::vector<ReportSourceRow> ReportSources(const Document& doc) {
 }
 
 std::vector<std::string> ReportMessages(const Document& doc) {
-  static constexpr std::string_view kNegativePressure = "Wystąpiło ujemne ciśnienie";
   std::vector<std::string> messages;
-  bool negativeShown = false;
+  std::vector<int> counts;
+  std::unordered_map<std::string_view, std::size_t> seen;
   for (const std::string& message : doc.resultsReport) {
-    if (message == kNegativePressure) {
-      if (negativeShown) continue;
-      negativeShown = true;
+    const auto [place, added] = seen.try_emplace(message, messages.size());
+    if (added) {
+      messages.push_back(message);
+      counts.push_back(1);
+    } else {
+      ++counts[place->second];
     }
-    messages.push_back(message);
+  }
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (counts[i] > 1) messages[i] += " (" + IntText(counts[i]) + " razy)";
   }
   return messages;
 }
+
+std::string ReportFactorText(double value) { return FormatGeneral(value, 8); }
 
 std::string UnitName(int unit) {
   if (unit < 1 || unit > kFlowUnitCount) return "?";

@@ -393,7 +393,13 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
   canvas.pen = {draw::kBlack, r};
   canvas.brush = draw::kWhite;
   canvas.transparent = true;
-  const TitleBlockLayout layout = TitleBlockOf(canvas, pw, ph, r);
+  std::string multiplier;
+  if (doc.CurrentVariant == 2 || doc.CurrentVariant == 3) {
+    multiplier =
+        ", mnożnik=" +
+        FormatGeneral(doc.VariantMultiplier[static_cast<std::size_t>(doc.CurrentVariant - 1)], 4);
+  }
+  const TitleBlockLayout layout = TitleBlockOf(canvas, pw, ph, r, doc.settings, multiplier);
   const std::int64_t u = layout.u;
   const std::int64_t v = layout.v;
   const std::int64_t h2 = layout.h2;
@@ -409,12 +415,6 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
       DrawNetwork(canvas, doc, networkRect, window, options, true, r);
   canvas.SetGuard(pageGuard);
 
-  std::string multiplier;
-  if (doc.CurrentVariant == 2 || doc.CurrentVariant == 3) {
-    multiplier =
-        ", mnożnik=" +
-        FormatGeneral(doc.VariantMultiplier[static_cast<std::size_t>(doc.CurrentVariant - 1)], 4);
-  }
   const NetworkSettings& settings = doc.settings;
   DrawTitleBlock(canvas, layout, settings, pw, ph, r, m, multiplier, date);
 

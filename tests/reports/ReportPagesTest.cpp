@@ -225,6 +225,7 @@ TEST(ResultsPrint, AbortedJobStopsTheRows) {
   EXPECT_TRUE(std::holds_alternative<draw::Line>(layout.list.items.back()));
 }
 
+// A message repeated in the list is printed once, where it first occurs, with its count.
 TEST(ResultsPrint, NegativePressureMessageOnce) {
   Document doc = BasicNetwork();
   ASSERT_EQ(doc.resultsReport.size(), 2u);
@@ -232,7 +233,7 @@ TEST(ResultsPrint, NegativePressureMessageOnce) {
   doc.resultsReport.push_back(doc.resultsReport.front());
   const Layout layout = Results(doc, ResultsTextOptions{});
   const ResultsAnchors a = ResultsAnchorsOf(kWidth, false);
-  const std::vector<PlacedText> shown = layout.Find("Wystąpiło ujemne ciśnienie");
+  const std::vector<PlacedText> shown = layout.Find("Wystąpiło ujemne ciśnienie (3 razy)");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text.at.x, a.a[17]);
   ASSERT_EQ(layout.Find("Uwaga!").size(), 1u);
@@ -310,7 +311,8 @@ TEST(ResultsPrint, NamesChangeTheColumnUnit) {
     ASSERT_EQ(street.size(), names ? 1u : 0u);
     if (names) {
       EXPECT_EQ(street[0].text.at.x, a.a[2]);
-      EXPECT_EQ(street[0].text.points, 5.0);  // two points below the table's 7
+      // Two points below the table's 7, but no text of a table under 6 points.
+      EXPECT_EQ(street[0].text.points, 6.0);
     }
   }
 }

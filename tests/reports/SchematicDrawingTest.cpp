@@ -228,8 +228,9 @@ TEST_F(SchematicDrawing, LongObjectLinesStayInsideTheTitleBlock) {
     for (const draw::Text& t : All<draw::Text>(page)) {
       EXPECT_LE(t.at.x + measurer.Width(t.text, t.points), 3000 - 8) << t.text;
       if (t.text.starts_with("Obiekt: ") || t.text.starts_with("Obliczenie: ")) {
+        // Widened up to a third of the page, the block holds the rest shortened in 8 points.
         EXPECT_TRUE(t.text.ends_with("...")) << t.text;
-        EXPECT_EQ(t.points, kPrintFontPoints);
+        EXPECT_EQ(t.points, 8.0);
         ++objectLines;
       }
     }
