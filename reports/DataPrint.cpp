@@ -179,6 +179,7 @@ void DataPage::Sources() {
   for (int row = 1; row < sources.RowCount(); ++row) {
     if (EmptyRow(sources, row, ZrodlaGrid::Y)) continue;
     pagegrid::RowWriter w(m_canvas, Y(n()), m_b.x0, &m_shortened);
+    m_shortened.row = "Źródło: ";
     w.Name(B(3), TrimSpaces(sources.Text(row, ZrodlaGrid::Name)), B(3) - m_b.x0 - w.Gap(),
            draw::Anchor::TopRight, m_canvas.fontPoints);
     w.Right(B(6), TrimSpaces(sources.Text(row, ZrodlaGrid::Surface)));
@@ -255,10 +256,12 @@ void DataPage::Row(int row) {
   const double size = c.fontPoints;
   pagegrid::RowWriter w(c, y, m_b.x0, &m_shortened);
   const std::int64_t gap = w.Gap();
+  m_shortened.row = "Odc " + cell(Grid::Number) + ": ";
   w.Right(B(1), cell(Grid::Number));
   const std::string name = cell(Grid::SegmentName);
   if (!name.empty()) {
-    w.Name(B(2), name, B(3) - room - gap - w.StartOf(B(2)), draw::Anchor::TopLeft,
+    const std::int64_t startWidth = pagegrid::FittedWidth(c, cell(Grid::StartNode), room);
+    w.Name(B(2), name, B(3) - startWidth - gap - w.StartOf(B(2)), draw::Anchor::TopLeft,
            pagegrid::SmallPoints(c));
   }
   w.Name(B(3), cell(Grid::StartNode), std::min(room, B(3) - w.Cursor() - gap),
@@ -294,7 +297,7 @@ void DataPage::Blocks(int row) {
   });
   if (const TMOporList* losses = grid.Record<TMOporList>(row, Grid::LocalLosses))
     blocks.LocalLosses("Opory miejscowe w odcinku " + number + ":", *losses,
-                       m_doc.settings.FlowUnit);
+                       m_doc.settings.FlowUnit, m_doc.flags.ResultsShown);
   if (const TPompaList* pumps = grid.Record<TPompaList>(row, Grid::Pump)) {
     static constexpr std::array<const char*, 3> kOrdinals = {
         " dla pierwszego wariantu:", " dla drugiego wariantu:", " dla trzeciego wariantu:"};

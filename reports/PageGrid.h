@@ -87,15 +87,19 @@ inline std::int64_t SmallWidth(const draw::Canvas& canvas, std::string_view text
   return canvas.Measurer().Width(text, SmallPoints(canvas));
 }
 
-// Texts a table shortened, each with its whole form, in the order first met; listed after the
-// table.
+// Texts a table shortened, each with its whole form and the row it stands in ("Odc 12: "), in
+// the order first met; listed after the table.
 struct ShortenedTexts {
-  std::vector<std::pair<std::string, std::string>> items;  // shortened, whole
+  struct Item {
+    std::string row, shortened, whole;
+  };
+  std::vector<Item> items;
+  std::string row;  // the row being written
   void Note(const std::string& shortened, const std::string& whole) {
-    for (const auto& item : items) {
-      if (item.second == whole) return;
+    for (const Item& item : items) {
+      if (item.row == row && item.whole == whole) return;
     }
-    items.emplace_back(shortened, whole);
+    items.push_back({row, shortened, whole});
   }
 };
 
@@ -121,8 +125,9 @@ inline std::string FitText(draw::Canvas& canvas, const std::string& text, std::i
   return shortened;
 }
 
-// After a table, from its next line: the texts it shortened with their whole forms, one a
-// line ("Zbiornik Gó… = Zbiornik Górny"); `newPage` when a line would pass L − 5.
+// After a table, from its next line: the texts it shortened with their rows and whole forms,
+// one a line ("Odc 12: Zbiornik Gó… = Zbiornik Górny"); `newPage` when a line would pass
+// L − 5.
 template <typename NewPage>
 void ShortenedList(draw::Canvas& canvas, Lines& lines, std::int64_t x, const ShortenedTexts& texts,
                    NewPage newPage) {
@@ -130,9 +135,9 @@ void ShortenedList(draw::Canvas& canvas, Lines& lines, std::int64_t x, const Sho
   lines.n += 2;
   if (lines.n > lines.L - 7) newPage();
   Left(canvas, x, lines.Y(lines.n++), "Teksty skrócone w tabeli:");
-  for (const auto& [shortened, whole] : texts.items) {
+  for (const ShortenedTexts::Item& item : texts.items) {
     if (lines.n > lines.L - 5) newPage();
-    Left(canvas, x, lines.Y(lines.n++), shortened + " = " + whole);
+    Left(canvas, x, lines.Y(lines.n++), item.row + item.shortened + " = " + item.whole);
   }
 }
 
@@ -175,6 +180,14 @@ inline std::vector<std::string> WrapText(const draw::Canvas& canvas, std::string
     from = end + 1;
   }
   return lines;
+}
+
+// The width `text` takes when fitted into `room` (FitText), the canvas left as it was.
+inline std::int64_t FittedWidth(draw::Canvas& canvas, const std::string& text, std::int64_t room) {
+  const double size = canvas.fontPoints;
+  const std::int64_t width = canvas.TextWidth(FitText(canvas, text, room, nullptr));
+  canvas.fontPoints = size;
+  return width;
 }
 
 // The texts of one printed row, left to right. Each keeps at least a gap after the one before

@@ -107,6 +107,7 @@ void PipePage::Render() {
     for (std::size_t i = 0; i < group.segments.size(); ++i) {
       const NetSegment& seg = *group.segments[i];
       pagegrid::RowWriter row(m_canvas, Y(n()), m_x0, &m_shortened);
+      m_shortened.row = "Odc " + IntText(seg.Number) + ": ";
       const std::int64_t gap = row.Gap();
       // The first line of the group, and its first line on every further page, name the
       // diameter.

@@ -12,6 +12,9 @@ namespace telva::pagegrid {
 
 namespace {
 
+// "INNY": the coefficient the user types.
+constexpr std::uint8_t kFreeLocalLossKind = 20;
+
 std::string General(double value) { return FormatGeneral(value, 8); }
 
 }  // namespace
@@ -21,7 +24,8 @@ void BlockWriter::Rule(std::int64_t right) {
   m_canvas.DrawLine({m_columns.x0, m_lines.Y(m_lines.n)}, {right, m_lines.Y(m_lines.n)});
 }
 
-void BlockWriter::LocalLosses(const std::string& title, const TMOporList& list, int networkUnit) {
+void BlockWriter::LocalLosses(const std::string& title, const TMOporList& list, int networkUnit,
+                              bool calculated) {
   const std::vector<const TMOpor*> listed = ListedLocalLosses(list);
   if (listed.empty()) return;
   m_newPageWhen(3);
@@ -39,7 +43,14 @@ void BlockWriter::LocalLosses(const std::string& title, const TMOporList& list, 
     // the foot of the page hold them.
     if (i > 0 && i + 1 < texts.size()) m_newPageWhen(5);
     Left(m_canvas, m_columns.first, m_lines.Y(m_lines.n), texts[i]);
-    Left(m_canvas, m_columns.coefficient, m_lines.Y(m_lines.n), LocalLossCoefficient(*shown[i]));
+    // The free coefficient is typed in its first parameter, which the calculation copies.
+    std::string coefficient;
+    if (calculated) {
+      coefficient = LocalLossCoefficient(*shown[i]);
+    } else if (shown[i]->Kind == kFreeLocalLossKind) {
+      coefficient = "z=" + FormatField(shown[i]->Param1, 0, 4);
+    }
+    Left(m_canvas, m_columns.coefficient, m_lines.Y(m_lines.n), coefficient);
     ++m_lines.n;
   }
   Rule(m_columns.coefficient + m_canvas.TextWidth("z=0.00000"));

@@ -246,6 +246,7 @@ void ResultsPage::SourcesAndWarnings() {
   for (const ReportSourceRow& source : ReportSources(m_doc)) {
     const NetNode& node = *source.node;
     pagegrid::RowWriter row(m_canvas, Y(n()), m_a.x0, &m_shortened);
+    m_shortened.row = "Źródło: ";
     row.Right(A(1), source.number);
     const std::int64_t left = row.Cursor() + row.Gap();
     row.Name(A(3), node.Name, A(3) - std::max(left, A(1) + row.Gap()), draw::Anchor::TopRight,
@@ -345,12 +346,14 @@ void ResultsPage::SegmentRow(const ReportSegmentRow& r) {
   const std::int64_t y = Y(n());
   pagegrid::RowWriter row(c, y, m_a.x0, &m_shortened);
   const double size = c.fontPoints;
+  m_shortened.row = "Odc " + IntText(seg.Number) + ": ";
   row.Right(A(1), IntText(seg.Number));
   const std::int64_t room = W(" OPocz");
   const std::int64_t gap = row.Gap();
-  // The street name, in smaller text, leaves the start node the room of its column.
+  // The street name, in smaller text, takes what the start node leaves of their room.
   if (m_options.names && !r.name.empty()) {
-    row.Name(A(2), r.name, A(3) - room - gap - row.StartOf(A(2)), draw::Anchor::TopLeft,
+    const std::int64_t startWidth = pagegrid::FittedWidth(c, r.start->Name, room);
+    row.Name(A(2), r.name, A(3) - startWidth - gap - row.StartOf(A(2)), draw::Anchor::TopLeft,
              pagegrid::SmallPoints(c));
   }
   const std::int64_t startLeft = row.Cursor() + gap;
