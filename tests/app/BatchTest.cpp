@@ -2,6 +2,7 @@
 
 #include "files/NetworkFile.h"
 #include "files/TextFile.h"
+#include "model/CellText.h"
 #include "model/Validation.h"
 
 #include "tests/model/ModelFixtures.h"
@@ -627,6 +628,32 @@ TEST(BatchOptions, SchematicWindowReachesThePrintout) {
   ASSERT_TRUE(seen[1].has_value());
   EXPECT_EQ(seen[1]->XMin, 100);
   EXPECT_EQ(seen[1]->YMax, 600);
+}
+
+// --print-data prints the tables as read: before the analysis and the calculation, which
+// fill in the selected diameters.
+TEST(BatchOptions, DataPrintoutBeforeTheAnalysis) {
+  std::vector<std::string> diameters;
+  bool resultsShown = true;
+  const ReportPdfWriter writer = [&](const Document& doc, const ReportPrintRequest& request,
+                                     std::string&) {
+    if (request.kind != ReportPrintout::Data) return true;
+    resultsShown = doc.flags.ResultsShown;
+    for (int row = 1; row < doc.grid.RowCount(); ++row)
+      diameters.push_back(TrimSpaces(doc.grid.Text(row, Grid::Diameter)));
+    return true;
+  };
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(RunBatch({kExamples + "/rury-pe.rur", kExamples + "/siec-przykladowa.tlv",
+                      "--print-data", "d.pdf"},
+                     out, out, {}, {}, writer),
+            kExitFinished);
+  std::fclose(out);
+  EXPECT_FALSE(resultsShown);
+  ASSERT_FALSE(diameters.empty());
+  // The example leaves the first segment's diameter to be selected, with a limit of 1.2 m/s.
+  EXPECT_EQ(diameters[0].substr(0, diameters[0].find(' ')), "0") << diameters[0];
 }
 
 TEST(BatchOptions, Parsing) {

@@ -238,6 +238,38 @@ TEST_F(SchematicDrawing, LongObjectLinesStayInsideTheTitleBlock) {
   }
 }
 
+// The calculation line of a later variant stays in 8 points with its multiplier whole, also
+// when the block must shorten the calculation's own text.
+TEST_F(SchematicDrawing, ObjectLinesKeepEightPointsAndTheMultiplier) {
+  doc.CurrentVariant = 2;
+  doc.VariantMultiplier = {1.0, 2.0, 1.0};
+  for (const std::string& calc :
+       {std::string("Godzina maksymalnego rozbioru"), std::string(300, 'x')}) {
+    SetTitleTexts(doc.settings, "Lipowo", calc);
+    draw::DrawList page;
+    draw::Canvas canvas(page, measurer, {0, 0, 3000, 2000});
+    ASSERT_TRUE(DrawSchematicPage(canvas, doc, 3000, 2000, 8, window, {}, "05.03.2027"));
+    int found = 0;
+    for (const draw::Text& t : All<draw::Text>(page)) {
+      if (!t.text.starts_with("Obliczenie: ")) continue;
+      ++found;
+      EXPECT_EQ(t.points, 8.0) << t.text;
+      EXPECT_TRUE(t.text.ends_with(", mnożnik=2")) << t.text;
+      EXPECT_LE(t.at.x + measurer.Width(t.text, t.points), 3000 - 8) << t.text;
+    }
+    EXPECT_EQ(found, 1);
+  }
+  EXPECT_TRUE(HasText(
+      [&] {
+        SetTitleTexts(doc.settings, "Lipowo", "Godzina maksymalnego rozbioru");
+        draw::DrawList page;
+        draw::Canvas canvas(page, measurer, {0, 0, 3000, 2000});
+        DrawSchematicPage(canvas, doc, 3000, 2000, 8, window, {}, "05.03.2027");
+        return page;
+      }(),
+      "Obliczenie: Godzina maksymalnego rozbioru, mnożnik=2"));
+}
+
 TEST_F(SchematicDrawing, PrintoutOfThePlainSchematicHasNoScale) {
   draw::DrawList page;
   draw::Canvas canvas(page, measurer, {0, 0, 3000, 2000});
