@@ -411,8 +411,11 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
   const DeviceRect pageGuard = canvas.Guard();
   const DeviceRect networkRect{u + r, m, block.left, ph - r};
   canvas.SetGuard(networkRect);
+  // Labels, boxes and arrowheads that reach across the edge are cut there too.
+  canvas.Clip(networkRect);
   const std::optional<SchematicTransform> t =
       DrawNetwork(canvas, doc, networkRect, window, options, true, r);
+  canvas.Clip(std::nullopt);
   canvas.SetGuard(pageGuard);
 
   const NetworkSettings& settings = doc.settings;

@@ -216,6 +216,40 @@ TEST_F(SchematicDrawing, PrintoutTitleScaleAndBlock) {
   }
 }
 
+// A magnified window on paper: the network's primitives are cut at the drawing area, which
+// ends at the title block, and nothing after the network is.
+TEST_F(SchematicDrawing, MagnifiedPrintoutIsCutAtTheDrawingArea) {
+  window = {70, 130, -20, 20, false};  // a part of the plan around ABC
+  SchematicOptions options;
+  options.describeNodes = true;
+  options.describeSegments = true;
+  draw::DrawList page;
+  draw::Canvas canvas(page, measurer, {0, 0, 3000, 2000});
+  ASSERT_TRUE(DrawSchematicPage(canvas, doc, 3000, 2000, 8, window, options, "05.03.2027"));
+  const TitleBlockLayout layout = TitleBlockOf(canvas, 3000, 2000, 8, doc.settings, "");
+  std::vector<std::size_t> clips;
+  for (std::size_t i = 0; i < page.items.size(); ++i) {
+    if (std::holds_alternative<draw::Clip>(page.items[i])) clips.push_back(i);
+  }
+  ASSERT_EQ(clips.size(), 2u);
+  const draw::Clip& cut = std::get<draw::Clip>(page.items[clips[0]]);
+  ASSERT_TRUE(cut.rect.has_value());
+  EXPECT_EQ(cut.rect->right, layout.block.left);
+  EXPECT_EQ(cut.rect->bottom, 2000 - 8);
+  EXPECT_FALSE(std::get<draw::Clip>(page.items[clips[1]]).rect.has_value());
+  // The network's node names lie between the two; the title block's texts after them.
+  std::size_t abc = 0, title = 0;
+  for (std::size_t i = 0; i < page.items.size(); ++i) {
+    if (const auto* t = std::get_if<draw::Text>(&page.items[i])) {
+      if (t->text == "ABC") abc = i;
+      if (t->text == kIdentificationLine) title = i;
+    }
+  }
+  EXPECT_GT(abc, clips[0]);
+  EXPECT_LT(abc, clips[1]);
+  EXPECT_GT(title, clips[1]);
+}
+
 TEST_F(SchematicDrawing, LongObjectLinesStayInsideTheTitleBlock) {
   const std::string longText(200, 'x');
   for (const std::string& combined : {longText + "~" + longText, longText}) {
