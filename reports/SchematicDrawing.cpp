@@ -264,14 +264,25 @@ std::optional<SchematicTransform> DrawNetwork(Canvas& canvas, const Document& do
                                               std::int64_t printUnit) {
   const std::int64_t r = printing ? printUnit : 0;
   if (!printing) canvas.FillRectangle(rect, draw::kWhite);
-  const std::optional<SchematicTransform> t = ComputeTransform(rect, window);
+  canvas.fontPoints = printing ? kPrintFontPoints : kScreenFontPoints;
+  const std::int64_t h = canvas.TextHeight();
+  // A source's box reaches half its width beyond its point: the margins keep the box of a
+  // source at the edge of the plan inside the area, however small the window.
+  Point least{0, 0};
+  for (int row = 1; row < doc.zrodlaGrid.RowCount(); ++row) {
+    const std::string name = CellName(doc.zrodlaGrid.Text(row, ZrodlaGrid::Name));
+    if (name.empty()) continue;
+    const std::int64_t value = options.describeNodes ? canvas.TextWidth("000.00") : 0;
+    least.x =
+        std::max(least.x, (std::max(canvas.TextWidth(name), value) + (2 * h) / 3) / 2 + r + 1);
+    least.y = std::max(least.y, h + 2 * r + 1);
+  }
+  const std::optional<SchematicTransform> t = ComputeTransform(rect, window, least);
   if (!t) return t;
   const std::int64_t linePen = printing ? (options.colour ? 2 * r : r) : 1;
   canvas.pen = {draw::kBlack, linePen};
   canvas.brush = draw::kWhite;
   canvas.transparent = true;
-  canvas.fontPoints = printing ? kPrintFontPoints : kScreenFontPoints;
-  const std::int64_t h = canvas.TextHeight();
   const NodePositions nodes(doc);
   NetworkPass1(canvas, doc, nodes, *t, rect, options, printing, r, linePen, h);
   if (options.describeNodes) NetworkPass2(canvas, doc, nodes, *t, rect, options, r, h);

@@ -218,6 +218,22 @@ TEST_F(SchematicDrawing, PrintoutTitleScaleAndBlock) {
 
 // A magnified window on paper: the network's primitives are cut at the drawing area, which
 // ends at the title block, and nothing after the network is.
+// In a small window the box of a source at the left edge of the plan stays inside the area.
+TEST_F(SchematicDrawing, SmallWindowKeepsTheSourceBoxInside) {
+  test::SetRows(doc.zrodlaGrid, {{"Zbiornik Górny", "150", "100", "0", "0"}});
+  doc.grid.SetText(1, Grid::StartNode, "Zbiornik Górny");
+  rect = {0, 0, 240, 160};
+  ASSERT_TRUE(Draw({}));
+  bool boxed = false;
+  for (const draw::Rectangle& box : All<draw::Rectangle>(list)) {
+    if (box.box == rect) continue;  // the white background
+    boxed = true;
+    EXPECT_GE(box.box.left, rect.left);
+    EXPECT_LE(box.box.right, rect.right);
+  }
+  EXPECT_TRUE(boxed);
+}
+
 TEST_F(SchematicDrawing, MagnifiedPrintoutIsCutAtTheDrawingArea) {
   window = {70, 130, -20, 20, false};  // a part of the plan around ABC
   SchematicOptions options;
