@@ -176,6 +176,7 @@ void TFormPiezo::BuildControls() {
 }
 
 int TFormPiezo::Open() {
+  m_shownMessages.clear();
   CollectRoutes();
   return exec();
 }
@@ -249,7 +250,15 @@ const draw::DrawList& TFormPiezo::Drawing() {
     QTimer::singleShot(0, this, [this] {
       const std::vector<std::string> messages = std::move(m_pendingMessages);
       m_pendingMessages.clear();
-      for (const std::string& text : messages) m_dialogs.Information(text);
+      // Each message once while the window is open: a resize or a repaint draws the chart
+      // again, and with it the same message.
+      for (const std::string& text : messages) {
+        if (std::find(m_shownMessages.begin(), m_shownMessages.end(), text) !=
+            m_shownMessages.end())
+          continue;
+        m_shownMessages.push_back(text);
+        m_dialogs.Information(text);
+      }
     });
   }
   return m_drawing;

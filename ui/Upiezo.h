@@ -103,6 +103,7 @@ private:
   draw::DrawList m_drawing;
   bool m_drawingValid = false;
   std::vector<std::string> m_pendingMessages;
+  std::vector<std::string> m_shownMessages;  // the messages shown since the window opened
 
   QListWidget* m_list = nullptr;
   ChartBox* m_box = nullptr;
