@@ -334,8 +334,11 @@ void TFormPiezo::PrintCharts() {
     m_dialogs.Information("Proszę podać liczbę tras, które mają być rozmieszczone na 1 stronie.");
     return;
   }
+  // The orientation chosen for the last printout is offered again.
   QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(m_orientation);
   if (!m_choosePrinter(printer)) return;
+  m_orientation = printer.pageLayout().orientation();
   PrintOn(printer);
 }
 
