@@ -170,7 +170,8 @@ TEST(PiezoRoutes, LongChainKeepsTheStackFlat) {
   ASSERT_FALSE(doc.analysis.AnalysisFailed);
   const RouteList list = CollectRoutes(doc);
   ASSERT_EQ(list.texts.size(), 1u);
-  EXPECT_EQ(list.texts[0], "Z - N9999 / ");
+  // The first segment has no name: nothing follows the route's ends.
+  EXPECT_EQ(list.texts[0], "Z - N9999");
   EXPECT_NEAR(list.LongestRoute, 99990.0, 1e-6);
 }
 
