@@ -123,7 +123,7 @@ TEST(PiezoRoutes, BranchesBecomeRoutesDeepestFirst) {
                                    {"F", "G", "100", "100"},
                                    {"F", "H", "40", "100"}});
   const RouteList list = CollectRoutes(doc);
-  const std::vector<std::string> expected = {"Z - C / ", "B - G / boczna B", "A - E / boczna A"};
+  const std::vector<std::string> expected = {"Z - C", "B - G / boczna B", "A - E / boczna A"};
   EXPECT_EQ(list.texts, expected);
   EXPECT_DOUBLE_EQ(list.routes[1].RouteLength, 200.0);  // B-F-G, the stub F-H shorter
   EXPECT_DOUBLE_EQ(list.LongestRoute, 300.0);
