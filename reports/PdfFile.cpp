@@ -6,12 +6,6 @@
 #include <QMarginsF>
 #include <QPageSize>
 
-#include <cerrno>
-#include <filesystem>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace telva::qtdraw {
 
 PrintingApplication::PrintingApplication() {
@@ -28,36 +22,16 @@ void SetUpPdfPage(QPdfWriter& writer, const char* jobTitle, QPageLayout::Orienta
                                    QMarginsF(5.0, 5.0, 5.0, 5.0), QPageLayout::Millimeter));
 }
 
-namespace {
-
-// Why a file cannot be created or replaced at `path`: the errno of the first step that fails.
-int WriteObstacle(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (access(path.c_str(), W_OK) != 0) return errno;
-  }
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  const std::string folder = parent.empty() ? std::string(".") : parent.string();
-  if (stat(folder.c_str(), &st) != 0) return errno;
-  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  if (access(folder.c_str(), W_OK | X_OK) != 0) return errno;
-  return 0;
+PdfFile::PdfFile(const char* jobTitle, QPageLayout::Orientation orientation) {
+  // The writer paints into an open device only.
+  m_buffer.open(QIODevice::WriteOnly);
+  SetUpPdfPage(m_writer, jobTitle, orientation);
 }
 
-}  // namespace
-
-std::string PdfWriteFailure(const std::string& path) {
-  const int err = WriteObstacle(path);
-  std::string reason;
-  if (err == ENOENT) {
-    reason = "folder, w którym miał się znaleźć, nie istnieje";
-  } else if (err != 0) {
-    reason = SystemErrorReason(err);
-  } else {
-    reason = "nie udało się utworzyć pliku PDF";
-  }
-  return "Nie można zapisać pliku " + path + ": " + reason + ".";
+bool PdfFile::Save(const std::string& path, std::string& error) {
+  const QByteArray& bytes = m_buffer.data();
+  return WriteFileAtomically(
+      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
 }
 
 }  // namespace telva::qtdraw

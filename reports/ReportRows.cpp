@@ -94,6 +94,7 @@ std::string ElbowValues(const TMOpor& r, const Values& v) {
 std::vector<ReportSegmentRow> ReportSegmentRows(const Document& doc) {
   const NetworkStructure& net = doc.network;
   const std::vector<SegmentPlace> byNumber = SegmentsByNumber(net);
+  const std::vector<bool> sourceless = SourcelessSegments(net);
   const TextGrid& grid = doc.grid;
   std::vector<ReportSegmentRow> rows;
   for (int row = 1; row < grid.RowCount(); ++row) {
@@ -113,6 +114,7 @@ std::vector<ReportSegmentRow> ReportSegmentRows(const Document& doc) {
     r.hasPump = terms.hasPump;
     r.pumpHead = terms.pumpHead;
     r.headAboveTerrain = r.end->SourceLevel - r.end->Terrain;
+    r.calculated = !sourceless[At(place.segment)];
     rows.push_back(std::move(r));
   }
   return rows;
@@ -135,13 +137,18 @@ std::vector<ReportSourceRow> ReportSources(const Document& doc) {
 }
 
 std::vector<std::string> ReportMessages(const Document& doc) {
+  static constexpr std::string_view kNegativePressure = "Wystąpiło ujemne ciśnienie";
   std::vector<std::string> messages;
   std::vector<int> counts;
   std::unordered_map<std::string_view, std::size_t> seen;
   for (const std::string& message : doc.resultsReport) {
-    const auto [place, added] = seen.try_emplace(message, messages.size());
+    // The list names the nodes of negative pressure; the report says it once, with their count.
+    const std::string_view text = std::string_view(message).starts_with(kNegativePressure)
+                                      ? kNegativePressure
+                                      : std::string_view(message);
+    const auto [place, added] = seen.try_emplace(text, messages.size());
     if (added) {
-      messages.push_back(message);
+      messages.emplace_back(text);
       counts.push_back(1);
     } else {
       ++counts[place->second];

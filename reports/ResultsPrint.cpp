@@ -143,7 +143,7 @@ void ResultsPage::Legend() {
       {"Dn", "średnica nominalna"},
       {"Dw", "średnica wewnętrzna"},
       {"L", "długość odcinka"},
-      {"Suma Z", "suma współczynnikow strat oporów miejscowych w odcinku"},
+      {"Suma Z", "suma współczynników strat oporów miejscowych w odcinku"},
       {"Chrop", "chropowatość wewnętrznej ściany rury"},
       {nullptr, nullptr},  // the demands, two lines of their own
       {"(x , y)", "współrzędne węzła końcowego na schemacie sieci"},
@@ -164,9 +164,13 @@ void ResultsPage::Legend() {
            "Rzędna terenu T - poziom terenu w węźle końcowym względem przyjętego zera");
       continue;
     }
+    // A loss of another liquid is in metres of its column; the unit loss stays in m H2O.
+    std::string text = meaning;
+    if (const std::size_t at = text.find("[mH2O]"); at != std::string::npos)
+      text.replace(at, 6, std::string("[") + ColumnUnitName(m_doc.settings) + "]");
     Left(m_canvas, m_a.x0, Y(n()), abbreviation);
     Left(m_canvas, A(5), Y(n()), "-");
-    Left(m_canvas, A(4), Y(n()), meaning);
+    Left(m_canvas, A(4), Y(n()), text);
     ++n();
   }
   Left(m_canvas, A(4), Y(n()++), "odpowiadające punktowi pracy na charakterystyce");
@@ -411,15 +415,18 @@ void ResultsPage::SegmentRow(const ReportSegmentRow& r) {
   // The rule between the node data and the results moves with data that overflow it.
   const std::int64_t rule = std::max(A(17), row.Cursor() + gap / 2);
   row.SetCursor(rule);
-  const double q = seg.Flow;
-  const int flowDecimals = std::abs(q) >= 10000.0 ? 0 : std::abs(q) >= 1000.0 ? 1 : 2;
-  row.Right(A(18) - W("0"), Fixed(q, flowDecimals));
-  row.Right(A(19), Fixed(seg.Velocity, 2));
-  row.Right(A(20), Fixed(seg.UnitLoss, 2));
-  row.Right(A(21), Fixed(r.delta, 2));
-  row.Right(A(22), Fixed(end.SourceLevel, 1));
-  row.Right(A(23), Fixed(r.headAboveTerrain, 1));
-  if (r.hasPump) row.Right(A(24), Fixed(r.pumpHead, 1));
+  // Without a source the result fields stay blank.
+  if (r.calculated) {
+    const double q = seg.Flow;
+    const int flowDecimals = std::abs(q) >= 10000.0 ? 0 : std::abs(q) >= 1000.0 ? 1 : 2;
+    row.Right(A(18) - W("0"), Fixed(q, flowDecimals));
+    row.Right(A(19), Fixed(seg.Velocity, 2));
+    row.Right(A(20), Fixed(seg.UnitLoss, 2));
+    row.Right(A(21), Fixed(r.delta, 2));
+    row.Right(A(22), Fixed(end.SourceLevel, 1));
+    row.Right(A(23), Fixed(r.headAboveTerrain, 1));
+    if (r.hasPump) row.Right(A(24), Fixed(r.pumpHead, 1));
+  }
   c.pen = {draw::kBlack, RowPen()};
   c.DrawLine({rule, y}, {rule, Y(n() + 1)});
   ++n();

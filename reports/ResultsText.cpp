@@ -146,8 +146,15 @@ void ReportBuilder::Legend() {
       {"Hpmp", " - ciśnienie wytwarzane przez pompę (wysokość podnoszenia)[m H2O]"},
   }};
   m_lines.push_back("Objaśnienie skrótów:");
-  for (const auto& [abbreviation, meaning] : kLegend)
-    m_lines.push_back(Right(abbreviation, 10) + meaning);
+  // Heads and pressures of another liquid are in metres of its column; the unit loss stays a
+  // pressure gradient in m H2O.
+  const std::string unit = std::string("[") + ColumnUnitName(m_settings) + "]";
+  for (const auto& [abbreviation, meaning] : kLegend) {
+    std::string text = meaning;
+    if (const std::size_t at = text.find("[m H2O]"); at != std::string::npos)
+      text.replace(at, 7, unit);
+    m_lines.push_back(Right(abbreviation, 10) + text);
+  }
   m_lines.push_back(std::string(13, ' ') + "odpowiadające punktowi pracy na charakterystyce");
   m_lines.emplace_back();
 }
@@ -251,13 +258,16 @@ void ReportBuilder::SegmentRow(const ReportSegmentRow& r) {
   line.Number(end.Terrain, 7, 1);
   line.Integer(end.X, 6);
   line.Integer(end.Y, 6);
-  line.Number(seg.Flow, 8, 2);
-  line.Number(seg.Velocity, 7, 2);
-  line.Number(seg.UnitLoss, 6, 2);
-  line.Number(r.delta, 6, 2);
-  line.Number(end.SourceLevel, 7, 1);
-  line.Number(r.headAboveTerrain, 7, 1);
-  if (r.hasPump) line.Number(r.pumpHead, 7, 1);
+  if (r.calculated) {
+    line.Number(seg.Flow, 8, 2);
+    line.Number(seg.Velocity, 7, 2);
+    line.Number(seg.UnitLoss, 6, 2);
+    line.Number(r.delta, 6, 2);
+    line.Number(end.SourceLevel, 7, 1);
+    line.Number(r.headAboveTerrain, 7, 1);
+    if (r.hasPump) line.Number(r.pumpHead, 7, 1);
+  }
+  // No source: the result fields, last in the line, are left out.
   m_lines.push_back(line.Take());
 }
 

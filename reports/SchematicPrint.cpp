@@ -41,13 +41,13 @@ bool PaintSchematicPage(QPagedPaintDevice& device, const Document& doc, const Ne
 bool WriteSchematicPdf(const Document& doc, const SchematicOptions& options,
                        const NetworkExtent& window, const std::string& path, std::string& error) {
   const PrintingApplication application;
-  QPdfWriter writer(Q(path));
-  SetUpPdfPage(writer, kSchematicJobTitle, QPageLayout::Landscape);
-  if (!PaintSchematicPage(writer, doc, window, options, TodayText(), error)) {
-    if (error.empty()) error = PdfWriteFailure(path);
+  PdfFile file(kSchematicJobTitle, QPageLayout::Landscape);
+  if (!PaintSchematicPage(file.Writer(), doc, window, options, TodayText(), error)) {
+    if (error.empty())
+      error = "Nie można zapisać pliku " + path + ": nie udało się utworzyć wydruku PDF.";
     return false;
   }
-  return true;
+  return file.Save(path, error);
 }
 
 }  // namespace telva::qtdraw

@@ -23,16 +23,22 @@
 #include "ui/UstawTrybL.h"
 #include "ui/pages/Controls.h"
 
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QWhatsThis>
 
 namespace telva {
@@ -43,6 +49,8 @@ using pages::Q;
 
 constexpr int kNoticeMilliseconds = 7000;
 constexpr const char* kWindowCaption = "TELVA  14.1";
+constexpr int kSchematicHelpContext = 130;
+constexpr int kPiezoHelpContext = 140;
 
 }  // namespace
 
@@ -104,9 +112,32 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_edycjaGrupy->roughnessText = [this] { return m_dataPage->RoughnessText(); };
   m_szukajWezel = new TFSzukajwezel(m_dialogs, this);
   m_autor = new TFAutor(this);
+  // F1 in the other windows opens the help of what they show.
+  const auto helpKey = [this](QWidget* window, int context) {
+    BindHelpKey(window, [this, context] { OpenHelp(context); });
+  };
+  for (TPompForm* form : m_pompForms) helpKey(form, kPageHelpContexts[2]);
+  helpKey(m_punktPracy, kPageHelpContexts[2]);
+  helpKey(m_schemat, kSchematicHelpContext);
+  helpKey(m_piezo, kPiezoHelpContext);
+  helpKey(m_coDruko, kPageHelpContexts[6]);
+  for (QWidget* tool : std::initializer_list<QWidget*>{m_ustawTrybL, m_mikrorejon, m_edycjaGrupy,
+                                                       m_szukajWezel, m_autor}) {
+    helpKey(tool, kMenuHelpContext);
+  }
   for (int i = 0; i < m_pages->count(); ++i) {
     m_pages->widget(i)->setWhatsThis(HelpPopupText(kPageHelpContexts[static_cast<std::size_t>(i)]));
   }
+  // Ctrl+PgDn and Ctrl+PgUp turn the pages from wherever the keyboard is, a table's cell
+  // included.
+  const auto turn = [this](int step) {
+    const int count = m_pages->count();
+    TurnToPage(static_cast<Page>((m_pages->currentIndex() + step + count) % count));
+  };
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this), &QShortcut::activated,
+          this, [turn] { turn(1); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this), &QShortcut::activated, this,
+          [turn] { turn(-1); });
   // F1 opens the help of the page shown; Shift+F1 the popup texts.
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
           [this] { OpenHelp(kPageHelpContexts[static_cast<std::size_t>(m_page)]); });
@@ -128,6 +159,21 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_timerHint->setSingleShot(true);
   connect(m_timerHint, &QTimer::timeout, m_panelInformacji, &QWidget::hide);
 
+  // What is wrong with a text being typed shows in the notice panel until it is left.
+  const auto notice = [this](const std::string& text) {
+    if (text.empty()) {
+      m_panelInformacji->hide();
+    } else {
+      ShowNotice(text);
+    }
+  };
+  for (TypingDialogs* typing :
+       {&m_networkPage->Model()->TypingMessages(), &m_dataPage->Model()->TypingMessages(),
+        &m_pipePage->Model()->TypingMessages(), &m_dataPage->TypingMessages(),
+        &m_calculationPage->TypingMessages()}) {
+    typing->showBeside = notice;
+  }
+
   RefreshSettings(ApplySettings(m_doc.settings));
   SetTableMenusVisible(false, false);
   m_doc.flags.NodeDataStale = false;
@@ -137,12 +183,16 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_calculationPage->RefreshAnalysis();
   connect(m_pages, &QTabWidget::currentChanged, this, &TEd::PageChanged);
   connect(qApp, &QApplication::focusChanged, this, &TEd::FocusChanged);
+  m_doc.history.Reset(m_doc);
+  UpdateHistoryActions();
+  qApp->installEventFilter(this);
   // The status bar is there from the start: a message later does not shift the pages.
   statusBar()->setSizeGripEnabled(true);
   resize(1000, 680);
 }
 
 TEd::~TEd() {
+  qApp->removeEventFilter(this);
   disconnect(qApp, nullptr, this, nullptr);
   // Pages going away turn no page.
   disconnect(m_pages, nullptr, this, nullptr);
@@ -166,6 +216,8 @@ void TEd::OpenCommandLine(const std::vector<std::string>& args) {
   if (outcome.showFirstPump) m_pumpPage->ShowPump(0);
   if (outcome.page) ShowPage(*outcome.page);
   HideResults();
+  m_doc.history.Reset(m_doc);
+  UpdateHistoryActions();
 }
 
 // --- Menus -------------------------------------------------------------------------------
@@ -206,6 +258,25 @@ void TEd::BuildMenus() {
 
   m_menuEdit = bar->addMenu(Q("&Edycja"));
   m_menuEdit->setObjectName("Edycja1");
+  m_undo = add(
+      m_menuEdit, "Cofnij", [this] { UndoClick(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
+  m_redo = add(m_menuEdit, "Ponów", [this] { RedoClick(); });
+  m_redo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  m_undo->setObjectName("Cofnij");
+  m_redo->setObjectName("Ponow");
+  m_undo->setIconText(Q("↶"));
+  m_redo->setIconText(Q("↷"));
+  m_undo->setToolTip(Q("Cofnij (Ctrl+Z)"));
+  m_redo->setToolTip(Q("Ponów (Ctrl+Y)"));
+  // The menu shows on one page; the keys work on every page.
+  addAction(m_undo);
+  addAction(m_redo);
+  QToolBar* toolbar = m_networkPage->Toolbar();
+  toolbar->addSeparator();
+  toolbar->addAction(m_undo);
+  toolbar->addAction(m_redo);
+  m_menuEdit->addSeparator();
   add(m_menuEdit, "Edytuj grupę odcinków ", [this] { GroupEditClick(); });
   add(
       m_menuEdit, "&Kopiuj wskazany wiersz", [this] { m_networkPage->CopyRow(); },
@@ -237,13 +308,122 @@ void TEd::BuildMenus() {
 
 void TEd::SetTableMenusVisible(bool edit, bool toolsAndSearch) {
   // Hidden menus keep no shortcuts (Ctrl+C and Ctrl+V stay with the cell editors).
-  auto show = [](QMenu* menu, bool visible) {
+  auto show = [this](QMenu* menu, bool visible) {
     menu->menuAction()->setVisible(visible);
-    for (QAction* action : menu->actions()) action->setEnabled(visible);
+    for (QAction* action : menu->actions()) {
+      if (action != m_undo && action != m_redo) action->setEnabled(visible);
+    }
   };
   show(m_menuEdit, edit);
   show(m_menuTools, toolsAndSearch);
   show(m_menuSearch, toolsAndSearch);
+  UpdateHistoryActions();
+}
+
+// --- Undo and redo -----------------------------------------------------------------------
+
+void TEd::CommitStep() {
+  m_doc.history.Commit(m_doc);
+  UpdateHistoryActions();
+}
+
+void TEd::UpdateHistoryActions() {
+  if (m_undo == nullptr) return;
+  m_undo->setEnabled(m_doc.history.CanUndo());
+  m_redo->setEnabled(m_doc.history.CanRedo());
+}
+
+bool TEd::AtQuietPoint(const QObject* pressed) const {
+  if (QApplication::activeModalWidget() != nullptr) return false;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) return true;
+  if (pressed != nullptr) {
+    const auto* widget = qobject_cast<const QWidget*>(pressed);
+    return widget == nullptr || (widget != focus && !focus->isAncestorOf(widget));
+  }
+  const auto* combo = qobject_cast<const QComboBox*>(focus);
+  return qobject_cast<QLineEdit*>(focus) == nullptr &&
+         qobject_cast<QAbstractSpinBox*>(focus) == nullptr &&
+         qobject_cast<QTextEdit*>(focus) == nullptr &&
+         qobject_cast<QPlainTextEdit*>(focus) == nullptr &&
+         (combo == nullptr || !combo->isEditable());
+}
+
+bool TEd::eventFilter(QObject* watched, QEvent* event) {
+  // A user action starts at a press and ends after its release: what changed before it is
+  // a step of its own, and so is what it changed (the typing of a cell ends in GridModel).
+  const QEvent::Type type = event->type();
+  const bool press = type == QEvent::MouseButtonPress || type == QEvent::KeyPress ||
+                     type == QEvent::ShortcutOverride;
+  const bool release = type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease;
+  if ((press || release) && event != m_lastInput) {
+    m_lastInput = event;
+    if (press && AtQuietPoint(type == QEvent::MouseButtonPress ? watched : nullptr)) {
+      CommitStep();
+    }
+    if (release && !m_commitPosted) {
+      m_commitPosted = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            m_commitPosted = false;
+            if (AtQuietPoint(nullptr)) {
+              CommitStep();
+            } else {
+              UpdateHistoryActions();
+            }
+          },
+          Qt::QueuedConnection);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TEd::FinishCellEdit() {
+  QWidget* focus = QApplication::focusWidget();
+  for (TableView* view : {GridView(), SourceView(), PipeView(), m_pumpPage->View()}) {
+    if (focus != nullptr && view->viewport()->isAncestorOf(focus)) view->setFocus();
+  }
+}
+
+void TEd::UndoClick() {
+  FinishCellEdit();
+  ShowHistoryPlace(m_doc.history.Undo(m_doc));
+}
+
+void TEd::RedoClick() {
+  FinishCellEdit();
+  ShowHistoryPlace(m_doc.history.Redo(m_doc));
+}
+
+void TEd::ShowHistoryPlace(const std::optional<StepPlace>& place) {
+  UpdateHistoryActions();
+  if (!place) return;
+  RefreshTables();
+  m_routePage->Refresh();
+  m_pumpPage->Refresh();
+  NetworkSettings shown = m_doc.settings;
+  RefreshSettings(ApplySettings(shown));
+  if (!m_doc.flags.ResultsShown) {
+    m_calculationPage->ClearReport();
+    m_calculationPage->ClearReportLabels();
+  }
+  HideResults();
+  if (!place->page) return;
+  ShowPage(*place->page);
+  const bool networkTable = *place->page == Page::NetworkTable;
+  SetTableMenusVisible(networkTable, networkTable);
+  TableView* view = nullptr;
+  switch (*place->page) {
+    case Page::NetworkTable: view = GridView(); break;
+    case Page::DataI: view = SourceView(); break;
+    case Page::PipeCatalogue: view = PipeView(); break;
+    case Page::PumpCatalogue: view = m_pumpPage->View(); break;
+    default: break;
+  }
+  if (view == nullptr) return;
+  if (place->row > 0) view->SetCurrentCell(place->row, place->col);
+  view->setFocus();
 }
 
 // --- Tables ------------------------------------------------------------------------------
@@ -260,9 +440,13 @@ void TEd::TableLeft(TableView* view) {
 
 void TEd::FocusChanged(QWidget* old, QWidget* now) {
   if (old == nullptr || now == nullptr || now->window() != this) return;
+  // Typing in the control left is finished.
+  if (QApplication::activeModalWidget() == nullptr) CommitStep();
   for (TableView* view : {GridView(), SourceView(), PipeView()}) {
     if ((old == view || view->isAncestorOf(old)) && now != view && !view->isAncestorOf(now)) {
       TableLeft(view);
+      // What the check removed or set belongs to the last step.
+      m_doc.history.Absorb(m_doc);
     }
   }
 }
@@ -277,6 +461,7 @@ void TEd::LengthModeClick() {
 
 void TEd::MicroRegionClick() {
   m_mikrorejon->exec();
+  CommitStep();
   NetworkTextsChanged();
   HideResults();
 }
@@ -288,6 +473,8 @@ void TEd::GroupEditClick() {
 }
 
 void TEd::GroupEditApplied(const GroupEditOutcome& outcome) {
+  // The window stays open: each change applied is a step.
+  CommitStep();
   if (!outcome.applied) return;
   CommandOutcome shown{.tableChanged = true};
   if (outcome.tableEmptied) {
@@ -333,6 +520,7 @@ void TEd::PageChanged(int index) {
   const Page old = m_page;
   m_page = static_cast<Page>(index);
   if (m_commandShowsPage) return;
+  CommitStep();
   SetTableMenusVisible(m_page == Page::NetworkTable, m_page == Page::NetworkTable);
   if (old == Page::NetworkTable && m_page != Page::NetworkTable) m_edycjaGrupy->hide();
   if (old == Page::Calculation) m_calculationPage->Left();
@@ -346,6 +534,9 @@ void TEd::PageChanged(int index) {
     case Page::Calculation: m_calculationPage->Entered(); break;
   }
   if (m_guideMode) OpenHelp(kPageHelpContexts[static_cast<std::size_t>(index)]);
+  // The checks and the analysis of a page turn are no step.
+  m_doc.history.Absorb(m_doc);
+  UpdateHistoryActions();
 }
 
 // --- What the pages ask of the window ------------------------------------------------------
@@ -379,6 +570,7 @@ void TEd::ShowPumpChart(const PumpChartSubject& subject) { m_punktPracy->Open(su
 void TEd::ChoosePumps(int row) {
   m_pompForms[0]->Open(
       row, Q("Wprowadzanie pompy z katalogu pomp do odcinka: " + SegmentTitle(m_doc.grid, row)));
+  CommitStep();
   // Back in the table; results invalidated by a dialog are hidden.
   HideResults();
   m_networkPage->Model()->RefreshTexts();
@@ -403,7 +595,9 @@ void TEd::ReadPipeCatalogueClick() {
       {kReadPipeCatalogueDialog.title, kReadPipeCatalogueDialog.filterIndex, m_lastPipeFile, ""});
   if (!path) return;
   m_lastPipeFile = *path;
-  ApplyCatalogueOutcome(ReadPipeCatalogueCommand(m_doc, *path, m_dialogs));
+  const CatalogueOutcome outcome = ReadPipeCatalogueCommand(m_doc, *path, m_dialogs);
+  CommitStep();
+  ApplyCatalogueOutcome(outcome);
 }
 
 void TEd::ReadPumpCatalogueClick() {
@@ -411,11 +605,14 @@ void TEd::ReadPumpCatalogueClick() {
       {kReadPumpCatalogueDialog.title, kReadPumpCatalogueDialog.filterIndex, m_lastPumpFile, ""});
   if (!path) return;
   m_lastPumpFile = *path;
-  ApplyCatalogueOutcome(ReadPumpCatalogueCommand(m_doc, *path, m_dialogs));
+  const CatalogueOutcome outcome = ReadPumpCatalogueCommand(m_doc, *path, m_dialogs);
+  CommitStep();
+  ApplyCatalogueOutcome(outcome);
 }
 
 void TEd::WritePipeCatalogueClick() {
   const bool ready = PrepareWritePipeCatalogue(m_doc, m_dialogs);
+  m_doc.history.Absorb(m_doc);
   m_pipePage->Model()->Refresh();
   PipeView()->RestoreCurrentCell();
   if (!ready) return;
@@ -425,6 +622,7 @@ void TEd::WritePipeCatalogueClick() {
   if (!path) return;
   m_lastPipeFile = *path;
   ApplyCatalogueOutcome(WritePipeCatalogueCommand(m_doc, *path, m_dialogs));
+  m_doc.history.Absorb(m_doc);  // a save is no step
 }
 
 void TEd::WritePumpCatalogueClick() {
@@ -435,6 +633,7 @@ void TEd::WritePumpCatalogueClick() {
   if (!path) return;
   m_lastPumpFile = *path;
   ApplyCatalogueOutcome(WritePumpCatalogueCommand(m_doc, *path, m_dialogs));
+  m_doc.history.Absorb(m_doc);
 }
 
 void TEd::OpenDataClick() {
@@ -442,24 +641,34 @@ void TEd::OpenDataClick() {
   const auto path = m_files.Open({kOpenDataTitle, kFilterData, m_lastDataFile, ""});
   if (!path) return;
   m_lastDataFile = *path;
-  ApplyDataFileResult(OpenDataFile(m_doc, *path, m_page, m_dialogs));
+  const DataFileResult result = OpenDataFile(m_doc, *path, m_page, m_dialogs);
+  if (!result.done) CommitStep();
+  ApplyDataFileResult(result);
+  // Another document: its history starts here.
+  if (result.done) m_doc.history.Reset(m_doc);
+  UpdateHistoryActions();
 }
 
 void TEd::AppendDataClick() {
   const auto path = m_files.Open({kAppendDataTitle, kFilterData, m_lastDataFile, ""});
   if (!path) return;
   m_lastDataFile = *path;
-  ApplyDataFileResult(AppendDataFile(m_doc, *path, m_page, m_dialogs));
+  const DataFileResult result = AppendDataFile(m_doc, *path, m_page, m_dialogs);
+  CommitStep();
+  ApplyDataFileResult(result);
+  m_doc.history.Absorb(m_doc);
 }
 
 void TEd::SaveDataClick() {
   const bool valid = ValidateForSave(m_doc, m_dialogs);
+  m_doc.history.Absorb(m_doc);
   RefreshTables();
   if (!valid) return;
   const auto path = m_files.Save({kSaveDataTitle, kFilterData, m_lastDataFile, kDataFileExtension});
   if (!path) return;
   m_lastDataFile = *path;
   const DataFileResult result = SaveDataFile(m_doc, *path, m_dialogs);
+  m_doc.history.Absorb(m_doc);  // a save is no step
   if (!result.done) return;
   setWindowTitle(Q(result.caption));
   ShowNotice(result.notice);
@@ -470,8 +679,11 @@ void TEd::ImportGradexClick(bool correction) {
       m_files.Open({"Import danych z programu GRADEX", kFilterGradex, m_lastGradexFile, ""});
   if (!path) return;
   m_lastGradexFile = *path;
-  ApplyGradexOutcome(ImportGradexCommand(
-      m_doc, *path, correction ? GradexMode::Correction : GradexMode::NewData, m_dialogs));
+  const GradexImportOutcome outcome = ImportGradexCommand(
+      m_doc, *path, correction ? GradexMode::Correction : GradexMode::NewData, m_dialogs);
+  CommitStep();
+  ApplyGradexOutcome(outcome);
+  m_doc.history.Absorb(m_doc);
 }
 
 void TEd::ImportEpanetClick() {
@@ -479,7 +691,10 @@ void TEd::ImportEpanetClick() {
   const auto path = m_files.Open({kEpanetImportTitle, kFilterEpanetOpen, m_lastEpanetFile, ""});
   if (!path) return;
   m_lastEpanetFile = *path;
-  ApplyEpanetOutcome(ImportEpanetCommand(m_doc, *path, m_dialogs));
+  const EpanetImportOutcome outcome = ImportEpanetCommand(m_doc, *path, m_dialogs);
+  CommitStep();
+  ApplyEpanetOutcome(outcome);
+  m_doc.history.Absorb(m_doc);
 }
 
 void TEd::ExportEpanetClick() {
@@ -582,7 +797,8 @@ void TEd::OpenHelp(int context) { m_help->ShowContext(context); }
 void TEd::closeEvent(QCloseEvent* event) {
   bool mayClose = true;
   if (m_doc.flags.DataModified &&
-      !m_dialogs.AskYesNo("Ostatnia wersja danych nie została zapamiętana! Czy może zniknąć?")) {
+      !m_dialogs.AskYesNoDefaultNo(
+          "Ostatnia wersja danych nie została zapamiętana! Czy może zniknąć?")) {
     mayClose = false;
   }
   bool pipeRows = false;
@@ -593,11 +809,11 @@ void TEd::closeEvent(QCloseEvent* event) {
     }
   }
   if (pipeRows && m_doc.flags.PipeCatalogueModified &&
-      !m_dialogs.AskYesNo("Katalog rur nie został zapamiętany! Czy może zniknąć?")) {
+      !m_dialogs.AskYesNoDefaultNo("Katalog rur nie został zapamiętany! Czy może zniknąć?")) {
     mayClose = false;
   }
   if (m_doc.flags.PumpCatalogueModified &&
-      !m_dialogs.AskYesNo("Katalog pomp nie został zapamiętany! Czy może zniknąć?")) {
+      !m_dialogs.AskYesNoDefaultNo("Katalog pomp nie został zapamiętany! Czy może zniknąć?")) {
     mayClose = false;
   }
   if (mayClose) {

@@ -168,9 +168,10 @@ TEST(BatchPiezo, PagesOfTheExample) {
   EXPECT_EQ(
       RunBatch({kExample, kPipes, "--print-piezo", unwritable}, out.file(), err.file(), {}, writer),
       kExitBadInput);
-  EXPECT_NE(err.Text().find("Nie można zapisać pliku " + unwritable +
-                            ": folder, w którym miał się znaleźć, nie istnieje."),
-            std::string::npos);
+  EXPECT_NE(err.Text().find("Nie można zapisać pliku „" + unwritable + "”: folder „" +
+                            (dir / "brak").string() + "” nie istnieje."),
+            std::string::npos)
+      << err.Text();
 }
 #endif
 
