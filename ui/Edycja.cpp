@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -376,7 +377,23 @@ bool TEd::eventFilter(QObject* watched, QEvent* event) {
           Qt::QueuedConnection);
     }
   }
+  // Ctrl+Z in a line edit undoes its typing; with none left to undo, it undoes the
+  // document's last step (a cell editor opened by Tab holds nothing typed yet).
+  if (type == QEvent::ShortcutOverride && HistoryKeyPassesEdit(static_cast<QKeyEvent*>(event)))
+    return true;
   return QMainWindow::eventFilter(watched, event);
+}
+
+bool TEd::HistoryKeyPassesEdit(const QKeyEvent* key) const {
+  const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+  if (edit == nullptr || edit->window() != this || QApplication::activeModalWidget() != nullptr)
+    return false;
+  const QKeySequence pressed(key->keyCombination());
+  const auto matches = [&pressed](const QAction* action) {
+    return action->isEnabled() && action->shortcuts().contains(pressed);
+  };
+  return (matches(m_undo) && !edit->isUndoAvailable()) ||
+         (matches(m_redo) && !edit->isRedoAvailable());
 }
 
 void TEd::FinishCellEdit() {
