@@ -356,7 +356,9 @@ bool TEd::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   const bool press = type == QEvent::MouseButtonPress || type == QEvent::KeyPress ||
                      type == QEvent::ShortcutOverride;
-  const bool release = type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease;
+  // A modal window closing unblocks this one: what its caller then does is a step.
+  const bool release = type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease ||
+                       (type == QEvent::WindowUnblocked && watched == this);
   if ((press || release) && event != m_lastInput) {
     m_lastInput = event;
     if (press && AtQuietPoint(type == QEvent::MouseButtonPress ? watched : nullptr)) {
