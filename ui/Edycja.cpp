@@ -407,12 +407,26 @@ void TEd::FinishCellEdit() {
 
 void TEd::UndoClick() {
   FinishCellEdit();
-  ShowHistoryPlace(m_doc.history.Undo(m_doc));
+  m_doc.history.Commit(m_doc);
+  const bool held = m_doc.history.CanUndo();
+  const std::optional<StepPlace> place = m_doc.history.Undo(m_doc);
+  if (held && !place) RefuseHistory();
+  ShowHistoryPlace(place);
 }
 
 void TEd::RedoClick() {
   FinishCellEdit();
-  ShowHistoryPlace(m_doc.history.Redo(m_doc));
+  m_doc.history.Commit(m_doc);
+  const bool held = m_doc.history.CanRedo();
+  const std::optional<StepPlace> place = m_doc.history.Redo(m_doc);
+  if (held && !place) RefuseHistory();
+  ShowHistoryPlace(place);
+}
+
+void TEd::RefuseHistory() {
+  m_dialogs.Information(
+      "Tej zmiany nie można cofnąć ani ponowić: tabele nie mają już wierszy, które zapamiętano. "
+      "Tabele pozostają bez zmian, a historia zmian zaczyna się od tego miejsca.");
 }
 
 void TEd::ShowHistoryPlace(const std::optional<StepPlace>& place) {

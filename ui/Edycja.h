@@ -173,6 +173,8 @@ private:
   bool HistoryKeyPassesEdit(const QKeyEvent* key) const;
   // An open cell editor is closed, its text committed.
   void FinishCellEdit();
+  // A step whose rows the tables no longer hold is refused: the user is told.
+  void RefuseHistory();
   // Every control shows the document again after an undo or redo, at the place it changed.
   void ShowHistoryPlace(const std::optional<StepPlace>& place);
 
