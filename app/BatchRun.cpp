@@ -66,7 +66,7 @@ bool NeedsValue(const std::string& option) {
          option == "--print-schematic" || option == "--distribution" || option == "--print-piezo" ||
          option == "--routes-per-page" || option == "--print-results" || option == "--print-data" ||
          option == "--print-pipes" || option == "--inp" || option == "--from-inp" ||
-         option == "--save-pipes";
+         option == "--from-grx" || option == "--save-pipes";
 }
 
 // A stream the run wrote to: false when a write failed (then or at the final flush).
@@ -80,6 +80,57 @@ bool Flushed(std::FILE* stream, int& err) {
 int RunBatchSteps(std::optional<Document>& doc, const std::vector<std::string>& args,
                   std::FILE* out, std::FILE* err, const SchematicPdfWriter& writeSchematic,
                   const PiezoPdfWriter& writePiezo, const ReportPdfWriter& writeReport);
+
+std::string Quoted(const std::string& path) { return "„" + path + "”"; }
+
+// Refuses, before anything is read, an output that would replace one of the files read, and
+// two outputs that would replace one file (under any of its names): false with a message
+// naming both paths. Outputs into FIFOs and devices replace nothing.
+bool CheckOutputPaths(const BatchOptions& o, std::string& error) {
+  struct Named {
+    std::string option;
+    std::string path;
+    std::string identity;
+  };
+  std::vector<Named> inputs;
+  for (const std::string& file : o.files) inputs.push_back({"", file, InputFileIdentity(file)});
+  if (o.fromInp) inputs.push_back({"--from-inp", *o.fromInp, InputFileIdentity(*o.fromInp)});
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--save", &o.save},
+      {"--save-pipes", &o.savePipes},
+      {"--report", &o.report},
+      {"--csv", &o.csv},
+      {"--grx", &o.grx},
+      {"--inp", &o.inp},
+      {"--print-schematic", &o.printSchematic},
+      {"--print-piezo", &o.printPiezo},
+      {"--print-results", &o.printResults},
+      {"--print-data", &o.printData},
+      {"--print-pipes", &o.printPipes},
+  };
+  std::vector<Named> written;
+  for (const auto& [option, path] : outputs) {
+    if (!path->has_value()) continue;
+    const std::string identity = ReplacedFileIdentity(**path);
+    if (identity.empty()) continue;
+    for (const Named& input : inputs) {
+      if (input.identity != identity) continue;
+      error = "Plik " + Quoted(**path) + " opcji " + option + " jest plikiem wejściowym " +
+              Quoted(input.path) +
+              ": nie zostanie zastąpiony. Nic nie zostało obliczone ani zapisane.";
+      return false;
+    }
+    for (const Named& earlier : written) {
+      if (earlier.identity != identity) continue;
+      error = "Opcje " + earlier.option + " i " + option +
+              " wskazują ten sam plik: " + Quoted(earlier.path) + " i " + Quoted(**path) +
+              ". Nic nie zostało obliczone ani zapisane.";
+      return false;
+    }
+    written.push_back({option, **path, identity});
+  }
+  return true;
+}
 
 // The whole run with the document in `doc`, which outlives it.
 int RunBatchIn(std::optional<Document>& doc, const std::vector<std::string>& args, std::FILE* out,
@@ -113,7 +164,11 @@ std::string BatchUsage() {
          "  --inp PLIK           zapisz obliczoną sieć jako plik EPANET (.inp)\n"
          "  --from-inp PLIK      wczytaj sieć z pliku EPANET (.inp) jako nowe dane (przed\n"
          "                       plikami PLIK...; wtedy pliki są nieobowiązkowe)\n"
-         "  --save-pipes PLIK    zapisz katalog rur (wczytany lub zbudowany z pliku .inp)\n"
+         "  --from-grx PLIK      wczytaj sieć z pliku GRADEX (.grx) jako nowe dane, jak polecenie\n"
+         "                       \"Nowe dane z GRADEX\", po plikach PLIK... (z pliku .tlv zostają\n"
+         "                       źródła i ustawienia); wtedy pliki są nieobowiązkowe\n"
+         "  --save-pipes PLIK    zapisz katalog rur (wczytany lub zbudowany z pliku .inp\n"
+         "                       albo z pliku .grx)\n"
          "  --print-schematic PLIK\n"
          "                       zapisz wydruk schematu sieci jako plik PDF (A4, poziomo)\n"
          "  --distribution pressures|velocities|flows\n"
@@ -175,6 +230,8 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
         o.inp = value;
       } else if (a == "--from-inp") {
         o.fromInp = value;
+      } else if (a == "--from-grx") {
+        o.fromGrx = value;
       } else if (a == "--save-pipes") {
         o.savePipes = value;
       } else if (a == "--print-schematic") {
@@ -237,7 +294,11 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
       o.files.push_back(a);
     }
   }
-  if (!o.help && o.files.empty() && !o.fromInp) {
+  if (o.fromInp && o.fromGrx) {
+    error = "Opcji --from-inp i --from-grx nie można podać razem: obie wczytują nowe dane.";
+    return false;
+  }
+  if (!o.help && o.files.empty() && !o.fromInp && !o.fromGrx) {
     error = "Nie podano pliku danych.";
     return false;
   }
@@ -305,6 +366,10 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
     std::fputs(BatchUsage().c_str(), out);
     return kExitFinished;
   }
+  if (!CheckOutputPaths(options, error)) {
+    Print(err, error);
+    return kExitBadInput;
+  }
 
   Document& doc = document.emplace(NewDocument());
   PrintingDialogs dialogs(out);
@@ -321,12 +386,16 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
   for (const std::string& ignored : opened.ignored)
     Print(out, "Pominięto plik nieznanego rodzaju: " + ignored);
   if (!opened.failed.empty()) return kExitBadInput;
-  if (!opened.page.has_value() && !options.fromInp) {
+  if (options.fromGrx &&
+      !ImportGradexCommand(doc, *options.fromGrx, GradexMode::NewData, dialogs).success)
+    return kExitBadInput;
+  const bool imported = options.fromInp || options.fromGrx;
+  if (!opened.page.has_value() && !imported) {
     Print(err,
           "Żaden z podanych plików nie jest plikiem danych ani katalogiem (.tlv, .rur, .pmp).");
     return kExitBadInput;
   }
-  if (!opened.caption.has_value() && !options.fromInp) {
+  if (!opened.caption.has_value() && !imported) {
     Print(err, "Nie podano pliku danych sieci (.tlv): nie ma czego obliczać.");
     return kExitBadInput;
   }

@@ -32,6 +32,9 @@ struct BatchOptions {
   // Exchange with EPANET: the calculated network written as .inp; an .inp read as new data
   // before the files; the pipe catalogue in force written after reading.
   std::optional<std::string> inp, fromInp, savePipes;
+  // A GRADEX file imported as new data after the files, as the menu command imports it into
+  // what is open: the sources and settings of a data file stay, its network is replaced.
+  std::optional<std::string> fromGrx;
   // The schematic printout as a PDF file, coloured by a distribution when one is given, with
   // the descriptions of the window's check boxes.
   std::optional<std::string> printSchematic;

@@ -478,10 +478,16 @@ std::vector<std::string> InpWriter::Lines() {
   section("[CURVES]", ";ID\tX-Value\tY-Value", curves);
   section("[TAGS]", ";Object\tID\tTag", tags);
   const double sg = s.Density / 1000.0;
+  // Water is calculated in water's column, another liquid in its own: the import of our own
+  // file takes water back as water.
+  const std::string water = s.Fluid == FluidKind::Water
+                                ? "\t;" + std::string(kCommentMarker) + std::string(kWaterMark) +
+                                      ShortestText(s.Temperature)
+                                : std::string();
   const double viscosity = s.Viscosity / s.Density / kReferenceViscosity;
   section("[OPTIONS]", ";Option\tValue",
           {"Units\t" + std::string(m_unit.name), "Headloss\tD-W",
-           "Specific Gravity\t" + ShortestText(sg), "Viscosity\t" + ShortestText(viscosity),
+           "Specific Gravity\t" + ShortestText(sg) + water, "Viscosity\t" + ShortestText(viscosity),
            "Trials\t200", "Accuracy\t0.00000001", "Demand Multiplier\t1"});
   section("[TIMES]", ";Option\tValue", {"Duration\t0"});
   section("[COORDINATES]", ";Node\tX-Coord\tY-Coord", coordinates);

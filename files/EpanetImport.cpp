@@ -329,6 +329,7 @@ private:
   std::string m_headloss = "H-W";  // EPANET's default
   std::optional<double> m_specificGravity;
   std::optional<double> m_viscosity;
+  std::optional<double> m_waterTemperature;  // [°C], of water exported by TELVA
   std::string m_defaultPattern;
   double m_demandMultiplier = 1.0;
   // What Build makes of them.
@@ -402,6 +403,12 @@ void InpReader::ReadOption(const InpLine& line) {
   } else if (key == "SPECIFIC" && f.size() >= 3 && Upper(f[1]) == "GRAVITY" && value(2, v) &&
              v > 0.0) {
     m_specificGravity = v;
+    // Our own export of water names its temperature: the network is water again, calculated
+    // in water's column as before the export.
+    const std::string mark = std::string(kCommentMarker) + std::string(kWaterMark);
+    double t = 0.0;
+    if (line.comment.rfind(mark, 0) == 0 && Number(TrimSpaces(line.comment.substr(mark.size())), t))
+      m_waterTemperature = t;
   } else if (key == "VISCOSITY" && value(1, v) && v > 0.0) {
     m_viscosity = v;
   } else if (key == "PATTERN" && f.size() >= 2) {
@@ -731,7 +738,10 @@ void InpReader::ReadStatuses() {
 
 void InpReader::SetFluid() {
   // The fluid: the file's, or water at 20 °C when it names none (EPANET's reference).
-  if (m_specificGravity || m_viscosity) {
+  if (m_waterTemperature) {
+    m_settings.Fluid = FluidKind::Water;
+    m_settings.Temperature = *m_waterTemperature;
+  } else if (m_specificGravity || m_viscosity) {
     m_settings.Fluid = FluidKind::OtherLiquid;
     m_settings.Density = 1000.0 * m_specificGravity.value_or(1.0);
     m_settings.Viscosity = m_viscosity.value_or(1.0) * kReferenceViscosity * m_settings.Density;

@@ -13,6 +13,8 @@ namespace telva::epanet {
 inline constexpr std::size_t kMaxIdBytes = 31;
 // Marker of what our own export keeps in the comment of a line.
 inline constexpr std::string_view kCommentMarker = "TELVA ";
+// After the marker on the specific gravity of water: "woda T=" and its temperature [°C].
+inline constexpr std::string_view kWaterMark = "woda T=";
 inline constexpr double kGravity = 9.80665;  // [m/s²], as 1 m H2O = 9806.65 Pa
 // Velocity at which H-W and C-M roughness are turned into an equivalent D-W one [m/s].
 inline constexpr double kEquivalenceVelocity = 1.0;

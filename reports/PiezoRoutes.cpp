@@ -122,6 +122,8 @@ RouteList CollectRoutes(const Document& doc) {
   const NetworkStructure& net = doc.network;
   const std::size_t limit = net.segments.size() + 1;
   for (int root : net.roots) {
+    // A part of the network without a source has no heads to draw.
+    if (net.segments[At(root)].Number == kProvisionalRootNumber) continue;
     const int rootNode = net.segments[At(root)].EndNode;
     if (rootNode == kNone || net.nodes[At(rootNode)].IsLeaf) continue;
     std::optional<RouteStart> next =

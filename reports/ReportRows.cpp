@@ -93,6 +93,7 @@ std::string ElbowValues(const TMOpor& r, const Values& v) {
 std::vector<ReportSegmentRow> ReportSegmentRows(const Document& doc) {
   const NetworkStructure& net = doc.network;
   const std::vector<SegmentPlace> byNumber = SegmentsByNumber(net);
+  const std::vector<bool> sourceless = SourcelessSegments(net);
   const TextGrid& grid = doc.grid;
   std::vector<ReportSegmentRow> rows;
   for (int row = 1; row < grid.RowCount(); ++row) {
@@ -112,6 +113,7 @@ std::vector<ReportSegmentRow> ReportSegmentRows(const Document& doc) {
     r.hasPump = terms.hasPump;
     r.pumpHead = terms.pumpHead;
     r.headAboveTerrain = r.end->SourceLevel - r.end->Terrain;
+    r.calculated = !sourceless[At(place.segment)];
     rows.push_back(std::move(r));
   }
   return rows;

@@ -25,6 +25,8 @@ struct ReportSegmentRow {
   double pumpHead = 0.0;
   // H − T of the end node [m H2O].
   double headAboveTerrain = 0.0;
+  // False in a part of the network without a source: its results are left out.
+  bool calculated = true;
 };
 
 // Every row of the network table whose segment is in the structure of the last calculation,

@@ -160,9 +160,13 @@ void ResultsPage::Legend() {
            "Rzędna terenu T - poziom terenu w węźle końcowym względem przyjętego zera");
       continue;
     }
+    // A loss of another liquid is in metres of its column; the unit loss stays in m H2O.
+    std::string text = meaning;
+    if (const std::size_t at = text.find("[mH2O]"); at != std::string::npos)
+      text.replace(at, 6, std::string("[") + ColumnUnitName(m_doc.settings) + "]");
     Left(m_canvas, m_a.x0, Y(n()), abbreviation);
     Left(m_canvas, A(5), Y(n()), "-");
-    Left(m_canvas, A(4), Y(n()), meaning);
+    Left(m_canvas, A(4), Y(n()), text);
     ++n();
   }
   Left(m_canvas, A(4), Y(n()++), "odpowiadające punktowi pracy na charakterystyce");
@@ -388,15 +392,18 @@ void ResultsPage::SegmentRow(const ReportSegmentRow& r) {
   Small(c, A(14), y, "(" + IntText(end.X), draw::Anchor::TopRight);
   Small(c, A(15), y, ",");
   Small(c, A(16), y, IntText(end.Y) + ")");
-  const double q = seg.Flow;
-  const int flowDecimals = std::abs(q) >= 10000.0 ? 0 : std::abs(q) >= 1000.0 ? 1 : 2;
-  Right(c, A(18) - W("0"), y, Fixed(q, flowDecimals));
-  Right(c, A(19), y, Fixed(seg.Velocity, 2));
-  Right(c, A(20), y, Fixed(seg.UnitLoss, 2));
-  Right(c, A(21), y, Fixed(r.delta, 2));
-  Right(c, A(22), y, Fixed(end.SourceLevel, 1));
-  Right(c, A(23), y, Fixed(r.headAboveTerrain, 1));
-  if (r.hasPump) Right(c, A(24), y, Fixed(r.pumpHead, 1));
+  // Without a source the result fields stay blank.
+  if (r.calculated) {
+    const double q = seg.Flow;
+    const int flowDecimals = std::abs(q) >= 10000.0 ? 0 : std::abs(q) >= 1000.0 ? 1 : 2;
+    Right(c, A(18) - W("0"), y, Fixed(q, flowDecimals));
+    Right(c, A(19), y, Fixed(seg.Velocity, 2));
+    Right(c, A(20), y, Fixed(seg.UnitLoss, 2));
+    Right(c, A(21), y, Fixed(r.delta, 2));
+    Right(c, A(22), y, Fixed(end.SourceLevel, 1));
+    Right(c, A(23), y, Fixed(r.headAboveTerrain, 1));
+    if (r.hasPump) Right(c, A(24), y, Fixed(r.pumpHead, 1));
+  }
   c.pen = {draw::kBlack, RowPen()};
   c.DrawLine({A(17), y}, {A(17), Y(n() + 1)});
   ++n();

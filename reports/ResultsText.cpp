@@ -109,8 +109,15 @@ void ReportBuilder::Legend() {
       {"Hpmp", " - ciśnienie wytwarzane przez pompę (wysokość podnoszenia)[m H2O]"},
   }};
   m_lines.push_back("Objaśnienie skrótów:");
-  for (const auto& [abbreviation, meaning] : kLegend)
-    m_lines.push_back(Right(abbreviation, 10) + meaning);
+  // Heads and pressures of another liquid are in metres of its column; the unit loss stays a
+  // pressure gradient in m H2O.
+  const std::string unit = std::string("[") + ColumnUnitName(m_settings) + "]";
+  for (const auto& [abbreviation, meaning] : kLegend) {
+    std::string text = meaning;
+    if (const std::size_t at = text.find("[m H2O]"); at != std::string::npos)
+      text.replace(at, 7, unit);
+    m_lines.push_back(Right(abbreviation, 10) + text);
+  }
   m_lines.push_back(std::string(13, ' ') + "odpowiadające punktowi pracy na charakterystyce");
   m_lines.emplace_back();
 }
@@ -213,6 +220,11 @@ void ReportBuilder::SegmentRow(const ReportSegmentRow& r) {
   field(end.Terrain, 7, 1);
   line += FormatIntField(end.X, 6);
   line += FormatIntField(end.Y, 6);
+  if (!r.calculated) {
+    // No source: the result fields, last in the line, are left out.
+    m_lines.push_back(std::move(line));
+    return;
+  }
   field(seg.Flow, 8, 2);
   field(seg.Velocity, 7, 2);
   field(seg.UnitLoss, 6, 2);

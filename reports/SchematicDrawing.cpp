@@ -27,20 +27,26 @@ void TextCentredAt(Canvas& canvas, std::int64_t x, std::int64_t y, std::string_v
 struct RowValues {
   double start = 0.0;
   double end = 0.0;
+  // The row has results (a part without a source has none): only then is it coloured.
+  bool known = true;
 };
 
 RowValues ValuesOf(const TextGrid& grid, int row, DistributionKind kind) {
+  const auto blank = [&](int col) { return TrimSpaces(grid.Text(row, col)).empty(); };
   switch (kind) {
     case DistributionKind::Velocities: {
+      if (blank(Grid::Velocity)) return {0.0, 0.0, false};
       const double v = CellReal(grid.Text(row, Grid::Velocity));
       return {v, v};
     }
     case DistributionKind::Flows: {
+      if (blank(Grid::Flow)) return {0.0, 0.0, false};
       const double q = CellReal(grid.Text(row, Grid::Flow));
       return {q, q};
     }
     case DistributionKind::Pressures: break;
   }
+  if (blank(Grid::StartPressure) && blank(Grid::EndPressure)) return {0.0, 0.0, false};
   return {CellReal(grid.Text(row, Grid::StartPressure)),
           CellReal(grid.Text(row, Grid::EndPressure))};
 }
@@ -123,7 +129,7 @@ void NetworkPass1(Canvas& canvas, const Document& doc, const NodePositions& node
     RowValues values;
     if (options.colour) {
       values = ValuesOf(grid, row, options.kind);
-      canvas.pen.colour = ClassColour(ClassOf(values.start, bounds));
+      canvas.pen.colour = values.known ? ClassColour(ClassOf(values.start, bounds)) : draw::kBlack;
     }
     const NodePosition start = nodes.Find(startName);
     if (!start.found) continue;
@@ -138,7 +144,7 @@ void NetworkPass1(Canvas& canvas, const Document& doc, const NodePositions& node
     const Point pe =
         ToDevice(t, CellInt(grid.Text(row, Grid::X)), CellInt(grid.Text(row, Grid::Y)));
     if (!SegmentVisible(rect, ps, pe)) continue;
-    if (options.colour) {
+    if (options.colour && values.known) {
       canvas.pen.width = printing ? linePen : 2;
       DrawGradedSegment(canvas, ps, values.start, pe, values.end, bounds);
       canvas.pen.width = linePen;
@@ -171,7 +177,8 @@ void NetworkPass2(Canvas& canvas, const Document& doc, const NodePositions& node
     if (SegmentIsWithdrawn(grid, row)) continue;
     RowValues values;
     if (options.colour) values = ValuesOf(grid, row, options.kind);
-    canvas.pen.colour = options.colour ? ClassColour(ClassOf(values.start, bounds)) : draw::kBlack;
+    const bool coloured = options.colour && values.known;
+    canvas.pen.colour = coloured ? ClassColour(ClassOf(values.start, bounds)) : draw::kBlack;
     const std::string startName = CellName(grid.Text(row, Grid::StartNode));
     const NodePosition start = nodes.Find(startName);
     if (!start.found) continue;
@@ -184,7 +191,7 @@ void NetworkPass2(Canvas& canvas, const Document& doc, const NodePositions& node
     }
     const Point pe =
         ToDevice(t, CellInt(grid.Text(row, Grid::X)), CellInt(grid.Text(row, Grid::Y)));
-    canvas.pen.colour = options.colour ? ClassColour(ClassOf(values.end, bounds)) : draw::kBlack;
+    canvas.pen.colour = coloured ? ClassColour(ClassOf(values.end, bounds)) : draw::kBlack;
     const std::string endName = CellName(grid.Text(row, Grid::EndNode));
     const std::string value = results ? grid.Text(row, Grid::EndPressure) : std::string();
     const std::int64_t e = HalfWidthOf(canvas, endName, value, h, r);
@@ -206,7 +213,7 @@ void NetworkPass2(Canvas& canvas, const Document& doc, const NodePositions& node
     } else if (dy > 0) {
       fraction = static_cast<double>(dy - f) / static_cast<double>(dy);
     }
-    if (options.colour) {
+    if (coloured) {
       canvas.pen.colour =
           ClassColour(ClassOf(values.start - (values.start - values.end) * fraction, bounds));
     }
@@ -215,13 +222,13 @@ void NetworkPass2(Canvas& canvas, const Document& doc, const NodePositions& node
   }
 }
 
-std::string BoundUnit(DistributionKind kind, int flowUnit) {
+std::string BoundUnit(DistributionKind kind, const NetworkSettings& settings) {
   switch (kind) {
     case DistributionKind::Velocities: return " m/s";
-    case DistributionKind::Flows: return std::string(" ") + FlowUnitOf(flowUnit).name;
+    case DistributionKind::Flows: return std::string(" ") + FlowUnitOf(settings.FlowUnit).name;
     case DistributionKind::Pressures: break;
   }
-  return " m H2O";
+  return std::string(" ") + ColumnUnitName(settings);
 }
 
 }  // namespace
@@ -240,12 +247,16 @@ std::string DistributionCaption(DistributionKind kind) {
 }
 
 std::string DistributionUnitLabel(DistributionKind kind, int flowUnit) {
+  return DistributionUnitLabel(kind, flowUnit, false);
+}
+
+std::string DistributionUnitLabel(DistributionKind kind, int flowUnit, bool liquidColumn) {
   switch (kind) {
     case DistributionKind::Velocities: return "[m/s]";
     case DistributionKind::Flows: return FlowUnitInBrackets(flowUnit);
     case DistributionKind::Pressures: break;
   }
-  return "[m H2O]";
+  return liquidColumn ? "[m sł. cieczy]" : "[m H2O]";
 }
 
 std::string DrawingTitle(bool colour, DistributionKind kind) {
@@ -427,7 +438,7 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
       const std::int64_t top = ph - (15 - box) * v;
       canvas.DrawRectangle({c - h2, top, c, top + v});
     }
-    const std::string unit = BoundUnit(options.kind, settings.FlowUnit);
+    const std::string unit = BoundUnit(options.kind, settings);
     const std::int64_t half = canvas.TextHeight() / 2;
     canvas.transparent = false;
     for (int k = 0; k < kClassBoundCount; ++k) {

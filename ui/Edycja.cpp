@@ -830,7 +830,8 @@ void TEd::OpenHelp(int context) { m_help->ShowContext(context); }
 void TEd::closeEvent(QCloseEvent* event) {
   bool mayClose = true;
   if (m_doc.flags.DataModified &&
-      !m_dialogs.AskYesNo("Ostatnia wersja danych nie została zapamiętana! Czy może zniknąć?")) {
+      !m_dialogs.AskYesNoDefaultNo(
+          "Ostatnia wersja danych nie została zapamiętana! Czy może zniknąć?")) {
     mayClose = false;
   }
   bool pipeRows = false;
@@ -841,11 +842,11 @@ void TEd::closeEvent(QCloseEvent* event) {
     }
   }
   if (pipeRows && m_doc.flags.PipeCatalogueModified &&
-      !m_dialogs.AskYesNo("Katalog rur nie został zapamiętany! Czy może zniknąć?")) {
+      !m_dialogs.AskYesNoDefaultNo("Katalog rur nie został zapamiętany! Czy może zniknąć?")) {
     mayClose = false;
   }
   if (m_doc.flags.PumpCatalogueModified &&
-      !m_dialogs.AskYesNo("Katalog pomp nie został zapamiętany! Czy może zniknąć?")) {
+      !m_dialogs.AskYesNoDefaultNo("Katalog pomp nie został zapamiętany! Czy może zniknąć?")) {
     mayClose = false;
   }
   if (mayClose) {

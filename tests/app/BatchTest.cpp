@@ -6,6 +6,7 @@
 
 #include "tests/model/ModelFixtures.h"
 
+#include "tests/support/FifoReader.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,10 @@ TEST(TelvaCalcHostileInput, ImpossibleSettingsStopBeforeTheAnalysis) {
        "Lepkość cieczy musi być większa od zera: -0.001"},
       {"opory.tlv", [](Document& doc) { doc.settings.LossLengthPercent = -200.0; },
        "Długość zastępująca opory miejscowe musi być większa od -100 %: -200 %"},
+      {"goraca.tlv", [](Document& doc) { doc.settings.Temperature = 1000.0; },
+       "Temperatura wody musi wynosić od 0 do 100 °C: 1000 °C"},
+      {"zimna.tlv", [](Document& doc) { doc.settings.Temperature = -300.0; },
+       "Temperatura wody musi wynosić od 0 do 100 °C: -300 °C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -361,6 +366,127 @@ TEST(TelvaCalcHostileInput, SpecialAndHugeFilesAreRefused) {
   run = RunHostile({huge});
   EXPECT_EQ(run.status, kExitBadInput) << "signal " << run.signal;
   EXPECT_NE(run.out.find("plik jest za duży (ponad 64 MB)"), std::string::npos) << run.out;
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string kCsvHeading = "segment,start,end,dn,inside_diameter_mm";
+
+// Both texts are in `text`, the first before the second.
+bool InOrder(const std::string& text, const std::string& first, const std::string& second) {
+  const std::size_t at = text.find(first);
+  return at != std::string::npos && text.find(second, at) != std::string::npos;
+}
+
+// Outputs go where their path points: a link's target is replaced, a FIFO, a device or the
+// standard output is written into, a read-only file is refused.
+TEST(TelvaCalcHostileInput, OutputsGoWhereTheirPathPoints) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string network = WriteChain(dir, "lancuch.tlv");
+  fs::create_directory(dir / "wyniki");
+  std::ofstream(dir / "wyniki" / "siec.csv") << "stara\n";
+  fs::create_symlink("wyniki/siec.csv", dir / "link.csv");
+  HostileRun run = RunHostile({network, "--csv", (dir / "link.csv").string()});
+  EXPECT_EQ(run.status, kExitFinished) << run.out << run.err;
+  EXPECT_TRUE(FileBytes(dir / "wyniki" / "siec.csv").starts_with(kCsvHeading));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.csv"));
+
+  // A FIFO read by another thread.
+  const std::string fifo = (dir / "wyniki.fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto reading = test::ReadFifo(fifo);
+  run = RunHostile({network, "--csv", fifo});
+  EXPECT_EQ(run.status, kExitFinished) << run.out << run.err;
+  EXPECT_TRUE(reading.get().starts_with(kCsvHeading));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  // The standard output through a link as the system's /dev/stdout, to a pipe and to a file:
+  // the table comes after the lines printed before it.
+  fs::create_symlink("/proc/self/fd/1", dir / "stdout");
+  const std::string stdoutLink = (dir / "stdout").string();
+  run = RunHostile({network, "--csv", stdoutLink});
+  EXPECT_EQ(run.status, kExitFinished) << run.err;
+  EXPECT_TRUE(InOrder(run.out, "Koniec obliczeń\n", "\n" + kCsvHeading)) << run.out;
+  const std::string outFile = (dir / "wyjscie.txt").string();
+  std::ofstream(outFile) << "";
+  run = RunHostile({network, "--csv", stdoutLink}, outFile);
+  EXPECT_EQ(run.status, kExitFinished) << run.err;
+  EXPECT_TRUE(InOrder(FileBytes(outFile), "Koniec obliczeń\n", "\n" + kCsvHeading))
+      << FileBytes(outFile);
+  EXPECT_TRUE(fs::is_symlink(dir / "stdout"));
+
+  // A full device fails the save; the device stays.
+  const std::string full = dir.Device("full", "/dev/full");
+  run = RunHostile({network, "--save", full});
+  EXPECT_EQ(run.status, kExitBadInput) << run.out << run.err;
+  EXPECT_TRUE(
+      Contains(Lines(run.out), "Nie można zapisać pliku „" + full + "”: brak miejsca na dysku."))
+      << run.out;
+  EXPECT_TRUE(fs::is_character_file(full));
+
+  // A read-only file is kept as it was.
+  const fs::path readOnly = dir / "chroniony.csv";
+  std::ofstream(readOnly) << "stara\n";
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+  run = RunHostile({network, "--csv", readOnly.string()});
+  EXPECT_EQ(run.status, kExitBadInput) << run.out << run.err;
+  EXPECT_TRUE(Contains(Lines(run.out), "Nie można zapisać pliku „" + readOnly.string() +
+                                           "”: plik jest tylko do odczytu."))
+      << run.out;
+  EXPECT_EQ(FileBytes(readOnly), "stara\n");
+}
+
+// An output onto an input, or two outputs onto one file, under any of its names, are refused
+// before anything is read or written.
+TEST(TelvaCalcHostileInput, OutputsThatWouldReplaceAnInputOrEachOtherAreRefused) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string network = WriteChain(dir, "lancuch.tlv");
+  const std::string networkBytes = FileBytes(network);
+  fs::create_directory(dir / "pod");
+  fs::create_symlink("lancuch.tlv", dir / "link.tlv");
+  fs::create_symlink("raport.txt", dir / "link.txt");
+  const std::string otherSpelling = (dir / "pod" / ".." / "lancuch.tlv").string();
+  const std::string report = (dir / "raport.txt").string();
+  const std::string reportLink = (dir / "link.txt").string();
+  const std::string networkLink = (dir / "link.tlv").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{network, "--csv", otherSpelling},
+       "Plik „" + otherSpelling + "” opcji --csv jest plikiem wejściowym „" + network +
+           "”: nie zostanie zastąpiony. Nic nie zostało obliczone ani zapisane."},
+      {{networkLink, "--save", network},
+       "Plik „" + network + "” opcji --save jest plikiem wejściowym „" + networkLink +
+           "”: nie zostanie zastąpiony. Nic nie zostało obliczone ani zapisane."},
+      {{network, "--report", report, "--grx", reportLink},
+       "Opcje --report i --grx wskazują ten sam plik: „" + report + "” i „" + reportLink +
+           "”. Nic nie zostało obliczone ani zapisane."},
+      {{network, "--csv", report, "--save", (dir / "pod" / ".." / "raport.txt").string()},
+       "Opcje --save i --csv wskazują ten sam plik: „" +
+           (dir / "pod" / ".." / "raport.txt").string() + "” i „" + report +
+           "”. Nic nie zostało obliczone ani zapisane."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const HostileRun run = RunHostile(c.args);
+    EXPECT_EQ(run.status, kExitBadInput) << run.out << run.err;
+    EXPECT_EQ(run.err, c.message + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(FileBytes(network), networkBytes);
+    EXPECT_FALSE(fs::exists(report));
+    EXPECT_TRUE(fs::is_symlink(networkLink));
+  }
+  // Outputs into one device replace nothing: they are let through.
+  const std::string null = dir.Device("null", "/dev/null");
+  const HostileRun run = RunHostile({network, "--csv", null, "--report", null});
+  EXPECT_EQ(run.status, kExitFinished) << run.out << run.err;
 }
 
 TEST(TelvaCalcHostileInput, RunningOutOfMemoryIsAMessage) {
@@ -705,6 +831,55 @@ TEST(TelvaCalc, EpanetOptionsKeepTheExitStatuses) {
   }
   p = RunCalc({"--from-inp", sourceless});
   EXPECT_EQ(p.status, kExitStopped) << p.output;
+}
+
+TEST(TelvaCalc, GradexFileImportedAsNewDataAfterTheFiles) {
+  TempDir dir;
+  const std::string data = TELVA_TEST_DATA;
+  const std::string tlv = (dir / "z-gradex.tlv").string();
+  const std::string rur = (dir / "z-gradex.rur").string();
+  // The source and settings of the data file, the network and catalogue of the GRADEX file.
+  Process p = RunCalc({data + "/zrodlo-zr.tlv", "--from-grx", data + "/gradex-new.grx", "--save",
+                       tlv, "--save-pipes", rur});
+  ASSERT_EQ(p.status, kExitFinished) << p.output;
+  p = RunCalc({rur, tlv});
+  ASSERT_EQ(p.status, kExitFinished) << p.output;
+  Document saved = NewDocument();
+  SilentDialogs quiet;
+  ASSERT_TRUE(ReadNetworkFile(saved, tlv, true, quiet));
+  EXPECT_EQ(saved.counts.SegmentRowCount, 3);
+  EXPECT_EQ(saved.counts.SourceCount, 1);
+  EXPECT_EQ(saved.grid.Text(3, Grid::EndNode), "Żabia");
+
+  // The menu command's messages; a file that does not import is bad input.
+  p = RunCalc({"--from-grx", data + "/gradex-eleven-fields.grx"});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_EQ(Lines(p.output),
+            (std::vector<std::string>{"Błąd importu z GRADEX.",
+                                      "Podany plik nie zawiera poprawnych danych",
+                                      "Wiersz 3 pliku: mniej niż 12 pól odcinka",
+                                      "Podany plik nie zawiera poprawnych danych"}));
+  const std::string missing = (dir / "brak.grx").string();
+  p = RunCalc({"--from-grx", missing});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output), "Nie znaleziono pliku " + missing)) << p.output;
+  // The merge of two cut names is told, and the run goes on.
+  p = RunCalc({data + "/zrodlo-zr.tlv", "--from-grx", data + "/gradex-dlugie-nazwy.grx"});
+  EXPECT_TRUE(
+      Contains(Lines(p.output),
+               "Nazwy węzłów „Przepompownia_Północ_1” (wiersz 1) i „Przepompownia_Północ_2” "
+               "(wiersz 3) skrócone do 16 znaków dają jeden węzeł „Przepompownia_Pó”."))
+      << p.output;
+  // Without a source the analysis stops.
+  p = RunCalc({"--from-grx", data + "/gradex-new.grx"});
+  EXPECT_EQ(p.status, kExitStopped) << p.output;
+  // Two imports of new data at once are refused.
+  p = RunCalc({"--from-grx", data + "/gradex-new.grx", "--from-inp", "siec.inp"});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output),
+                       "Opcji --from-inp i --from-grx nie można podać razem: obie wczytują nowe "
+                       "dane."))
+      << p.output;
 }
 
 }  // namespace

@@ -281,7 +281,8 @@ TEST(EpanetExport, WritesUtf8WithCrLfAndTheFluid) {
   EXPECT_NE(bytes.find("[OPTIONS]\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("Units\tLPS\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("Headloss\tD-W\r\n"), std::string::npos);
-  EXPECT_NE(bytes.find("Specific Gravity\t0.9997\r\n"), std::string::npos);
+  // Water names its temperature, so that it comes back as water.
+  EXPECT_NE(bytes.find("Specific Gravity\t0.9997\t;TELVA woda T=10\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("Accuracy\t0.00000001\r\n"), std::string::npos);
   // The withdrawn segment is not a pipe, and the note says so.
   EXPECT_EQ(bytes.find("\n27\t"), std::string::npos);

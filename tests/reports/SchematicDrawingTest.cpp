@@ -155,6 +155,27 @@ TEST_F(SchematicDrawing, PressuresGradeASegmentAcrossBounds) {
   EXPECT_EQ(colours, expected);
 }
 
+// A row without results (a part without a source) takes no colour of a distribution.
+TEST_F(SchematicDrawing, RowsWithoutResultsAreDrawnUncoloured) {
+  ShowResultColumns(doc, true);
+  doc.grid.SetText(1, Grid::StartPressure, "50");
+  doc.grid.SetText(1, Grid::EndPressure, "50");
+  doc.grid.SetText(1, Grid::Flow, "5.00");
+  SchematicOptions options;
+  options.colour = true;
+  for (const DistributionKind kind :
+       {DistributionKind::Pressures, DistributionKind::Velocities, DistributionKind::Flows}) {
+    options.kind = kind;
+    transform = Draw(options);
+    ASSERT_TRUE(transform);
+    std::vector<draw::Rgb> second;
+    for (const draw::Line& l : All<draw::Line>(list)) {
+      if (l.from.x >= At(100, 0).x) second.push_back(l.pen.colour);
+    }
+    EXPECT_EQ(second, std::vector<draw::Rgb>{draw::kBlack}) << static_cast<int>(kind);
+  }
+}
+
 TEST_F(SchematicDrawing, SegmentLabelsWhenTheyFit) {
   doc.grid.SetText(1, Grid::SegmentName, "ul. Długa");
   doc.grid.SetText(1, Grid::Diameter, "110");
