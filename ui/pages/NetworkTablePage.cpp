@@ -326,6 +326,8 @@ void NetworkTablePage::ShowLocalLossPreview(int row) {
 }
 
 void NetworkTablePage::SubEditorClosed() {
+  // What the editor changed is one step.
+  m_doc.history.Commit(m_doc);
   m_model->RefreshTexts();
   if (!m_doc.flags.ResultsShown) m_host.HideResults();
   m_grid->setFocus();
