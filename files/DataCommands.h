@@ -29,7 +29,7 @@ inline constexpr const char* kOpenDataTitle = "Odczyt nowych danych z pliku .tlv
 inline constexpr const char* kAppendDataTitle = "Dołączanie danych z pliku .tlv";
 inline constexpr const char* kOpenDataFilter = "Dane do obliczeń (*.tlv)";
 inline constexpr const char* kSaveDataTitle = "Zapis danych do pliku";
-inline constexpr const char* kSaveDataFilter = "Dane do oblczeń (*.tlv,*.dan)";
+inline constexpr const char* kSaveDataFilter = "Dane do obliczeń (*.tlv,*.dan)";
 inline constexpr const char* kDataFileExtension = "tlv";
 
 // What the window does after a command's second step.

@@ -251,8 +251,9 @@ void AppendSource(Document& doc, const std::string& name, double level, double t
 }
 
 // The first source line, read whole: the name from the 2nd character, then level,
-// terrain, X and Y split at blanks and read as cells are (a decimal comma is a point, an
-// empty field 0). A field that does not convert fails the stage, as in every other line.
+// terrain, X and Y split at blanks and read as cells are (a decimal comma is a point, "-"
+// is 0). A field that is missing or does not convert fails the stage, as in every other
+// line.
 void ReadFirstSource(Reading& r, std::string_view line, std::size_t lineNumber) {
   const std::string_view afterLead = SkipChars(line, 1);
   const std::size_t width = static_cast<std::size_t>(r.nameWidth);
@@ -270,12 +271,14 @@ void ReadFirstSource(Reading& r, std::string_view line, std::size_t lineNumber) 
   SilentDialogs quiet;
   auto real = [&](std::size_t i, const char* field) {
     double value = 0.0;
-    if (!ParseReal(part(i), value, quiet)) throw StageFailure{Location(lineNumber, field, part(i))};
+    if (i >= parts.size() || !ParseReal(part(i), value, quiet))
+      throw StageFailure{Location(lineNumber, field, part(i))};
     return value;
   };
   auto integer = [&](std::size_t i, const char* field) {
     std::int32_t value = 0;
-    if (!ParseInt(part(i), value, quiet)) throw StageFailure{Location(lineNumber, field, part(i))};
+    if (i >= parts.size() || !ParseInt(part(i), value, quiet))
+      throw StageFailure{Location(lineNumber, field, part(i))};
     return value;
   };
   const double level = real(0, "rzędna zwierciadła");
@@ -294,7 +297,9 @@ void ReadSources(Reading& r, int version) {
   }
   const std::size_t firstLine = r.in.LineNumber();
   const std::string_view first = NeedRest(r.in, "źródło");
-  r.nameWidth = DetectNameWidth(first);
+  // The current generation always writes names of 16 characters; a name holding spaces
+  // would make the rule of the older ones guess another width.
+  r.nameWidth = version == kNetworkFileVersion ? kNameField : DetectNameWidth(first);
   ReadFirstSource(r, first, firstLine);
   for (std::int32_t i = 1; i < count; ++i) {
     r.in.ReadChars(1);

@@ -37,10 +37,11 @@ bool ReadNetworkLines(Document& doc, const std::vector<std::string>& lines, bool
 // 0 after "Były błędy w Tabeli Opisu Sieci".
 bool NetworkFileLines(Document& doc, std::vector<std::string>& lines, Dialogs& dialogs);
 
-// Width (4, 8 or 16 characters) of the name fields of a file, told from its first source
-// line (leading space, then the name): 4 when the 5th character is not a space and the 6th
-// is one, else 16 when the 9th is a space, else 8 when the 10th is a space, else 16. A
-// character beyond the end of the line is not a space.
+// Width (4, 8 or 16 characters) of the name fields of a file older than the current
+// generation (whose names are always 16 characters wide), told from its first source line (leading
+// space, then the name): 4 when the 5th character is not a space and the 6th is one, else 16 when
+// the 9th is a space, else 8 when the 10th is a space, else 16. A character beyond the end of the
+// line is not a space.
 int DetectNameWidth(std::string_view firstSourceLine);
 
 // Text of an exact coordinate in lines D and E: the shortest text that reads back as the

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -28,12 +29,13 @@ constexpr const char* kUtf8 = "UTF-8";
 constexpr std::size_t kQuotedChars = 60;  // longest line excerpt quoted in a message
 
 // Characters of the Windows-1250 bytes 0x80..0xFF, as the system's converter gives them; the
-// five bytes the code page leaves undefined read as U+FFFD.
+// five bytes the code page leaves undefined read as the control characters of the same
+// codes (U+0081, ...), as Windows reads them, so that they are written back as they were.
 constexpr char16_t kCp1250Upper[128] = {
-    0x20AC, 0xFFFD, 0x201A, 0xFFFD, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0xFFFD, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,  // 0x88
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0xFFFD, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,  // 0x98
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,  // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,  // 0x98
     0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,  // 0xA0
     0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,  // 0xA8
     0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
@@ -242,6 +244,19 @@ std::string Hex(std::uint32_t value, std::size_t minDigits) {
   return digits;
 }
 
+// The byte an undefined Windows-1250 code was read as (U+0081 for 0x81, ...); 0 for any
+// other character.
+char UndefinedCp1250Byte(char32_t codePoint) {
+  switch (codePoint) {
+    case 0x81:
+    case 0x83:
+    case 0x88:
+    case 0x90:
+    case 0x98: return static_cast<char>(codePoint);
+    default: return 0;
+  }
+}
+
 EncodeResult EncodeCp1250(std::string_view utf8, std::string& bytes, EncodeFailure& failure) {
   bytes.clear();
   IconvHandle cd(kCp1250, kUtf8);
@@ -252,21 +267,32 @@ EncodeResult EncodeCp1250(std::string_view utf8, std::string& bytes, EncodeFailu
   std::size_t inLeft = utf8.size();
   char* out = bytes.data();
   std::size_t outLeft = bytes.size();
-  if (inLeft == 0 || cd.Convert(in, inLeft, out, outLeft)) {
-    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-    return EncodeResult::Ok;
+  for (;;) {
+    if (inLeft == 0 || cd.Convert(in, inLeft, out, outLeft)) {
+      bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+      return EncodeResult::Ok;
+    }
+    const int err = errno;
+    failure.offset = static_cast<std::size_t>(in - utf8.data());
+    char32_t codePoint = 0;
+    const std::size_t length = Utf8SequenceLength(utf8.substr(failure.offset), codePoint);
+    // The converter knows no character for the undefined bytes: they go back as themselves.
+    const char undefined = err == EILSEQ && length > 0 ? UndefinedCp1250Byte(codePoint) : 0;
+    if (undefined != 0 && outLeft > 0) {
+      *out++ = undefined;
+      --outLeft;
+      in += length;
+      inLeft -= length;
+      continue;
+    }
+    bytes.clear();
+    if (err == EILSEQ && length > 0) {
+      failure.length = length;
+      return EncodeResult::Unmappable;
+    }
+    failure.length = 1;
+    return EncodeResult::InvalidUtf8;
   }
-  int err = errno;
-  bytes.clear();
-  failure.offset = static_cast<std::size_t>(in - utf8.data());
-  char32_t codePoint = 0;
-  std::size_t length = Utf8SequenceLength(utf8.substr(failure.offset), codePoint);
-  if (err == EILSEQ && length > 0) {
-    failure.length = length;
-    return EncodeResult::Unmappable;
-  }
-  failure.length = 1;
-  return EncodeResult::InvalidUtf8;
 }
 
 std::string Quoted(std::string_view text) { return "„" + std::string(text) + "”"; }
@@ -310,6 +336,11 @@ std::string NotWritten(const std::string& path) {
 std::string FolderOf(const std::string& path) {
   std::string folder = std::filesystem::path(path).parent_path().string();
   return folder.empty() ? std::string(".") : folder;
+}
+
+// Two names of one existing file give the same text.
+std::string FileIdentity(const struct stat& info) {
+  return "plik:" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
 // Tries names path + "." + 6 random characters until `make` (which must fail with EEXIST for
@@ -573,53 +604,180 @@ bool FillTemp(int fd, std::string_view bytes, const struct stat* replaced) {
          WriteAll(fd, bytes) && ::fsync(fd) == 0;
 }
 
-}  // namespace
+// Where the bytes of a write go.
+struct WriteTarget {
+  enum class Kind {
+    Replace,     // a regular file (or none yet), replaced through a temporary file beside it
+    Stream,      // a FIFO or a device, opened and written into
+    Descriptor,  // an open file of this process (/dev/stdout, /dev/fd/N): written at its offset
+  };
+  Kind kind = Kind::Replace;
+  std::string path;     // Replace: the file itself, links resolved; Stream: the path to open
+  int descriptor = -1;  // Descriptor
+};
 
-bool WriteFileThroughNamedTemp(const std::string& path, std::string_view bytes,
-                               std::string& error) {
-  error.clear();
-  if (path.empty()) {
-    error = "Nie podano nazwy pliku do zapisania.";
+// The descriptor N when `path` is a name the system gives an open file of this process
+// (/proc/self/fd/N, /proc/<own pid>/fd/N, /dev/fd/N, ...), else -1.
+int OwnDescriptorNamed(const std::string& path) {
+  const std::filesystem::path p(path);
+  const std::string name = p.filename().string();
+  if (name.empty() || name.size() > 9 ||
+      !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return -1;
+  char folder[PATH_MAX];
+  if (::realpath(FolderOf(path).c_str(), folder) == nullptr) return -1;
+  const std::string own = "/proc/" + std::to_string(::getpid());
+  const std::string real = folder;
+  const bool process = real == own + "/fd";
+  const bool thread = real.starts_with(own + "/task/") && real.ends_with("/fd");
+  return process || thread ? std::stoi(name) : -1;
+}
+
+// Follows `path` to what a write must change. A symbolic link is followed to its target (a
+// dangling one to the file it names); FIFOs and devices, also behind links, are streams.
+bool FindWriteTarget(const std::string& path, WriteTarget& target, std::string& error) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    target.kind = WriteTarget::Kind::Stream;
+    target.path = path;
+    return true;
+  }
+  std::string current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat link {};
+    if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+      target.kind = WriteTarget::Kind::Replace;
+      target.path = current;
+      return true;
+    }
+    if (const int fd = OwnDescriptorNamed(current); fd >= 0) {
+      target.kind = WriteTarget::Kind::Descriptor;
+      target.descriptor = fd;
+      return true;
+    }
+    std::string next(static_cast<std::size_t>(PATH_MAX), '\0');
+    const ssize_t size = ::readlink(current.c_str(), next.data(), next.size());
+    if (size < 0 || static_cast<std::size_t>(size) >= next.size()) {
+      error = WriteFailure(path, Reason(size < 0 ? errno : ENAMETOOLONG));
+      return false;
+    }
+    next.resize(static_cast<std::size_t>(size));
+    current =
+        next.starts_with('/') ? next : (std::filesystem::path(FolderOf(current)) / next).string();
+  }
+  error = WriteFailure(path, "zbyt wiele dowiązań symbolicznych");
+  return false;
+}
+
+// Holds back SIGPIPE while a stream is written: a reader that went away makes the write fail
+// with EPIPE instead of ending the process. A SIGPIPE the write raised is taken off again.
+class QuietBrokenPipe {
+public:
+  QuietBrokenPipe() {
+    sigemptyset(&m_pipe);
+    sigaddset(&m_pipe, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+    m_blocked = ::pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous) == 0;
+  }
+  ~QuietBrokenPipe() {
+    if (!m_blocked) return;
+    sigset_t pending;
+    sigpending(&pending);
+    if (!m_wasPending && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{0, 0};
+      ::sigtimedwait(&m_pipe, nullptr, &now);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+  }
+  QuietBrokenPipe(const QuietBrokenPipe&) = delete;
+  QuietBrokenPipe& operator=(const QuietBrokenPipe&) = delete;
+
+private:
+  sigset_t m_pipe{};
+  sigset_t m_previous{};
+  bool m_wasPending = false;
+  bool m_blocked = false;
+};
+
+// The bytes written straight into a FIFO, a device or an open descriptor: no temporary
+// file, nothing renamed.
+bool WriteIntoStream(const std::string& path, const WriteTarget& target, std::string_view bytes,
+                     std::string& error) {
+  const QuietBrokenPipe quiet;
+  if (target.kind == WriteTarget::Kind::Descriptor) {
+    if (!WriteAll(target.descriptor, bytes)) {
+      error = WriteFailure(path, Reason(errno));
+      return false;
+    }
+    return true;
+  }
+  FileDescriptor stream(::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (stream.Get() < 0) {
+    error = WriteFailure(path, Reason(errno));
     return false;
   }
+  if (!WriteAll(stream.Get(), bytes) || !stream.Close()) {
+    error = WriteFailure(path, Reason(errno));
+    return false;
+  }
+  return true;
+}
+
+// A regular file that may not be written is not replaced either: neither by its permissions
+// for this process nor, for one who may write anything, when it grants writing to no one.
+bool MayReplace(const std::string& path, const std::string& file, const struct stat& info,
+                std::string& error) {
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+      ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+    error = WriteFailure(path, "plik jest tylko do odczytu");
+    return false;
+  }
+  return true;
+}
+
+// `file` (links resolved) replaced through a temporary file named from its creation; messages
+// name `path` as given.
+bool ReplaceThroughNamedTemp(const std::string& path, const std::string& file,
+                             std::string_view bytes, std::string& error) {
   struct stat target {};
-  const bool keepMode = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+  const bool keepMode = ::stat(file.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+  if (keepMode && !MayReplace(path, file, target, error)) return false;
 
   const DeferredSignals deferred;
   std::string tempPath;
-  FileDescriptor temp(CreateTempBeside(path, tempPath));
+  FileDescriptor temp(CreateTempBeside(file, tempPath));
   if (temp.Get() < 0) {
     error = CreateFailure(path, errno);
     return false;
   }
   TempFileGuard guard(tempPath);
   if (!FillTemp(temp.Get(), bytes, keepMode ? &target : nullptr) || !temp.Close() ||
-      ::rename(tempPath.c_str(), path.c_str()) != 0) {
+      ::rename(tempPath.c_str(), file.c_str()) != 0) {
     error = WriteFailure(path, Reason(errno));
     return false;
   }
   guard.Release();
-  SyncFolder(path);
+  SyncFolder(file);
   return true;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
-  error.clear();
-  if (path.empty()) {
-    error = "Nie podano nazwy pliku do zapisania.";
-    return false;
-  }
+// The same through an unnamed temporary file, where the file system has them.
+bool ReplaceAtomically(const std::string& path, const std::string& file, std::string_view bytes,
+                       std::string& error) {
   struct stat target {};
-  const bool keepMode = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+  const bool keepMode = ::stat(file.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+  if (keepMode && !MayReplace(path, file, target, error)) return false;
 
   // An unnamed file in the target's folder leaves nothing behind whenever the process ends
   // before it is named; it gets a name only for the instant before the rename.
-  FileDescriptor temp(::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  FileDescriptor temp(::open(FolderOf(file).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (temp.Get() < 0) {
     const int err = errno;
     // File systems without unnamed files (and old kernels) take a named temporary file.
     if (err == EOPNOTSUPP || err == EISDIR || err == EINVAL)
-      return WriteFileThroughNamedTemp(path, bytes, error);
+      return ReplaceThroughNamedTemp(path, file, bytes, error);
     error = CreateFailure(path, err);
     return false;
   }
@@ -629,19 +787,64 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   }
   const DeferredSignals deferred;
   std::string tempPath;
-  if (!NameUnnamedFile(temp.Get(), path, tempPath)) {
+  if (!NameUnnamedFile(temp.Get(), file, tempPath)) {
     // No way to name it here (e.g. /proc missing): write again through a named file.
     temp.Close();
-    return WriteFileThroughNamedTemp(path, bytes, error);
+    return ReplaceThroughNamedTemp(path, file, bytes, error);
   }
   TempFileGuard guard(tempPath);
-  if (!temp.Close() || ::rename(tempPath.c_str(), path.c_str()) != 0) {
+  if (!temp.Close() || ::rename(tempPath.c_str(), file.c_str()) != 0) {
     error = WriteFailure(path, Reason(errno));
     return false;
   }
   guard.Release();
-  SyncFolder(path);
+  SyncFolder(file);
   return true;
+}
+
+using Replace = bool (*)(const std::string&, const std::string&, std::string_view, std::string&);
+
+bool WriteOutput(const std::string& path, std::string_view bytes, std::string& error,
+                 Replace replace) {
+  error.clear();
+  if (path.empty()) {
+    error = "Nie podano nazwy pliku do zapisania.";
+    return false;
+  }
+  WriteTarget target;
+  if (!FindWriteTarget(path, target, error)) return false;
+  if (target.kind != WriteTarget::Kind::Replace) return WriteIntoStream(path, target, bytes, error);
+  return replace(path, target.path, bytes, error);
+}
+
+}  // namespace
+
+bool WriteFileThroughNamedTemp(const std::string& path, std::string_view bytes,
+                               std::string& error) {
+  return WriteOutput(path, bytes, error, ReplaceThroughNamedTemp);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
+  return WriteOutput(path, bytes, error, ReplaceAtomically);
+}
+
+std::string ReplacedFileIdentity(const std::string& path) {
+  WriteTarget target;
+  std::string error;
+  if (path.empty() || !FindWriteTarget(path, target, error)) return {};
+  if (target.kind != WriteTarget::Kind::Replace) return {};
+  struct stat info {};
+  if (::stat(target.path.c_str(), &info) == 0) return FileIdentity(info);
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(FolderOf(target.path), ec);
+  const std::string name = std::filesystem::path(target.path).filename().string();
+  return "nowy:" + (ec ? FolderOf(target.path) : folder.string()) + "/" + name;
+}
+
+std::string InputFileIdentity(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  return FileIdentity(info);
 }
 
 }  // namespace telva

@@ -43,12 +43,10 @@ bool KeepsItsPoints(const telva::TPompa& pump) {
   return rounded.PointCount == pump.PointCount;
 }
 
-// What the format itself cannot carry back: a first source name whose spaces make the
-// name width look like 4 or 8, a diameter name holding the "/" that separates Vmax, pump
-// points below the 5 decimals they are stored with, and piece counts too wide for their
-// fields.
-bool Representable(const telva::Document& doc, const std::vector<std::string>& lines) {
-  if (doc.counts.SourceCount > 0 && telva::DetectNameWidth(lines[3]) != 16) return false;
+// What the format itself cannot carry back: a diameter name holding the "/" that separates
+// Vmax, pump points below the 5 decimals they are stored with, and piece counts too wide for
+// their fields.
+bool Representable(const telva::Document& doc) {
   for (int r = 1; r <= doc.counts.SegmentRowCount; ++r) {
     const std::string& diameterCell = doc.grid.Text(r, telva::Grid::Diameter);
     std::string name;
@@ -98,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> first;
   if (!telva::NetworkFileLines(doc, first, quiet)) return 0;  // a source cell out of range
-  if (!Representable(doc, first)) return 0;
+  if (!Representable(doc)) return 0;
   telva::Document back = telva::NewDocument();
   Check(telva::ReadNetworkLines(back, first, true, quiet));
   std::vector<std::string> second;

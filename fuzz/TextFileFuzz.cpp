@@ -14,11 +14,6 @@ namespace {
 
 using telva::fuzz::Check;
 
-bool IsUndefinedCp1250(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
-}
-
 // Lines joined back with LF must give the input with every CR LF turned into LF.
 void CheckSplit(std::string_view text, const std::vector<std::string>& lines) {
   std::string normalized;
@@ -40,24 +35,17 @@ void CheckSplit(std::string_view text, const std::vector<std::string>& lines) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  // As file content: decoding never fails and is reversible unless undefined bytes occur,
-  // which come back as U+FFFD, a character Windows-1250 cannot hold.
+  // As file content: decoding never fails and is reversible, the five undefined bytes
+  // included.
   const std::string utf8 = telva::Cp1250ToUtf8(bytes);
   // In place, with room to grow backwards inside the buffer, gives the same text.
   std::string inPlace(bytes);
   inPlace.reserve(3 * bytes.size());
   telva::Cp1250ToUtf8InPlace(inPlace);
   Check(inPlace == utf8);
-  bool hasUndefined = false;
-  for (char c : bytes) hasUndefined = hasUndefined || IsUndefinedCp1250(c);
   std::string back;
   std::string badChar;
-  bool encoded = telva::Utf8ToCp1250(utf8, back, badChar);
-  if (hasUndefined) {
-    Check(!encoded && badChar == "\xEF\xBF\xBD");
-  } else {
-    Check(encoded && back == bytes);
-  }
+  Check(telva::Utf8ToCp1250(utf8, back, badChar) && back == bytes);
 
   // Splitting before or after decoding gives the same lines.
   const std::vector<std::string> rawLines = telva::SplitLines(bytes);

@@ -18,6 +18,9 @@ namespace {
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
+// Nodes of negative pressure named one by one in the result messages; more are summed up.
+constexpr std::size_t kNegativeNodesNamed = 20;
+
 // Fixed with the given decimals, at most 8 significant digits.
 void AppendFixed(std::string& out, double value, int decimals) {
   AppendFormatFixed(out, value, 8, decimals);
@@ -185,10 +188,45 @@ void WriteResults(CalcContext& calc) {
       grid.SetTexts(row, std::span(columns.data(), count));
     }
   });
+  // Negative pressure is told once per node, with the node and its pressure; beyond
+  // kNegativeNodesNamed nodes one line gives their count and the lowest pressure instead.
+  std::vector<int> negativeNodes;
+  std::vector<char> negativeSeen(net.nodes.size(), 0);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if ((messages[i] & kNegative) == 0) continue;
+    const int node = net.segments[At(order[i].segment)].EndNode;
+    if (negativeSeen[At(node)] != 0) continue;
+    negativeSeen[At(node)] = 1;
+    negativeNodes.push_back(node);
+  }
+  const auto pressureOf = [&net](int node) {
+    return net.nodes[At(node)].SourceLevel - net.nodes[At(node)].Terrain;
+  };
+  const auto pressureText = [](double pressure) { return FormatFixed(pressure, 8, 2) + " m H2O"; };
+  std::fill(negativeSeen.begin(), negativeSeen.end(), 0);
+  bool summaryWritten = false;
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (messages[i] == 0) continue;
     const int row = net.segments[At(order[i].segment)].Row;
-    if ((messages[i] & kNegative) != 0) doc.resultsReport.push_back("Wystąpiło ujemne ciśnienie");
+    const int endNode = net.segments[At(order[i].segment)].EndNode;
+    if ((messages[i] & kNegative) != 0 && negativeSeen[At(endNode)] == 0) {
+      negativeSeen[At(endNode)] = 1;
+      if (negativeNodes.size() <= kNegativeNodesNamed) {
+        doc.resultsReport.push_back("Wystąpiło ujemne ciśnienie w węźle " +
+                                    net.nodes[At(endNode)].Name + ": " +
+                                    pressureText(pressureOf(endNode)));
+      } else if (!summaryWritten) {
+        summaryWritten = true;
+        int lowest = negativeNodes.front();
+        for (int node : negativeNodes) {
+          if (pressureOf(node) < pressureOf(lowest)) lowest = node;
+        }
+        doc.resultsReport.push_back("Wystąpiło ujemne ciśnienie w " +
+                                    IntText(static_cast<long long>(negativeNodes.size())) +
+                                    " węzłach; najniższe: " + pressureText(pressureOf(lowest)) +
+                                    " w węźle " + net.nodes[At(lowest)].Name);
+      }
+    }
     if ((messages[i] & kOverloaded) != 0)
       doc.resultsReport.push_back("Przeciążona pompa w odcinku " + SegmentLabel(doc, row));
     if ((messages[i] & kUnderloaded) != 0)

@@ -874,7 +874,7 @@ void SolveLoops(CalcContext& calc, LoopSystem& system) {
       return;
     }
     if (largest > kDiverged) {
-      Stop(run, "Brak rozwiazania (1)");
+      Stop(run, "Brak rozwiązania (1)");
       return;
     }
     if (largest <= kConverged) return;

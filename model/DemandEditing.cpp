@@ -36,8 +36,7 @@ DemandLevelTexts DemandTexts(int level, int demandColumn) {
   texts.nameSuggestion = level > 1;
   texts.clearAllQuestion =
       level == 1 ? "Czy skasować wszystkie przylącza?" : "Czy skasować wszystkie odgalęzienia ?";
-  texts.replaceQuestion =
-      level <= 2 ? "Czy zastąpić poprzednią liczbę " : "Czy zastąpic poprzednią liczbę ";
+  texts.replaceQuestion = "Czy zastąpić poprzednią liczbę ";
   switch (level) {
     case 1:
       texts.nameHeading = "Nazwa przyłącza";

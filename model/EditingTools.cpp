@@ -121,7 +121,7 @@ std::string LengthModeMessage(bool lengthFromCoordinates) {
   return "Uwaga! W momencie każdorazowego uaktywnienia komórki w kolumnie \"L[m]\" nastąpi "
          "automatyczne obliczenie długości odcinka i wpisanie obliczonej wartości do "
          "komórki.\n\rObliczenie wykonuje się na podstawie współrzędnych X,Y oraz rzędnej "
-         "terenu T.Współrzędne X,Y powinny określać w metrach rzeczywiste położenie punktu w "
+         "terenu T. Współrzędne X,Y powinny określać w metrach rzeczywiste położenie punktu w "
          "terenie.";
 }
 

@@ -16,7 +16,7 @@ constexpr const char* kDeleteRowQuestion = "Czy skasować wskazany wiersz?";
 constexpr const char* kClearTableQuestion =
     "Czy na pewno chcesz wyzerować całą Tabelę Opisu Sieci?";
 constexpr const char* kResetDiametersQuestion =
-    "Czy wyzerować średnice nominalne we wszystkch odcinkach dla ponownego doboru?";
+    "Czy wyzerować średnice nominalne we wszystkich odcinkach dla ponownego doboru?";
 constexpr const char* kFillNeedsEmptyRow =
     "W celu wprowadzenia danych ze schowka do nowego wiersza trzeba najpierw utworzyć pusty "
     "wiersz.\rW celu wprowadzenia danych ze schowka do istniejącego wiersza wystarczy "

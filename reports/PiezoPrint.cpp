@@ -40,14 +40,14 @@ bool WritePiezoPdf(const Document& doc, int perPage, const std::array<draw::Rgb,
   const RouteList routes = CollectRoutes(doc);
   std::vector<std::size_t> selected(routes.routes.size());
   std::iota(selected.begin(), selected.end(), std::size_t{0});
-  QPdfWriter writer(Q(path));
-  SetUpPdfPage(writer, kPiezoJobTitle,
+  PdfFile file(kPiezoJobTitle,
                ChartsLandscape(perPage) ? QPageLayout::Landscape : QPageLayout::Portrait);
-  if (!PaintChartPages(writer, doc, routes, selected, perPage, colours, TodayText(), dialogs)) {
+  if (!PaintChartPages(file.Writer(), doc, routes, selected, perPage, colours, TodayText(),
+                       dialogs)) {
     error = "Nie można zapisać pliku " + path + ".";
     return false;
   }
-  return true;
+  return file.Save(path, error);
 }
 
 }  // namespace telva::qtdraw

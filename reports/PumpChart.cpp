@@ -57,7 +57,7 @@ void DrawConstantHead(Canvas& canvas, std::int64_t height, double head,
                       PumpChartGeometry& geometry) {
   const std::string value = FormatGeneral(std::fabs(head), 6);
   geometry.textLines = {head >= 0.0 ? "Wysokość podnoszenia pompy H wynosi " + value + " m H2O"
-                                    : "Reduktor obniża cisnienie o " + value + " m H2O",
+                                    : "Reduktor obniża ciśnienie o " + value + " m H2O",
                         "niezależnie od wielkości strumienia."};
   const std::int64_t h = canvas.TextHeight();
   canvas.DrawText({30, height / 2 - 2 * h}, geometry.textLines[0]);

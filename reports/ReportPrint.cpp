@@ -52,13 +52,12 @@ bool PrintOn(QPrinter& printer, const char* jobTitle, const std::string& dataFil
 bool WritePdf(const char* jobTitle, const std::string& path, std::string& error,
               const std::string& dataFile, const Render& render) {
   const PrintingApplication application;
-  QPdfWriter writer(Q(path));
-  SetUpPdfPage(writer, jobTitle, QPageLayout::Portrait);
-  if (!PaintPages(writer, PageSetupOf(writer, TodayText(), dataFile), render)) {
+  PdfFile file(jobTitle, QPageLayout::Portrait);
+  if (!PaintPages(file.Writer(), PageSetupOf(file.Writer(), TodayText(), dataFile), render)) {
     error = "Nie można zapisać pliku " + path + ".";
     return false;
   }
-  return true;
+  return file.Save(path, error);
 }
 
 // The first page of a drawing in a white bitmap: the clipboard holds one picture.

@@ -138,9 +138,12 @@ std::vector<std::string> ReportMessages(const Document& doc) {
   std::vector<std::string> messages;
   bool negativeShown = false;
   for (const std::string& message : doc.resultsReport) {
-    if (message == kNegativePressure) {
+    // The list names the nodes of negative pressure; the report says it once, as it did.
+    if (std::string_view(message).starts_with(kNegativePressure)) {
       if (negativeShown) continue;
       negativeShown = true;
+      messages.emplace_back(kNegativePressure);
+      continue;
     }
     messages.push_back(message);
   }

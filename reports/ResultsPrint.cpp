@@ -139,7 +139,7 @@ void ResultsPage::Legend() {
       {"Dn", "średnica nominalna"},
       {"Dw", "średnica wewnętrzna"},
       {"L", "długość odcinka"},
-      {"Suma Z", "suma współczynnikow strat oporów miejscowych w odcinku"},
+      {"Suma Z", "suma współczynników strat oporów miejscowych w odcinku"},
       {"Chrop", "chropowatość wewnętrznej ściany rury"},
       {nullptr, nullptr},  // the demands, two lines of their own
       {"(x , y)", "współrzędne węzła końcowego na schemacie sieci"},

@@ -41,13 +41,12 @@ bool PaintSchematicPage(QPagedPaintDevice& device, const Document& doc, const Ne
 bool WriteSchematicPdf(const Document& doc, const SchematicOptions& options,
                        const std::string& path, std::string& error) {
   const PrintingApplication application;
-  QPdfWriter writer(Q(path));
-  SetUpPdfPage(writer, kSchematicJobTitle, QPageLayout::Landscape);
-  if (!PaintSchematicPage(writer, doc, doc.schematic.View, options, TodayText(), error)) {
+  PdfFile file(kSchematicJobTitle, QPageLayout::Landscape);
+  if (!PaintSchematicPage(file.Writer(), doc, doc.schematic.View, options, TodayText(), error)) {
     if (error.empty()) error = "Nie można zapisać pliku " + path + ".";
     return false;
   }
-  return true;
+  return file.Save(path, error);
 }
 
 }  // namespace telva::qtdraw

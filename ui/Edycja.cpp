@@ -8,9 +8,6 @@
 #include "model/CellText.h"
 #include "model/Tables.h"
 #include "model/Validation.h"
-#include "reports/UCoDruko.h"
-#include "reports/Upiezo.h"
-#include "reports/Uschemat.h"
 #include "ui/Autor.h"
 #include "ui/EdycjaGrupowa.h"
 #include "ui/GridModel.h"
@@ -18,8 +15,11 @@
 #include "ui/Mikrorejon.h"
 #include "ui/Pomoc.h"
 #include "ui/SzukajWezel.h"
+#include "ui/UCoDruko.h"
 #include "ui/UPomp.h"
 #include "ui/UPunktPracy.h"
+#include "ui/Upiezo.h"
+#include "ui/Uschemat.h"
 #include "ui/UstawTrybL.h"
 #include "ui/pages/Controls.h"
 
@@ -43,6 +43,8 @@ using pages::Q;
 
 constexpr int kNoticeMilliseconds = 7000;
 constexpr const char* kWindowCaption = "TELVA  14.1";
+constexpr int kSchematicHelpContext = 130;
+constexpr int kPiezoHelpContext = 140;
 
 }  // namespace
 
@@ -104,9 +106,32 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_edycjaGrupy->roughnessText = [this] { return m_dataPage->RoughnessText(); };
   m_szukajWezel = new TFSzukajwezel(m_dialogs, this);
   m_autor = new TFAutor(this);
+  // F1 in the other windows opens the help of what they show.
+  const auto helpKey = [this](QWidget* window, int context) {
+    BindHelpKey(window, [this, context] { OpenHelp(context); });
+  };
+  for (TPompForm* form : m_pompForms) helpKey(form, kPageHelpContexts[2]);
+  helpKey(m_punktPracy, kPageHelpContexts[2]);
+  helpKey(m_schemat, kSchematicHelpContext);
+  helpKey(m_piezo, kPiezoHelpContext);
+  helpKey(m_coDruko, kPageHelpContexts[6]);
+  for (QWidget* tool : std::initializer_list<QWidget*>{m_ustawTrybL, m_mikrorejon, m_edycjaGrupy,
+                                                       m_szukajWezel, m_autor}) {
+    helpKey(tool, kMenuHelpContext);
+  }
   for (int i = 0; i < m_pages->count(); ++i) {
     m_pages->widget(i)->setWhatsThis(HelpPopupText(kPageHelpContexts[static_cast<std::size_t>(i)]));
   }
+  // Ctrl+PgDn and Ctrl+PgUp turn the pages from wherever the keyboard is, a table's cell
+  // included.
+  const auto turn = [this](int step) {
+    const int count = m_pages->count();
+    TurnToPage(static_cast<Page>((m_pages->currentIndex() + step + count) % count));
+  };
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this), &QShortcut::activated,
+          this, [turn] { turn(1); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this), &QShortcut::activated, this,
+          [turn] { turn(-1); });
   // F1 opens the help of the page shown; Shift+F1 the popup texts.
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
           [this] { OpenHelp(kPageHelpContexts[static_cast<std::size_t>(m_page)]); });
@@ -127,6 +152,21 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_timerHint->setObjectName("TimerHint");
   m_timerHint->setSingleShot(true);
   connect(m_timerHint, &QTimer::timeout, m_panelInformacji, &QWidget::hide);
+
+  // What is wrong with a text being typed shows in the notice panel until it is left.
+  const auto notice = [this](const std::string& text) {
+    if (text.empty()) {
+      m_panelInformacji->hide();
+    } else {
+      ShowNotice(text);
+    }
+  };
+  for (TypingDialogs* typing :
+       {&m_networkPage->Model()->TypingMessages(), &m_dataPage->Model()->TypingMessages(),
+        &m_pipePage->Model()->TypingMessages(), &m_dataPage->TypingMessages(),
+        &m_calculationPage->TypingMessages()}) {
+    typing->showBeside = notice;
+  }
 
   RefreshSettings(ApplySettings(m_doc.settings));
   SetTableMenusVisible(false, false);
@@ -317,16 +357,6 @@ void TEd::OpenPiezo() { m_piezo->Open(); }
 void TEd::OpenReportChooser() { m_coDruko->Open(); }
 
 void TEd::PrintDataTable() { m_coDruko->PrintDataClick(); }
-
-void TEd::NotYetAvailable(const QString& command) {
-  const QString text = Q("Polecenie \"") + command.trimmed() +
-                       Q("\" nie jest jeszcze dostępne w tej wersji programu.");
-  if (m_page == Page::NetworkTable) {
-    m_networkPage->ShowHint(text);
-  } else {
-    statusBar()->showMessage(text, kNoticeMilliseconds);
-  }
-}
 
 // --- Pages -------------------------------------------------------------------------------
 

@@ -145,7 +145,6 @@ private:
   void NetworkTextsChanged() override;
   void SourceTextsChanged() override;
   std::string DefaultRoughnessText() const override;
-  void NotYetAvailable(const QString& command) override;
   void OpenSchematic(bool colourMode) override;
   void ShowPumpChart(const PumpChartSubject& subject) override;
   void ChoosePumps(int row) override;

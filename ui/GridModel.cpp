@@ -1,8 +1,23 @@
 #include "ui/GridModel.h"
 
 #include "model/CellRules.h"
+#include "model/CellText.h"
+
+#include <QColor>
+
+#include <utility>
 
 namespace telva {
+
+std::string_view ShownDiameterText(std::string_view text) {
+  // The calculation and the file reader push a Vmax of the unit-loss criterion out of the
+  // visible width with a run of blanks; a wider column must not bring it back into view.
+  const std::size_t run = text.find(std::string(kVmaxPaddingFile, ' '));
+  if (run == std::string_view::npos) return text;
+  const std::size_t slash = text.find_first_not_of(' ', run);
+  if (slash == std::string_view::npos || text[slash] != '/') return text;
+  return text.substr(0, run);
+}
 
 GridModel::GridModel(Document& doc, Dialogs& dialogs, std::optional<TableKind> kind, TextGrid& grid,
                      QObject* parent)
@@ -21,10 +36,19 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  if (!index.isValid()) return {};
   const int row = index.row() + 1;
+  if (role == Qt::BackgroundRole) {
+    // The cell whose text the last check found at fault, until its text is right again.
+    if (row == m_faultyRow && index.column() == m_faultyCol) return QColor(255, 205, 205);
+    return {};
+  }
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   if (row >= m_grid.RowCount() || index.column() >= m_grid.StoredColCount()) return {};
-  return QString::fromStdString(m_grid.Text(row, index.column()));
+  const std::string_view text = m_grid.TextView(row, index.column());
+  if (role == Qt::DisplayRole && m_kind == TableKind::Network && index.column() == Grid::Diameter)
+    return QString::fromUtf8(ShownDiameterText(text));
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -56,6 +80,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 }
 
 void GridModel::Edit(int row, int col, const std::string& text) {
+  m_typing.BeginCheck();
   if (!m_kind || (m_kind == TableKind::Network && col > Grid::Pump)) {
     m_grid.SetText(row, col, text);
   } else {
@@ -64,11 +89,31 @@ void GridModel::Edit(int row, int col, const std::string& text) {
   const QModelIndex cell = index(row - 1, col);
   emit dataChanged(cell, cell);
   SyncColumns();
+  // The window's own checks of the cell say their part before the text is judged.
   emit CellEdited(row, col);
+  if (m_typing.HasPending()) {
+    MarkFaultyCell(row, col);
+  } else if (m_faultyRow == row && m_faultyCol == col) {
+    MarkFaultyCell(0, 0);
+  }
+  m_typing.EndCheck();
+}
+
+void GridModel::MarkFaultyCell(int row, int col) {
+  const int oldRow = m_faultyRow;
+  const int oldCol = m_faultyCol;
+  m_faultyRow = row;
+  m_faultyCol = col;
+  for (const auto& [r, c] : {std::pair{oldRow, oldCol}, std::pair{row, col}}) {
+    if (r >= 1 && r <= m_rows && c < m_cols) emit dataChanged(index(r - 1, c), index(r - 1, c));
+  }
 }
 
 void GridModel::Refresh() {
   beginResetModel();
+  // Rows may have moved: the mark of a faulty cell would stand on another cell.
+  m_faultyRow = 0;
+  m_faultyCol = 0;
   m_rows = m_grid.RowCount() - 1;
   m_cols = m_grid.ColCount();
   endResetModel();

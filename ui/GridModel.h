@@ -12,8 +12,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace telva {
+
+// The text a diameter cell of the network table shows: a Vmax that was written out of view
+// (after a run of padding blanks) is not shown.
+std::string_view ShownDiameterText(std::string_view text);
 
 class GridModel : public QAbstractTableModel {
   Q_OBJECT
@@ -38,7 +43,8 @@ public:
 
   // A cell typed by the user (grid coordinates): stored as typed, checked by its column's
   // rule, the state flags of an edit set. Text typed into the result columns is only kept.
-  // The check's messages are shown once the keystroke has been handled (TypingDialogs).
+  // The check's messages are held (TypingDialogs) and the cell marked while its text is at
+  // fault; the boxes come when the cell is left.
   void Edit(int row, int col, const std::string& text);
   TypingDialogs& TypingMessages() { return m_typing; }
 
@@ -67,6 +73,11 @@ private:
   TextGrid& m_grid;
   int m_rows = 0;
   int m_cols = 0;
+  // The cell marked as holding a faulty text (grid coordinates), row 0 when none.
+  int m_faultyRow = 0;
+  int m_faultyCol = 0;
+
+  void MarkFaultyCell(int row, int col);
 };
 
 }  // namespace telva

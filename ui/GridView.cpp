@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -121,6 +122,7 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
       rule == CellRule::Real || rule == CellRule::Int || rule == CellRule::Diameter;
   QLineEdit* editor = numeric ? new CommaLineEdit(parent) : new QLineEdit(parent);
   editor->setFrame(false);
+  m_view->EditStarted(index);
   const QPersistentModelIndex cell(index);
   // Every keystroke is checked at once by the column's rule.
   connect(editor, &QLineEdit::textEdited, editor, [model, cell](const QString& text) {
@@ -135,6 +137,25 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
   if (event->type() == QEvent::FocusOut &&
       qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr) {
     return false;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Enter with a text at fault shows what is wrong with it; the cell stays open.
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        m_view->Model()->TypingMessages().HasPending()) {
+      m_view->Model()->TypingMessages().FlushLater();
+      return true;
+    }
+    // The sub-editor of the cell, from the keyboard.
+    if (m_view->IsSubEditorKey(*key)) {
+      auto* editor = qobject_cast<QWidget*>(object);
+      if (editor != nullptr) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+      }
+      m_view->OpenSubEditor();
+      return true;
+    }
   }
   return QStyledItemDelegate::eventFilter(object, event);
 }
@@ -207,6 +228,7 @@ MarginStrip::MarginStrip(TableView* view)
     : QWidget(view->viewport()), m_view(view), m_cap(new MarginCap(view->horizontalHeader())) {
   setObjectName("MarginStrip");
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
 }
 
 void MarginStrip::Place() {
@@ -242,6 +264,13 @@ void MarginStrip::paintEvent(QPaintEvent*) {
 
 void MarginStrip::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) m_view->MarginPressed(event->position().toPoint().y());
+  event->accept();
+}
+
+void MarginStrip::mouseMoveEvent(QMouseEvent* event) {
+  // The strip stands for column 0 wherever the table is scrolled.
+  const QPoint pos = event->position().toPoint();
+  m_view->ShowMarginHint(pos.x(), m_view->rowAt(pos.y()) < 0);
   event->accept();
 }
 
@@ -492,7 +521,38 @@ void TableView::resizeEvent(QResizeEvent* event) {
   if (m_ellipsis->isVisible()) PlaceEllipsis();
 }
 
+bool TableView::IsSubEditorKey(const QKeyEvent& event) const {
+  const bool key = (event.key() == Qt::Key_F4 && event.modifiers() == Qt::NoModifier) ||
+                   (event.key() == Qt::Key_Down && event.modifiers() == Qt::AltModifier);
+  const QModelIndex current = currentIndex();
+  return key && current.isValid() &&
+         std::find(m_ellipsisColumns.begin(), m_ellipsisColumns.end(), current.column()) !=
+             m_ellipsisColumns.end();
+}
+
+void TableView::OpenSubEditor() {
+  // As the ellipsis button's click: after the key's handling, the sub-editor being modal.
+  QTimer::singleShot(0, this, [this] {
+    if (IsEllipsisColumn(m_lastCol)) emit EllipsisClicked(m_lastRow, m_lastCol);
+  });
+}
+
+bool TableView::IsEllipsisColumn(int col) const {
+  return std::find(m_ellipsisColumns.begin(), m_ellipsisColumns.end(), col) !=
+         m_ellipsisColumns.end();
+}
+
+void TableView::EditStarted(const QModelIndex& index) {
+  m_editCell = index;
+  m_editOriginal = index.data(Qt::EditRole).toString();
+}
+
 void TableView::keyPressEvent(QKeyEvent* event) {
+  if (IsSubEditorKey(*event)) {
+    event->accept();
+    OpenSubEditor();
+    return;
+  }
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     // Enter pressed in a cell editor reaches the table too; the editor's commit acts on it
     // once (closeEditor). The view's own state cannot tell: hiding the result columns while
@@ -507,6 +567,7 @@ void TableView::keyPressEvent(QKeyEvent* event) {
 }
 
 void TableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  EditEnded(hint);
   if (hint == QAbstractItemDelegate::EditNextItem ||
       hint == QAbstractItemDelegate::EditPreviousItem) {
     // Tab from a cell editor: the next cell is edited only if the selection rules let the
@@ -526,6 +587,31 @@ void TableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
   // Enter in the cell editor: the text is committed, then Enter acts as in the table.
   if (hint == QAbstractItemDelegate::SubmitModelCache) emit EnterPressed();
   if (m_ellipsis->isVisible()) m_ellipsis->raise();
+}
+
+void TableView::EditEnded(QAbstractItemDelegate::EndEditHint hint) {
+  const QPersistentModelIndex cell = m_editCell;
+  m_editCell = QPersistentModelIndex();
+  TypingDialogs& typing = m_model->TypingMessages();
+  if (hint == QAbstractItemDelegate::RevertModelCache) {
+    // Escape: the cell gets back the text it had before the edit.
+    typing.Discard();
+    if (cell.isValid() && cell.data(Qt::EditRole).toString() != m_editOriginal)
+      m_model->Edit(cell.row() + 1, cell.column(), m_editOriginal.toStdString());
+    typing.Discard();
+    return;
+  }
+  // The cell is left with a text at fault: now its message.
+  typing.FlushLater();
+}
+
+void TableView::ShowMarginHint(int x, bool belowRows) {
+  if (belowRows) {
+    emit HintChanged(QString());
+    return;
+  }
+  if (x <= 0 || x >= columnWidth(0) - 1 || m_hints.empty()) return;
+  emit HintChanged(m_hints.front());
 }
 
 void TableView::ShowHintAt(int x, bool belowRows) {

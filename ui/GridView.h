@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -85,6 +86,7 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -146,6 +148,12 @@ public:
   // After the model was reset: the current cell placed again at LastCell.
   void RestoreCurrentCell();
 
+  // F4 or Alt+Down over a cell of an ellipsis column: opens the cell's sub-editor.
+  bool IsSubEditorKey(const QKeyEvent& event) const;
+  // Opens the sub-editor of the current cell as the ellipsis button does, once the key
+  // being handled is over.
+  void OpenSubEditor();
+
   // The results are drawn highlighted while shown.
   std::function<bool()> resultsShown;
 
@@ -188,7 +196,12 @@ private:
   int FittedWidth(int col) const;
   bool AllowMove(const QModelIndex& from, const QModelIndex& to);
   void PlaceEllipsis();
+  bool IsEllipsisColumn(int col) const;
   void ShowHintAt(int x, bool belowRows);
+  void ShowMarginHint(int x, bool belowRows);
+  // A cell editor opened on `index`, and closed with `hint`.
+  void EditStarted(const QModelIndex& index);
+  void EditEnded(QAbstractItemDelegate::EndEditHint hint);
 
   friend class CellDelegate;
 
@@ -205,6 +218,9 @@ private:
   std::vector<QString> m_samples;
   HeadingLayout m_layout;
   int m_dragRow = 0;  // the grid row pressed in the margin, 0 when none
+  // The cell being edited and its text before the edit.
+  QPersistentModelIndex m_editCell;
+  QString m_editOriginal;
 };
 
 }  // namespace telva

@@ -188,6 +188,7 @@ QLineEdit* TOporyForm::ParamEdit(int key, int field, int digits, const char* lab
   grid->setColumnStretch(2, 1);
   connect(edit, &QLineEdit::textEdited, this,
           [this, key, field](const QString& text) { ParamTyped(key, field, text); });
+  ShowTypingMessagesOnLeave(edit, m_typing);
   m_inputs.push_back({key, field, digits, edit});
   return edit;
 }
@@ -202,6 +203,7 @@ QLineEdit* TOporyForm::CountEdit(int key, const char* label, QWidget* parent, QG
   grid->setColumnStretch(2, 1);
   connect(edit, &QLineEdit::textEdited, this,
           [this, key](const QString& text) { CountTyped(key, text); });
+  ShowTypingMessagesOnLeave(edit, m_typing);
   m_inputs.push_back({key, 3, 0, edit});
   return edit;
 }
@@ -393,6 +395,7 @@ void TOporyForm::Changed() {
 }
 
 void TOporyForm::ParamTyped(int key, int field, const QString& text) {
+  const TypingCheck check(m_typing);
   SetLossParam(m_list, key, field, ReadLossReal(text.toStdString(), m_typing));
   if (key == kDeviceLossKey)
     SetDeviceUnits(m_list, m_cbox1->currentIndex(), m_cbox2->currentIndex());
@@ -402,6 +405,7 @@ void TOporyForm::ParamTyped(int key, int field, const QString& text) {
 }
 
 void TOporyForm::CountTyped(int key, const QString& text) {
+  const TypingCheck check(m_typing);
   SetLossCount(m_list, key, ReadLossCount(text.toStdString(), m_typing));
   if (key == 17 && GateValveOutOfRange(m_list)) m_typing.Information(kGateValveWarning);
   Changed();

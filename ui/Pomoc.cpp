@@ -2,11 +2,15 @@
 
 #include "ui/Placement.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -72,8 +76,17 @@ QString HelpPopupText(int context) {
   return topic == nullptr ? QString() : QString::fromUtf8(topic->popup);
 }
 
+void BindHelpKey(QWidget* window, std::function<void()> open) {
+  auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+  key->setContext(Qt::WindowShortcut);
+  QObject::connect(key, &QShortcut::activated, window, std::move(open));
+}
+
 HelpWindow::HelpWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_topics(new QListWidget), m_browser(new QTextBrowser) {
+    : QWidget(parent, Qt::Window),
+      m_home(parent),
+      m_topics(new QListWidget),
+      m_browser(new QTextBrowser) {
   InitHelpResources();
   setObjectName("Pomoc");
   setWindowTitle(QString::fromUtf8("TELVA – pomoc"));
@@ -106,13 +119,48 @@ HelpWindow::HelpWindow(QWidget* parent)
       }
     }
   });
+  // Escape closes the help, wherever the keyboard is in it.
+  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  close->setContext(Qt::WindowShortcut);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
   resize(760, 520);
+}
+
+void HelpWindow::Reparent(QWidget* owner) {
+  if (owner == parentWidget()) return;
+  if (parentWidget() != nullptr && parentWidget() != m_home)
+    parentWidget()->removeEventFilter(this);
+  const bool visible = isVisible();
+  const QRect place = geometry();
+  setParent(owner, Qt::Window);
+  if (owner != m_home && owner != nullptr) owner->installEventFilter(this);
+  if (visible) {
+    setGeometry(place);
+    show();
+  }
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The modal window it was opened over closed: the help stays open, back with the window
+  // it was made for.
+  if (watched == parentWidget() && parentWidget() != m_home && event->type() == QEvent::Hide) {
+    Reparent(m_home);
+    // Under it there may be another modal window, which blocks the window it was made for.
+    QTimer::singleShot(0, this, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (isVisible() && modal != nullptr && modal != this) Reparent(modal);
+    });
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void HelpWindow::ShowContext(int context) {
   if (!HasHelpPage(context)) context = kHelpContexts.front();
   m_context = context;
   m_browser->setSource(HelpPageUrl(context));
+  // A modal window blocks every window but its own: the help opened from one is its window.
+  QWidget* modal = QApplication::activeModalWidget();
+  Reparent(modal != nullptr && modal != this ? modal : m_home);
   // Opened over the window it is asked from, and never partly off the screen.
   if (!isVisible())
     PlaceWindow(this, parentWidget() != nullptr ? parentWidget()->window() : nullptr);

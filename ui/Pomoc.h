@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QListWidget;
 class QTextBrowser;
@@ -25,7 +26,12 @@ bool HasHelpPage(int context);
 // The popup text of a context; empty for an unknown context.
 QString HelpPopupText(int context);
 
-// The help window: the list of topics beside the page of the context opened last.
+// F1 in `window` (one of the program's dialogs) calls `open`.
+void BindHelpKey(QWidget* window, std::function<void()> open);
+
+// The help window: the list of topics beside the page of the context opened last. Asked
+// from a modal window it opens over that window and takes clicks and keys while the modal
+// window stays open; when the modal window closes it goes back to the window it was made for.
 class HelpWindow : public QWidget {
   Q_OBJECT
 
@@ -35,10 +41,18 @@ public:
   // Shows the page of the context and brings the window to the front. An unknown context
   // shows the contents.
   void ShowContext(int context);
+
   int CurrentContext() const { return m_context; }
   QTextBrowser* Browser() const { return m_browser; }
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+  // Makes `owner` the window the help belongs to, keeping its place and visibility.
+  void Reparent(QWidget* owner);
+
+  QWidget* m_home;
   QListWidget* m_topics;
   QTextBrowser* m_browser;
   int m_context = 0;

@@ -4,6 +4,7 @@
 #include "model/Tables.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
+#include "ui/Pomoc.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -144,6 +145,10 @@ TPrzylaczaForm::TPrzylaczaForm(int level, Document& doc, Dialogs& dialogs, Deman
   sums->addWidget(m_sumCaption);
   sums->addWidget(m_sum);
   buttons->addLayout(sums);
+
+  BindHelpKey(this, [this] {
+    if (openHelp) openHelp(kDemandHelpContext);
+  });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);

@@ -56,7 +56,7 @@ public:
   void DeleteAllClick();
   void InsertSumClick();
 
-  // Opens the help page of a context number (the "Pomoc" button of level 1).
+  // Opens the help page of a context number (F1, and the "Pomoc" button of level 1).
   std::function<void(int)> openHelp;
 
 private:

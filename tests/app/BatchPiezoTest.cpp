@@ -168,7 +168,10 @@ TEST(BatchPiezo, PagesOfTheExample) {
   EXPECT_EQ(
       RunBatch({kExample, kPipes, "--print-piezo", unwritable}, out.file(), err.file(), {}, writer),
       kExitBadInput);
-  EXPECT_NE(out.Text().find("Nie można zapisać pliku " + unwritable + "."), std::string::npos);
+  EXPECT_NE(out.Text().find("Nie można zapisać pliku „" + unwritable + "”: folder „" +
+                            (dir / "brak").string() + "” nie istnieje."),
+            std::string::npos)
+      << out.Text();
 }
 #endif
 

@@ -488,7 +488,9 @@ TEST(TelvaCalc, SchematicThatCannotBePrinted) {
   p = RunCalc({kExamples + "/rury-pe.rur", kExamples + "/siec-przykladowa.tlv", "--print-schematic",
                nowhere});
   EXPECT_EQ(p.status, kExitBadInput) << p.output;
-  EXPECT_TRUE(Contains(Lines(p.output), "Nie można zapisać pliku " + nowhere + ".")) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output), "Nie można zapisać pliku „" + nowhere + "”: folder „" +
+                                            (dir / "brak").string() + "” nie istnieje."))
+      << p.output;
   // Without the Qt printer (the library alone) the printout is refused, not skipped.
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
@@ -579,7 +581,9 @@ TEST(TelvaCalc, PrintsTheReportsAsPdf) {
   args.insert(args.end(), {"--print-pipes", bad});
   p = RunCalc(args);
   EXPECT_EQ(p.status, kExitBadInput);
-  EXPECT_NE(p.output.find("Nie można zapisać pliku " + bad + "."), std::string::npos) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output), "Nie można zapisać pliku „" + bad + "”: folder „" +
+                                            (dir / "brak").string() + "” nie istnieje."))
+      << p.output;
 }
 
 #else

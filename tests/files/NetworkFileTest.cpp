@@ -351,6 +351,34 @@ TEST(NetworkFileFixtures, Generation12FileIsWrittenBackByteForByte) {
   EXPECT_EQ(FileBytes(out), FileBytes(DataPath("siec-12.tlv")));
 }
 
+TEST(NetworkFileFixtures, NamesWithSpacesAndUndefinedBytesAreWrittenBackByteForByte) {
+  // Source and node names with spaces inside; names holding the five bytes Windows-1250
+  // leaves undefined (0x88 was "ł" for the DOS program).
+  struct Case {
+    const char* file;
+    std::string source;
+    std::string lastNode;
+  };
+  const Case cases[] = {
+      {"siec-12-nazwy-ze-spacjami.tlv", "Zb Dolny 2", "K 2"},
+      {"siec-12-bajty-spoza-kodowania.tlv", "Zbiornik Ko\u0088o", "K\u0083\u0098"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::TempDir dir;
+    Document doc = NewDocument();
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(ReadNetworkFile(doc, DataPath(c.file), true, dialogs));
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(doc.zrodlaGrid.Text(1, ZrodlaGrid::Name), c.source);
+    EXPECT_EQ(doc.grid.Text(1, Grid::StartNode), c.source);
+    EXPECT_EQ(doc.grid.Text(2, Grid::EndNode), c.lastNode);
+    const fs::path out = dir / "kopia.tlv";
+    ASSERT_TRUE(WriteNetworkFile(doc, out.string(), dialogs));
+    EXPECT_EQ(FileBytes(out), FileBytes(DataPath(c.file)));
+  }
+}
+
 TEST(NetworkFileFixtures, BundledExampleReadsCleanlyAndWritesBackByteForByte) {
   test::TempDir dir;
   const std::string example = std::string(TELVA_TEST_DATA) + "/../../examples/siec-przykladowa.tlv";
@@ -938,14 +966,56 @@ TEST(NetworkFileReader, NoSourcesGiveWidthsByVersion) {
   EXPECT_EQ(v11.route[1].node, "Góra");
 }
 
+TEST(NetworkFileReader, SourceNamesWithSpacesReadBackWhereverTheSpaceIs) {
+  // Every name of 3 to 16 characters with a space inside, as the first source, a node and a
+  // route node: the file the writer makes reads back into the same names and lines.
+  std::vector<std::string> names = {"Zb Dolny 2", "Ł ó", "Węzeł  nr 1"};
+  for (std::size_t length = 3; length <= 16; ++length) {
+    for (std::size_t space = 1; space + 1 < length; ++space) {
+      std::string name(length, 'Z');
+      name[space] = ' ';
+      names.push_back(name);
+    }
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string node = PadLeft(name, 16);
+    const std::vector<std::string> lines = {
+        "T",
+        kHeader12,
+        "1",
+        " " + node + "  150.00000   100.00 0 0",
+        "1 ",
+        node + " " + node +
+            "              110    10.00 0   0.100    0.000    0.000    0.00 0 0   "
+            "1.0",
+        "1 " + name + "-" + name,
+        "0 0                0                0    0.00    0.000",
+        "               0                0",
+        "0",
+        "Pro=  0",
+        "Prw=  0",
+        "-1 " + node};
+    Document doc = Read(lines);
+    EXPECT_EQ(doc.zrodlaGrid.Text(1, ZrodlaGrid::Name), name);
+    EXPECT_EQ(doc.zrodlaGrid.Text(1, ZrodlaGrid::Surface), "150.00");
+    EXPECT_EQ(doc.grid.Text(1, Grid::StartNode), name);
+    EXPECT_EQ(doc.grid.Text(1, Grid::EndNode), name);
+    ASSERT_EQ(doc.route.size(), 1u);
+    EXPECT_EQ(doc.route[0].node, name);
+    EXPECT_EQ(Written(doc), lines);
+  }
+}
+
 TEST(NetworkFileReader, FirstSourceLineIsReadAsCells) {
-  // A decimal comma reads as a point and a missing field as 0, as in a cell.
+  // A decimal comma reads as a point and "-" as 0, as in a cell.
   Document doc = NewDocument();
   ScriptedDialogs dialogs;
-  EXPECT_TRUE(ReadNetworkLines(doc,
-                               {"T", kHeader12, "2", " " + PadLeft("ZB1", 16) + "   210,5   -   7",
-                                " " + PadLeft("ZB2", 16) + "   211.25   180.125 1 2"},
-                               true, dialogs));
+  EXPECT_TRUE(
+      ReadNetworkLines(doc,
+                       {"T", kHeader12, "2", " " + PadLeft("ZB1", 16) + "   210,5   -   7 0",
+                        " " + PadLeft("ZB2", 16) + "   211.25   180.125 1 2"},
+                       true, dialogs));
   EXPECT_TRUE(dialogs.Texts().empty());
   EXPECT_EQ(doc.zrodlaGrid.Text(1, 2), "210.50");
   EXPECT_EQ(doc.zrodlaGrid.Text(1, 3), "0.00");
@@ -979,6 +1049,34 @@ TEST(NetworkFileReader, FieldOfTheFirstSourceLineThatDoesNotConvertFailsTheRead)
       doc, {"T", kHeader12, "1", " " + PadLeft("ZB1", 16) + "  150.00000   100.00 3 4.5"}, true,
       dialogs));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kSourcesError + At(4, "Y", "4.5")});
+}
+
+TEST(NetworkFileReader, FieldMissingFromTheFirstSourceLineFailsTheRead) {
+  // As a field missing from a later source line does: no terrain of 0 taken for it.
+  struct Case {
+    const char* label;
+    std::string version;
+    std::string line;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"current generation", "12", " " + PadLeft("Zbiornik", 16) + "  150.00000", "rzędna terenu"},
+      {"names of eight", "11", " Zbiornik 150.00000", "rzędna terenu"},
+      {"no position", "12", " " + PadLeft("Zbiornik", 16) + "  150.00000   100.00", "X"},
+      {"no Y", "11", " Zbiornik 150.00000 100.00 3", "Y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Document doc = NewDocument();
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(ReadNetworkLines(
+        doc, Join({{"T", c.version + "  5 0.1 0 1 1 10 999.7 0.0013", "1", c.line}, kBlockA}), true,
+        dialogs));
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{kSourcesError + At(4, c.field, "brak wartości")});
+    EXPECT_EQ(doc.counts.SourceCount, 0);
+    EXPECT_EQ(doc.counts.SegmentRowCount, 0);
+  }
 }
 
 TEST(NetworkFileReader, CrCrLfLineEndsKeepTheFirstSourcesPosition) {

@@ -69,10 +69,9 @@ TEST(Cp1250, PolishLettersAndSymbolsHaveTheirCodes) {
   }
 }
 
-TEST(Cp1250, EveryDefinedByteRoundTrips) {
+TEST(Cp1250, EveryByteRoundTrips) {
   std::string all;
   for (unsigned value = 0; value <= 0xFF; ++value) {
-    if (IsUndefinedCp1250(value)) continue;
     const std::string byte(1, static_cast<char>(value));
     all += byte;
     const std::string utf8 = Cp1250ToUtf8(byte);
@@ -90,7 +89,8 @@ TEST(Cp1250, EveryDefinedByteRoundTrips) {
 }
 
 // The system's converter, as the reader used it before it had a table of its own: each byte
-// alone, an undefined byte (EILSEQ) giving U+FFFD.
+// alone, an undefined byte (EILSEQ) giving U+FFFD, which the reader reads as the control
+// character of the byte's code instead.
 std::string SystemConversion(unsigned value) {
   const iconv_t cd = ::iconv_open("UTF-8", "WINDOWS-1250");
   if (cd == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) return "no converter";
@@ -107,22 +107,30 @@ std::string SystemConversion(unsigned value) {
   return std::string(out, outPtr);
 }
 
+// What the reader gives for a byte: the system's character, or for an undefined byte the
+// control character of its code.
+std::string ReaderConversion(unsigned value) {
+  const std::string system = SystemConversion(value);
+  if (system != kReplacement) return system;
+  return {static_cast<char>(0xC2), static_cast<char>(value)};
+}
+
 TEST(Cp1250, EveryByteConvertsAsTheSystemConverterDoes) {
   std::string all;
   std::string expected;
   for (unsigned value = 0; value <= 0xFF; ++value) {
     const std::string byte(1, static_cast<char>(value));
     const std::string system = SystemConversion(value);
-    EXPECT_EQ(Cp1250ToUtf8(byte), system) << "byte " << value;
+    EXPECT_EQ(Cp1250ToUtf8(byte), ReaderConversion(value)) << "byte " << value;
     EXPECT_EQ(system == kReplacement, IsUndefinedCp1250(value)) << "byte " << value;
     all += byte;
-    expected += system;
+    expected += ReaderConversion(value);
   }
   // Whole texts: every byte in order, and backwards, in a fresh buffer and in place in a
   // buffer with room to spare.
   std::string reversed(all.rbegin(), all.rend());
   std::string expectedReversed;
-  for (char c : reversed) expectedReversed += SystemConversion(static_cast<unsigned char>(c));
+  for (char c : reversed) expectedReversed += ReaderConversion(static_cast<unsigned char>(c));
   EXPECT_EQ(Cp1250ToUtf8(all), expected);
   EXPECT_EQ(Cp1250ToUtf8(reversed), expectedReversed);
   std::string inPlace = all;
@@ -135,16 +143,19 @@ TEST(Cp1250, EveryByteConvertsAsTheSystemConverterDoes) {
   EXPECT_EQ(Cp1250ToUtf8(""), "");
 }
 
-TEST(Cp1250, UndefinedBytesBecomeReplacementCharacterAndNothingIsLost) {
-  const std::string utf8 = Cp1250ToUtf8(
+TEST(Cp1250, UndefinedBytesAreWrittenBackAsTheSameBytes) {
+  const std::string file =
       "A\x81"
       "B\x83\x88"
-      "C\x90\xB3\x98");
-  EXPECT_EQ(utf8, "A" + kReplacement + "B" + kReplacement + kReplacement + "C" + kReplacement +
-                      "ł" + kReplacement);
+      "C\x90\xB3\x98";
+  const std::string utf8 = Cp1250ToUtf8(file);
+  EXPECT_EQ(utf8, "A\u0081B\u0083\u0088C\u0090ł\u0098");
   std::string bytes;
   std::string badChar;
-  EXPECT_FALSE(Utf8ToCp1250(utf8, bytes, badChar));
+  ASSERT_TRUE(Utf8ToCp1250(utf8, bytes, badChar)) << badChar;
+  EXPECT_EQ(bytes, file);
+  // The replacement character itself has no byte.
+  EXPECT_FALSE(Utf8ToCp1250("A" + kReplacement, bytes, badChar));
   EXPECT_EQ(badChar, kReplacement);
 }
 
@@ -473,6 +484,129 @@ TEST_F(TextFileTest, FailedReplaceRemovesTemporaryFile) {
   EXPECT_EQ(error, "Nie można zapisać pliku „" + path + "”: to jest folder, a nie plik.");
   EXPECT_EQ(Entries(), std::vector<std::string>{"cel"});
   EXPECT_TRUE(fs::is_empty(path));
+}
+
+TEST_F(TextFileTest, SymbolicLinksHaveTheirTargetReplaced) {
+  fs::create_directory(dir / "dane");
+  const std::string target = PathOf("dane/siec.txt");
+  WriteBytes(target, "stara\r\n");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  // A relative link, a link to that link, and a link to a file not there yet.
+  fs::create_symlink("dane/siec.txt", dir / "link.txt");
+  fs::create_symlink("link.txt", dir / "link2.txt");
+  fs::create_symlink("dane/nowy.txt", dir / "wiszacy.txt");
+  std::string error;
+  ASSERT_TRUE(WriteTextLines(PathOf("link2.txt"), {"nowa"}, error)) << error;
+  EXPECT_EQ(ReadBytes(target), "nowa\r\n");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(WriteFileAtomically(PathOf("wiszacy.txt"), "dowiązany", error)) << error;
+  EXPECT_EQ(ReadBytes(PathOf("dane/nowy.txt")), "dowiązany");
+  for (const char* link : {"link.txt", "link2.txt", "wiszacy.txt"})
+    EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"dane", "link.txt", "link2.txt", "wiszacy.txt"}));
+  std::vector<std::string> inFolder;
+  for (const auto& entry : fs::directory_iterator(dir / "dane"))
+    inFolder.push_back(entry.path().filename().string());
+  std::sort(inFolder.begin(), inFolder.end());
+  EXPECT_EQ(inFolder, (std::vector<std::string>{"nowy.txt", "siec.txt"}));
+  // A loop of links is refused.
+  fs::create_symlink("petla2", dir / "petla1");
+  fs::create_symlink("petla1", dir / "petla2");
+  EXPECT_FALSE(WriteFileAtomically(PathOf("petla1"), "x", error));
+  EXPECT_EQ(error, "Nie można zapisać pliku „" + PathOf("petla1") +
+                       "”: zbyt wiele dowiązań symbolicznych.");
+  EXPECT_TRUE(fs::is_symlink(dir / "petla1"));
+}
+
+TEST_F(TextFileTest, FifosAndDevicesAreWrittenStraightInto) {
+  const std::string fifo = PathOf("wyniki.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& write : {WriteFileAtomically, WriteFileThroughNamedTemp}) {
+    const std::string bytes(200000, 'q');  // more than a pipe holds
+    auto reading = std::async(std::launch::async, [&] {
+      std::string received;
+      const int fd = ::open(fifo.c_str(), O_RDONLY);
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(n));
+      ::close(fd);
+      return received;
+    });
+    std::string error;
+    EXPECT_TRUE(write(fifo, bytes, error)) << error;
+    EXPECT_EQ(reading.get(), bytes);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"wyniki.fifo"});
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+  // Devices, also through a link.
+  fs::create_symlink("/dev/null", dir / "nigdzie");
+  std::string error;
+  EXPECT_TRUE(WriteTextLines(PathOf("nigdzie"), {"a"}, error)) << error;
+  EXPECT_TRUE(WriteTextLines("/dev/null", {"a"}, error)) << error;
+  EXPECT_FALSE(WriteTextLines("/dev/full", {"a"}, error));
+  EXPECT_EQ(error, "Nie można zapisać pliku „/dev/full”: brak miejsca na dysku.");
+  for (const char* device : {"/dev/null", "/dev/full"})
+    EXPECT_TRUE(fs::is_character_file(device)) << device;
+}
+
+TEST_F(TextFileTest, AnOpenFileOfTheProcessIsWrittenAtItsOffset) {
+  // As /dev/stdout redirected to a file: what the stream wrote before stays, the file is
+  // the same file afterwards.
+  const std::string path = PathOf("wyjscie.txt");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "przed\n", 6), 6);
+  struct stat before {};
+  ASSERT_EQ(::fstat(fd, &before), 0);
+  std::string error;
+  EXPECT_TRUE(WriteTextLines("/proc/self/fd/" + std::to_string(fd), {"pierwszy"}, error)) << error;
+  EXPECT_TRUE(WriteFileAtomically("/dev/fd/" + std::to_string(fd), "drugi\n", error)) << error;
+  ASSERT_EQ(::write(fd, "po\n", 3), 3);
+  ::close(fd);
+  EXPECT_EQ(ReadBytes(path), "przed\npierwszy\r\ndrugi\npo\n");
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"wyjscie.txt"});
+}
+
+TEST_F(TextFileTest, ReadOnlyFileIsRefused) {
+  const std::string path = PathOf("chroniony.txt");
+  WriteBytes(path, "stara\r\n");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+  fs::create_symlink("chroniony.txt", dir / "link.txt");
+  for (const std::string& name : {path, PathOf("link.txt")}) {
+    for (const auto& write : {WriteFileAtomically, WriteFileThroughNamedTemp}) {
+      std::string error;
+      EXPECT_FALSE(write(name, "nowa", error));
+      EXPECT_EQ(error, "Nie można zapisać pliku „" + name + "”: plik jest tylko do odczytu.");
+    }
+  }
+  EXPECT_EQ(ReadBytes(path), "stara\r\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"chroniony.txt", "link.txt"}));
+}
+
+TEST_F(TextFileTest, EveryNameOfAFileGivesOneIdentity) {
+  fs::create_directory(dir / "pod");
+  const std::string file = PathOf("a.txt");
+  WriteBytes(file, "a");
+  fs::create_symlink("a.txt", dir / "link.txt");
+  const std::string identity = ReplacedFileIdentity(file);
+  ASSERT_FALSE(identity.empty());
+  for (const std::string& name : {PathOf("./a.txt"), PathOf("pod/../a.txt"), PathOf("link.txt")})
+    EXPECT_EQ(ReplacedFileIdentity(name), identity) << name;
+  EXPECT_EQ(InputFileIdentity(PathOf("link.txt")), identity);
+  EXPECT_NE(ReplacedFileIdentity(PathOf("b.txt")), identity);
+  // A file not there yet, and a dangling link to it.
+  fs::create_symlink("pod/nowy.txt", dir / "wiszacy.txt");
+  const std::string future = ReplacedFileIdentity(PathOf("pod/nowy.txt"));
+  EXPECT_EQ(ReplacedFileIdentity(PathOf("./pod//nowy.txt")), future);
+  EXPECT_EQ(ReplacedFileIdentity(PathOf("wiszacy.txt")), future);
+  EXPECT_NE(future, ReplacedFileIdentity(PathOf("pod/inny.txt")));
+  // Streams are not replaced; an input must be an existing regular file.
+  EXPECT_EQ(ReplacedFileIdentity("/dev/null"), "");
+  EXPECT_EQ(InputFileIdentity(PathOf("brak.txt")), "");
+  EXPECT_EQ(InputFileIdentity(PathOf("pod")), "");
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST_F(Heads, PropagateFromTheSourceAndFillTheColumns) {
   EXPECT_EQ(g.Text(2, Grid::NumberRepeated), "2");
   EXPECT_EQ(g.Text(2, Grid::LocalLosses), "0 szt Z=1.50");
   EXPECT_EQ(g.Text(1, Grid::EndPressure), "17.50");
-  EXPECT_EQ(doc.resultsReport, std::vector<std::string>{"Wystąpiło ujemne ciśnienie"});
+  EXPECT_EQ(doc.resultsReport,
+            std::vector<std::string>{"Wystąpiło ujemne ciśnienie w węźle B: -13.75 m H2O"});
 }
 
 TEST_F(Heads, LaterVariantsKeepTheEarlierHeads) {
@@ -158,7 +159,8 @@ TEST(LargeNetworkResults, EveryRowGetsItsOwnTexts) {
   ComputeHeads(calc);
   ShowResultColumns(doc, true);
   WriteResults(calc);
-  std::vector<std::string> expectedReport;
+  int negative = 0;
+  const NetNode* lowest = nullptr;
   for (int root : net.roots) {
     net.ForEachSegmentBelow(
         net.segments[static_cast<std::size_t>(root)].EndNode, [&](int s, int startNode) {
@@ -177,12 +179,22 @@ TEST(LargeNetworkResults, EveryRowGetsItsOwnTexts) {
           ASSERT_NE(grid.Text(row, Grid::LocalLosses)
                         .find("szt Z=" + FormatFixed(seg.LocalLossSum, 8, 2)),
                     std::string::npos);
-          if (end.SourceLevel - end.Terrain < 0.0)
-            expectedReport.push_back("Wystąpiło ujemne ciśnienie");
+          const double pressure = end.SourceLevel - end.Terrain;
+          if (pressure < 0.0) {
+            ++negative;
+            if (lowest == nullptr || pressure < lowest->SourceLevel - lowest->Terrain)
+              lowest = &end;
+          }
         });
   }
-  EXPECT_FALSE(expectedReport.empty());
-  EXPECT_EQ(doc.resultsReport, expectedReport);
+  // Far more than twenty nodes below their terrain: one line with their count and the lowest.
+  ASSERT_GT(negative, 20);
+  ASSERT_NE(lowest, nullptr);
+  EXPECT_EQ(doc.resultsReport,
+            std::vector<std::string>{
+                "Wystąpiło ujemne ciśnienie w " + IntText(negative) +
+                " węzłach; najniższe: " + FormatFixed(lowest->SourceLevel - lowest->Terrain, 8, 2) +
+                " m H2O w węźle " + lowest->Name});
 }
 
 TEST(FlowResultText, DecimalsByMagnitude) {

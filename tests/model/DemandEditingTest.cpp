@@ -62,7 +62,7 @@ TEST(DemandTexts, LevelsDifferOnlyWhereTheEditorsDo) {
             "Sumuje i wstawia sumę do węzła wymienionego w tytule");
   EXPECT_EQ(DemandTexts(2, 0).insertButton, "&Wstaw sumę do przyłącza");
   EXPECT_EQ(DemandTexts(2, 0).replaceQuestion, "Czy zastąpić poprzednią liczbę ");
-  EXPECT_EQ(DemandTexts(3, 0).replaceQuestion, "Czy zastąpic poprzednią liczbę ");
+  EXPECT_EQ(DemandTexts(3, 0).replaceQuestion, "Czy zastąpić poprzednią liczbę ");
   EXPECT_EQ(DemandTexts(4, 0).nameHeading, "Identyfikator licznika (nr mieszkania, nazwisko)");
   EXPECT_FALSE(DemandTexts(4, 0).nextLevel);
   EXPECT_TRUE(DemandTexts(3, 0).nextLevel);

@@ -107,11 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TextCase{"SinglePoint", Pump({{10, 25}}), PumpChartKind::Catalogue, 1000.0,
                                "Wysokość podnoszenia pompy H wynosi 25 m H2O"},
                       TextCase{"SinglePointReducer", Pump({{5, -5}}), PumpChartKind::Catalogue,
-                               1000.0, "Reduktor obniża cisnienie o 5 m H2O"},
+                               1000.0, "Reduktor obniża ciśnienie o 5 m H2O"},
                       // H = -2 - 0.01·Q²: a fitted negative head at zero flow.
                       TextCase{"FittedNegativeHead", Pump({{10, -3}, {20, -6}}),
                                PumpChartKind::Catalogue, 1000.0,
-                               "Reduktor obniża cisnienie o 2 m H2O"},
+                               "Reduktor obniża ciśnienie o 2 m H2O"},
                       TextCase{"TwoPointsAtOneFlow", Pump({{10, 40}, {10, 30}}),
                                PumpChartKind::Catalogue, 1000.0,
                                "Wysokość podnoszenia pompy H wynosi 40 m H2O"},

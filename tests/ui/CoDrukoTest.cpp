@@ -3,7 +3,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "reports/ResultsText.h"
-#include "reports/UCoDruko.h"
+#include "ui/UCoDruko.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,13 @@
 // The tables of the main window as the user sees and edits them.
 #include "tests/ui/UiTestSupport.h"
 
+#include "model/CellText.h"
 #include "model/Tables.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -66,9 +68,22 @@ class TypingTest : public WindowTest, public ::testing::WithParamInterface<Typed
 TEST_P(TypingTest, CellIsCheckedWhileTyping) {
   const TypedCase& c = GetParam();
   window().TurnToPage(Page::NetworkTable);
-  TypeIntoCell(window().GridView(), 1, c.col, c.typed);
+  TableView* grid = window().GridView();
+  TypeIntoCell(grid, 1, c.col, c.typed);
   EXPECT_EQ(doc().grid.Text(1, c.col), c.stored);
+  // While the user types, what is wrong shows beside the cell: no box takes the keys.
+  EXPECT_TRUE(dialogs.Texts().empty());
+  const bool faulty = !c.messages.empty();
+  EXPECT_EQ(grid->model()->index(0, c.col).data(Qt::BackgroundRole).isValid(), faulty);
+  auto* notice = window().findChild<QLabel*>("PanelInformacji");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->isVisible(), faulty);
+  if (faulty) EXPECT_EQ(notice->text(), QString::fromStdString("  " + c.messages.back()));
+  // Leaving the cell shows the message.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCoreApplication::processEvents();
   EXPECT_EQ(dialogs.Texts(), c.messages);
+  EXPECT_EQ(doc().grid.Text(1, c.col), c.stored);
   EXPECT_TRUE(doc().flags.DataModified);
   EXPECT_TRUE(doc().flags.AnalysisStale);
 }
@@ -167,7 +182,8 @@ TEST_F(GridViewTest, StatusBarShowsTheHintOfTheColumnUnderThePointer) {
   TableView* grid = window().GridView();
   auto* status = Control<QStatusBar>("StaHint");
   const std::vector<QString> hints = GridColumnHints();
-  for (int col : {1, 5, 6, 14}) {
+  // The margin column too, whose strip stands over the table's left edge.
+  for (int col : {0, 1, 5, 6, 14}) {
     QTest::mouseMove(grid->viewport(), CellCentre(grid, 1, col));
     EXPECT_EQ(status->currentMessage(), hints[static_cast<std::size_t>(col)]) << col;
   }
@@ -175,6 +191,73 @@ TEST_F(GridViewTest, StatusBarShowsTheHintOfTheColumnUnderThePointer) {
   QTest::mouseMove(grid->viewport(),
                    QPoint(CellCentre(grid, 1, 3).x(), grid->viewport()->height() - 2));
   EXPECT_TRUE(status->currentMessage().isEmpty());
+}
+
+TEST_F(GridViewTest, EscapeGivesTheCellBackTheTextItHadBeforeTheEdit) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  for (const int col : {Grid::Length, Grid::EndNode, Grid::SegmentName}) {
+    const std::string before = doc().grid.Text(2, col);
+    TypeIntoCell(grid, 2, col, "12x");
+    ASSERT_EQ(doc().grid.Text(2, col), "12x");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc().grid.Text(2, col), before) << col;
+    EXPECT_EQ(grid->model()->index(1, col).data().toString().toStdString(), before);
+    EXPECT_FALSE(grid->model()->index(1, col).data(Qt::BackgroundRole).isValid());
+    // What the abandoned text was at fault for is no longer said.
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.Texts().empty()) << col;
+  }
+}
+
+TEST_F(GridViewTest, CtrlPageKeysTurnThePagesFromInsideACell) {
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  TypeIntoCell(grid, 1, Grid::Length, "15");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(window().CurrentPage(), Page::Route);
+  EXPECT_EQ(doc().grid.Text(1, Grid::Length), "15");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(window().CurrentPage(), Page::NetworkTable);
+  // From a table itself, and past the last page to the first.
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(window().CurrentPage(), Page::DataI);
+  window().TurnToPage(Page::Calculation);
+  QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                         : static_cast<QWidget*>(&window()),
+                  Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(window().CurrentPage(), Page::Title);
+}
+
+TEST(ShownDiameterText, AVmaxPushedOutOfViewIsNotShown) {
+  const std::string pad25(kVmaxPaddingFile, ' ');
+  const std::string pad29(kVmaxPaddingCalc, ' ');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"90" + pad29 + "/1.0", "90"},
+      {"0" + pad25 + "/1.5", "0"},
+      {"100/1.5", "100/1.5"},        // typed by the user: shown
+      {"100   /1.5", "100   /1.5"},  // a few blanks typed: shown
+      {"I200", "I200"},
+      {"", ""},
+  };
+  for (const auto& [stored, shown] : cases) EXPECT_EQ(ShownDiameterText(stored), shown) << stored;
+}
+
+TEST_F(GridViewTest, DiameterCellShowsTheVmaxOnlyWhereItWasTyped) {
+  window().TurnToPage(Page::NetworkTable);
+  const std::string hidden = "90" + std::string(kVmaxPaddingCalc, ' ') + "/1.2";
+  doc().grid.SetText(1, Grid::Diameter, hidden);
+  TableView* grid = window().GridView();
+  grid->Model()->RefreshTexts();
+  const QModelIndex cell = grid->model()->index(0, Grid::Diameter);
+  EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), "90");
+  // The editor and the document keep the whole text.
+  EXPECT_EQ(cell.data(Qt::EditRole).toString().toStdString(), hidden);
+  EXPECT_EQ(doc().grid.Text(1, Grid::Diameter), hidden);
 }
 
 TEST_F(GridViewTest, WithdrawnRowIsStruckThroughInRedInEveryColumn) {

@@ -3,8 +3,8 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "reports/PiezoChart.h"
-#include "reports/Upiezo.h"
 #include "ui/Pomoc.h"
+#include "ui/Upiezo.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // page of the main window.
 #include "model/CalculationPage.h"
 #include "model/NumberText.h"
-#include "reports/Uschemat.h"
 #include "ui/Pomoc.h"
+#include "ui/Uschemat.h"
 
 #include "tests/support/TestCases.h"
 #include "tests/ui/UiTestSupport.h"

@@ -2,8 +2,6 @@
 // (opened as from the command line), every page grabbed into FOLDER as PNG, before and after
 // the first calculation, then the dialogs of the editing tools. Not a test: it makes the
 // pictures of the README and of the review of the window.
-#include "reports/Upiezo.h"
-#include "reports/Uschemat.h"
 #include "ui/Edycja.h"
 #include "ui/FileDialogs.h"
 #include "ui/GridView.h"
@@ -13,6 +11,8 @@
 #include "ui/Translations.h"
 #include "ui/UPomp.h"
 #include "ui/UPunktPracy.h"
+#include "ui/Upiezo.h"
+#include "ui/Uschemat.h"
 #include "ui/pages/NetworkTablePage.h"
 
 #include <QAction>

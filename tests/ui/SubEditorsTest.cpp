@@ -11,6 +11,7 @@
 #include "ui/Pomoc.h"
 #include "ui/Przylacza.h"
 #include "ui/QtDialogs.h"
+#include "ui/UPomp.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -171,6 +172,109 @@ TEST_F(SubEditorsTest, HelpOfTheEditorsOpensTheirPages) {
   EXPECT_EQ(window().Help()->CurrentContext(), 120);
 }
 
+TEST_F(SubEditorsTest, HelpOpenedFromAModalEditorTakesClicksAndKeysWhileTheEditorStaysOpen) {
+  OneRow();
+  HelpWindow* help = window().Help();
+  for (int level = 1; level <= 2; ++level) {
+    TPrzylaczaForm* form = Demand(1);
+    WhileModal(
+        form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
+        [&] {
+          TPrzylaczaForm* shown = form;
+          if (level == 2) {
+            // The editor of the level below, opened from the first row's flow cell.
+            WhileModal(
+                Demand(2), [&] { ClickEllipsisOf(form->View(), 1, DemandTable::Flow); },
+                [&] {
+                  shown = Demand(2);
+                  QTest::keyClick(shown, Qt::Key_F1);
+                  QTest::qWait(20);
+                  ASSERT_TRUE(help->isVisible());
+                  EXPECT_EQ(help->CurrentContext(), 120);
+                  // A click on a topic and the keys reach the help window.
+                  auto* topics = help->findChild<QListWidget*>();
+                  ASSERT_NE(topics, nullptr);
+                  QListWidgetItem* item = topics->item(0);
+                  QTest::mouseClick(topics->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                    topics->visualItemRect(item).center());
+                  QTest::qWait(20);
+                  EXPECT_EQ(help->CurrentContext(), 10);
+                  EXPECT_TRUE(shown->isVisible());
+                  QTest::keyClick(topics, Qt::Key_Escape);
+                  QTest::qWait(20);
+                  EXPECT_FALSE(help->isVisible());
+                  EXPECT_TRUE(shown->isVisible());
+                  shown->reject();
+                });
+          } else {
+            form->findChild<QPushButton*>("BuPomoc")->click();
+            QTest::qWait(20);
+            ASSERT_TRUE(help->isVisible());
+            auto* topics = help->findChild<QListWidget*>();
+            ASSERT_NE(topics, nullptr);
+            QTest::mouseClick(topics->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              topics->visualItemRect(topics->item(1)).center());
+            QTest::qWait(20);
+            EXPECT_EQ(help->CurrentContext(), 40);
+            EXPECT_TRUE(form->isVisible());
+          }
+          form->reject();
+        });
+    // Left open over the editor, the help stays open when the editor closes, and usable.
+    if (level == 1) {
+      EXPECT_TRUE(help->isVisible());
+      help->close();
+    }
+  }
+}
+
+TEST_F(SubEditorsTest, F4AndAltDownOpenTheSubEditorOfTheCellAndEscapeClosesIt) {
+  OneRow();
+  struct KeyCase {
+    int col;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool fromEditor;  // pressed while the cell is being edited
+    std::function<QWidget*()> dialog;
+  };
+  const std::vector<KeyCase> cases = {
+      {Grid::SegmentDemand, Qt::Key_F4, Qt::NoModifier, false, [&] { return Demand(1); }},
+      {Grid::NodeDemand, Qt::Key_Down, Qt::AltModifier, true, [&] { return Demand(1); }},
+      {Grid::LocalLosses, Qt::Key_Down, Qt::AltModifier, false, [&] { return Opory(); }},
+      {Grid::Pump, Qt::Key_F4, Qt::NoModifier, true,
+       [&] { return static_cast<QWidget*>(window().PumpForm(1)); }},
+  };
+  TableView* grid = window().GridView();
+  for (const KeyCase& c : cases) {
+    QWidget* dialog = c.dialog();
+    WhileModal(
+        dialog,
+        [&] {
+          window().activateWindow();
+          ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+          ClickCell(grid, 1, c.col);
+          QWidget* target = grid;
+          if (c.fromEditor) {
+            grid->edit(grid->model()->index(0, c.col));
+            target = grid->viewport()->findChild<QLineEdit*>();
+            ASSERT_NE(target, nullptr);
+          }
+          QTest::keyClick(target, c.key, c.modifiers);
+          QTest::qWait(20);
+        },
+        [&] {
+          QTest::keyClick(dialog, Qt::Key_Escape);
+          QTest::qWait(10);
+        });
+    EXPECT_FALSE(dialog->isVisible()) << c.col;
+  }
+  // Elsewhere the keys do what they do in a table.
+  ClickCell(grid, 1, Grid::Length);
+  QTest::keyClick(grid, Qt::Key_F4);
+  QTest::qWait(20);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(SubEditorsTest, ThreeBentElbowRowsGiveThreePieces) {
   OneRow();
   InOpory(1, [&](TOporyForm& form) {
@@ -194,16 +298,27 @@ TEST_F(SubEditorsTest, ThreeBentElbowRowsGiveThreePieces) {
 TEST_F(SubEditorsTest, GateValveOutsideItsRangeWarnsAfterEachEditAndStillCounts) {
   OneRow();
   InOpory(1, [&](TOporyForm& form) {
+    // The warning comes when the edit is left.
+    const auto leave = [](QLineEdit* edit) {
+      QTest::keyClick(edit, Qt::Key_Tab);
+      QCoreApplication::processEvents();
+    };
     TypeInto(Edit(form, "Ed17_1"), "1.2");
+    leave(Edit(form, "Ed17_1"));
     EXPECT_TRUE(dialogs.Texts().empty());  // no pieces yet
     TypeInto(Edit(form, "EdIle17"), "1");
+    EXPECT_TRUE(dialogs.Texts().empty());
+    leave(Edit(form, "EdIle17"));
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"H/d ma być w przedziale od 0.25 do 1"});
     TypeInto(Edit(form, "Ed17_1"), "1.3");
-    EXPECT_EQ(dialogs.Texts().size(), 2u);  // "1" and "1." lie in the range, "1.3" not
+    leave(Edit(form, "Ed17_1"));
+    EXPECT_EQ(dialogs.Texts().size(), 2u);
     EXPECT_TRUE(Declared(form, 17));
     // A count the file and the report cannot hold is refused.
     dialogs.Clear();
     TypeInto(Edit(form, "EdIle17"), "10000");
+    leave(Edit(form, "EdIle17"));
+    ASSERT_FALSE(dialogs.Texts().empty());
     EXPECT_EQ(dialogs.Texts().back(), "Liczba sztuk ma być liczbą całkowitą od 0 do 9999: 10000");
     EXPECT_EQ(form.List().Items[17].Count, 0);
     TypeInto(Edit(form, "EdIle17"), "1");
@@ -654,6 +769,11 @@ TEST_F(SubEditorsMessageTest, BadNumberInTheLocalLossEditorIsAnsweredAndTypingGo
           QTest::qWait(30);
         }
         QTest::qWait(50);
+        EXPECT_TRUE(m_texts.isEmpty());
+        EXPECT_EQ(edit->text(), "1x");
+        // Leaving the edit shows the message.
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::qWait(80);
         EXPECT_EQ(m_texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: 1x")});
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form));
@@ -690,6 +810,10 @@ TEST_F(SubEditorsMessageTest, BadNumberInADemandEditorIsAnsweredAndTheCellStaysO
           QTest::qWait(30);
         }
         QTest::qWait(50);
+        EXPECT_TRUE(m_texts.isEmpty());
+        // Enter with the text at fault shows the message; the cell stays open.
+        QTest::keyClick(editor.data(), Qt::Key_Return);
+        QTest::qWait(80);
         EXPECT_EQ(m_texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: 2x")});
         ASSERT_FALSE(editor.isNull());
         form->activateWindow();

@@ -81,8 +81,8 @@ TEST_F(TableEditingTest, ARefusedMoveKeepsTheKeyboardInTheCellItRefusesToLeave) 
     dialogs.Clear();
     QWidget* focus = QApplication::focusWidget();
     if (key == Qt::Key_Right) {
-      // Arrow keys move from the cell itself, not from its editor.
-      QTest::keyClick(focus, Qt::Key_Escape);
+      // Arrow keys move from the cell itself, not from its editor: the text is committed.
+      grid->setFocus();
       focus = QApplication::focusWidget();
     }
     QTest::keyClick(focus, key);

@@ -94,12 +94,13 @@ struct BadKeyCase {
 
 class BadKeyTest : public TypingMessageTest, public ::testing::WithParamInterface<BadKeyCase> {};
 
-TEST_P(BadKeyTest, MessageIsAnsweredAndTypingGoesOn) {
+TEST_P(BadKeyTest, NoKeyIsLostAndEnterShowsTheMessageOnce) {
   const BadKeyCase& c = GetParam();
   window().TurnToPage(c.page);
   TableView* view = c.table == 0   ? window().GridView()
                     : c.table == 1 ? window().SourceView()
                                    : window().PipeView();
+  const int rows = view->model()->rowCount();
   QLineEdit* editor = OpenEditor(view, 1, c.col);
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
@@ -107,18 +108,24 @@ TEST_P(BadKeyTest, MessageIsAnsweredAndTypingGoesOn) {
   BoxAnswerer answerer;
   TypeKeys(view, c.typed);
   QTest::qWait(50);
-  EXPECT_EQ(answerer.texts, QStringList{c.message});
+  // Every key reached the cell; no box came while typing.
+  EXPECT_TRUE(answerer.texts.isEmpty());
   const TextGrid& grid = c.table == 0   ? window().Doc().grid
                          : c.table == 1 ? window().Doc().zrodlaGrid
                                         : window().Doc().rurGrid;
   EXPECT_EQ(QString::fromStdString(grid.Text(1, c.col)), c.typed);
-  // The cell stays open with the text as typed, and when the window is active again the
-  // keyboard is back in it: the fault is mended by typing on.
+  ASSERT_FALSE(editorAlive.isNull());
+  EXPECT_EQ(editorAlive->text(), c.typed);
+  // Enter with the text at fault: the message, and the cell stays open with its text.
+  QTest::keyClick(editorAlive.data(), Qt::Key_Return);
+  QTest::qWait(80);
+  EXPECT_EQ(answerer.texts, QStringList{c.message});
   ASSERT_FALSE(editorAlive.isNull());
   window().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
   ASSERT_EQ(QApplication::focusWidget(), editorAlive.data());
   EXPECT_EQ(editorAlive->text(), c.typed);
+  EXPECT_EQ(view->model()->rowCount(), rows);
   QTest::keyClick(editorAlive.data(), Qt::Key_Backspace);
   QTest::keyClick(editorAlive.data(), '5');
   QTest::qWait(30);
@@ -128,8 +135,8 @@ TEST_P(BadKeyTest, MessageIsAnsweredAndTypingGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, BadKeyTest,
-    ::testing::Values(BadKeyCase{"NetworkLength", Page::NetworkTable, 0, Grid::Length, "x",
-                                 QString::fromUtf8("Błąd w zapisie liczby: x")},
+    ::testing::Values(BadKeyCase{"NetworkLength", Page::NetworkTable, 0, Grid::Length, "abc",
+                                 QString::fromUtf8("Błąd w zapisie liczby: abc")},
                       BadKeyCase{"SourceLevel", Page::DataI, 1, ZrodlaGrid::Surface, "1e",
                                  QString::fromUtf8("Błąd w zapisie liczby: 1e")},
                       BadKeyCase{"PipeOutsideDiameter", Page::PipeCatalogue, 2,
@@ -137,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  QString::fromUtf8("Błąd w zapisie liczby: a")}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(TypingMessageTest, SettingsEditsReportAfterTheKeyAndKeepTheKeyboard) {
+TEST_F(TypingMessageTest, SettingsEditsReportWhenLeftAndLoseNoKey) {
   struct EditCase {
     Page page;
     const char* name;
@@ -150,15 +157,25 @@ TEST_F(TypingMessageTest, SettingsEditsReportAfterTheKeyAndKeepTheKeyboard) {
     edit->setFocus();
     edit->selectAll();
     BoxAnswerer answerer;
-    QTest::keyClick(edit, 'x');
-    QTest::qWait(50);
-    EXPECT_EQ(answerer.texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: x")}) << c.name;
+    for (char key : {'x', 'y'}) {
+      QTest::keyClick(edit, key);
+      QTest::qWait(30);
+    }
+    EXPECT_TRUE(answerer.texts.isEmpty()) << c.name;
+    EXPECT_EQ(edit->text(), "xy");
+    // Leaving the edit shows the message of the text it keeps.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::qWait(80);
+    EXPECT_EQ(answerer.texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: xy")})
+        << c.name;
+    EXPECT_EQ(edit->text(), "xy");
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-    EXPECT_EQ(QApplication::focusWidget(), edit) << c.name;
-    EXPECT_EQ(edit->text(), "x");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, '2');
+    QTest::keyClick(edit, Qt::Key_Tab);
     QTest::qWait(30);
     EXPECT_EQ(answerer.texts.size(), 1) << c.name;
   }

@@ -133,6 +133,7 @@ CalculationPage::CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host
     connect(m_buVariant[v], &QPushButton::clicked, this, [this, variant] { Calculate(variant); });
   }
   connect(m_edMnoznik, &QLineEdit::textEdited, this, &CalculationPage::MultiplierEdited);
+  ShowTypingMessagesOnLeave(m_edMnoznik, m_typing);
   connect(m_coMulti, &QButtonGroup::idClicked, this, &CalculationPage::MultiplierModeChosen);
 
   auto* results = new QGroupBox(Q("Raport z przebiegu obliczeń i wyniki"), this);
@@ -237,6 +238,7 @@ void CalculationPage::Calculate(int variant) {
 }
 
 void CalculationPage::MultiplierEdited(const QString& text) {
+  const TypingCheck check(m_typing);
   ParseReal(S(text), m_doc.settings.DemandMultiplier, m_typing);
   ChangeDemandMultiplier(m_doc, m_typing);
   ClearReport();

@@ -31,6 +31,8 @@ class CalculationPage : public QWidget {
   Q_OBJECT
 
 public:
+  // The checks of the settings typed on the page.
+  TypingDialogs& TypingMessages() { return m_typing; }
   CalculationPage(Document& doc, Dialogs& dialogs, PageHost& host, QWidget* parent = nullptr);
 
   const NetworkExtent& Extent() const { return m_extent; }

@@ -131,6 +131,8 @@ DataPage::DataPage(Document& doc, Dialogs& dialogs, PageHost& host, QWidget* par
   connect(m_edLe, &QLineEdit::editingFinished, this, &DataPage::SettingsLeft);
   connect(m_edDLz, &QLineEdit::editingFinished, this, &DataPage::SettingsLeft);
   connect(m_criterion, &QButtonGroup::idClicked, this, &DataPage::CriterionChosen);
+  for (QLineEdit* edit : {m_edChro, m_edDLz, m_edT, m_edGe, m_edLe})
+    ShowTypingMessagesOnLeave(edit, m_typing);
 
   // The sources table's rules.
   m_sources->resultsShown = [this] { return m_doc.flags.ResultsShown; };
@@ -204,6 +206,7 @@ void DataPage::FlowUnitChosen(int index) {
 }
 
 void DataPage::RoughnessEdited(const QString& text) {
+  const TypingCheck check(m_typing);
   ParseReal(S(text), m_doc.settings.DefaultRoughness, m_typing);
   SettingEdited(true);
   if (m_doc.counts.SegmentRowCount == 0) {
@@ -213,6 +216,7 @@ void DataPage::RoughnessEdited(const QString& text) {
 }
 
 void DataPage::LossLengthEdited(const QString& text) {
+  const TypingCheck check(m_typing);
   ParseReal(S(text), m_doc.settings.LossLengthPercent, m_typing);
   SettingEdited(false);
   m_host.ClearCalculationReport();
@@ -225,16 +229,19 @@ void DataPage::FluidChosen(int id) {
 }
 
 void DataPage::TemperatureEdited(const QString& text) {
+  const TypingCheck check(m_typing);
   ParseReal(S(text), m_doc.settings.Temperature, m_typing);
   SettingEdited(true);
 }
 
 void DataPage::DensityEdited(const QString& text) {
+  const TypingCheck check(m_typing);
   ParseReal(S(text), m_doc.settings.Density, m_typing);
   SettingEdited(true);
 }
 
 void DataPage::ViscosityEdited(const QString& text) {
+  const TypingCheck check(m_typing);
   ParseReal(S(text), m_doc.settings.Viscosity, m_typing);
   SettingEdited(true);
 }

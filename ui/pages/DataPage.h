@@ -28,6 +28,8 @@ class DataPage : public QWidget {
   Q_OBJECT
 
 public:
+  // The checks of the settings typed on the page.
+  TypingDialogs& TypingMessages() { return m_typing; }
   DataPage(Document& doc, Dialogs& dialogs, PageHost& host, QWidget* parent = nullptr);
   ~DataPage() override;
 

@@ -164,7 +164,7 @@ NetworkTablePage::NetworkTablePage(Document& doc, Dialogs& dialogs, PageHost& ho
       form->SetNext(m_przylacza[static_cast<std::size_t>(level)].get());
     m_przylacza[static_cast<std::size_t>(level - 1)] = std::move(form);
   }
-  m_przylacza[0]->openHelp = [this](int context) { m_host.OpenHelp(context); };
+  for (auto& form : m_przylacza) form->openHelp = [this](int context) { m_host.OpenHelp(context); };
   m_opory->openHelp = [this](int context) { m_host.OpenHelp(context); };
 
   // The table's rules.

@@ -42,8 +42,6 @@ public:
   virtual void OpenReportChooser() = 0;
   // "Roboczy wydruk danych...": the print dialog, then the working printout of the data.
   virtual void PrintDataTable() = 0;
-  // A command whose window is not built yet says so.
-  virtual void NotYetAvailable(const QString& command) = 0;
   // The help page of a context number.
   virtual void OpenHelp(int context) = 0;
 

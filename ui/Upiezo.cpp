@@ -1,4 +1,4 @@
-#include "reports/Upiezo.h"
+#include "ui/Upiezo.h"
 
 #include "reports/DeviceTerms.h"
 #include "reports/PaintPrimitives.h"

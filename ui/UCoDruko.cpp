@@ -1,4 +1,4 @@
-#include "reports/UCoDruko.h"
+#include "ui/UCoDruko.h"
 
 #include "files/Gradex.h"
 #include "reports/DeviceTerms.h"

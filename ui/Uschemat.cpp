@@ -1,4 +1,4 @@
-#include "reports/Uschemat.h"
+#include "ui/Uschemat.h"
 
 #include "model/CalculationPage.h"
 #include "model/CellText.h"
