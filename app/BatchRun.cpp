@@ -313,7 +313,7 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
     const bool imported = ImportEpanetFile(doc, *options.fromInp, report);
     for (const std::string& line : report) Print(out, line);
     if (!imported) {
-      Print(out, kEpanetImportFailed);
+      if (!EpanetRefusalSaysAll(report)) Print(out, kEpanetImportFailed);
       return kExitBadInput;
     }
   }

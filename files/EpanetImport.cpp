@@ -1191,7 +1191,8 @@ void InpReader::ApplyControls() {
       if (l.pump && Number(c.action, setting)) l.speed = setting;
     }
     Note(c.line, why + ": " + (l.pump ? "pompa " : "odcinek ") + l.id +
-                     (l.closed ? " zamknięty." : " otwarty."));
+                     (l.pump ? (l.closed ? " zamknięta." : " otwarta.")
+                             : (l.closed ? " zamknięty." : " otwarty.")));
   }
 }
 
@@ -1391,7 +1392,8 @@ void InpReader::TurnRowsForDemands() {
     if (n == m_built.end() || n->second.source || endings[key] > 0 || n->second.demand == 0.0 ||
         starts[key] == 0)
       continue;
-    bool turned = false;
+    // Where none can be turned, the demand stays in the start-node record: the analysis takes
+    // it when it turns a segment to end there, or names the node it cannot reach.
     for (RowData& r : m_rows) {
       if (r.closed || r.start != key || !r.link->curve.empty()) continue;
       const NodeData& other = m_built[r.end];
@@ -1399,13 +1401,9 @@ void InpReader::TurnRowsForDemands() {
         --endings[r.end];
         std::swap(r.start, r.end);
         ++endings[r.end];
-        turned = true;
         break;
       }
     }
-    if (!turned)
-      Note(m_junctions[key].line, "rozbiór węzła " + n->second.name +
-                                      " nie został przejęty: żaden odcinek się w nim nie kończy.");
   }
 }
 
@@ -1770,6 +1768,10 @@ bool ImportEpanetText(Document& doc, std::string_view bytes, std::vector<std::st
   return true;
 }
 
+bool EpanetRefusalSaysAll(const std::vector<std::string>& report) {
+  return report.size() == 1 && report[0].rfind("Sieć ma więcej niż ", 0) == 0;
+}
+
 bool ImportEpanetFile(Document& doc, const std::string& path, std::vector<std::string>& report) {
   report.clear();
   std::error_code ec;
@@ -1805,6 +1807,10 @@ EpanetImportOutcome ImportEpanetCommand(Document& doc, const std::string& path, 
   EpanetImportOutcome outcome;
   if (!ImportEpanetFile(doc, path, outcome.report)) {
     // Every line the file is refused for, as far as the box shows them.
+    if (EpanetRefusalSaysAll(outcome.report)) {
+      dialogs.Error(outcome.report[0]);
+      return outcome;
+    }
     std::string text = kEpanetImportFailed;
     const std::size_t shown = std::min(outcome.report.size(), kEpanetReportShown);
     if (shown > 0) text += ":";

@@ -134,6 +134,8 @@ TEST_P(EpanetExampleNetwork, AgreesWithEpanetAtTimeZero) {
   Document doc = NewDocument();
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(doc, ReadText(path), report)) << testing::PrintToString(report);
+  // A demand the calculation takes is never reported as lost.
+  for (const std::string& line : report) EXPECT_EQ(line.find("rozbiór węzła"), std::string::npos);
   Calculate(doc);
   const Agreement a = Compare(doc, epanet, UnitsOf("GPM"), GetParam());
   EXPECT_GT(a.pipes, 0);
@@ -195,6 +197,153 @@ TEST(EpanetPumpDirection, CirculationThroughAPumpStopsTheAnalysisNamingThePump) 
     EXPECT_EQ(doc.grid.Text(r, Grid::EndNode), "A");
   }
 }
+
+// --- Our networks written for EPANET -----------------------------------------------------
+
+Document ExampleNetwork() {
+  Document doc = NewDocument();
+  ScriptedDialogs dialogs;
+  EXPECT_TRUE(ReadNetworkFile(doc, kExamples + "/siec-przykladowa.tlv", true, dialogs));
+  EXPECT_TRUE(ReadPipeCatalogue(doc, kExamples + "/rury-pe.rur", dialogs));
+  EXPECT_TRUE(ReadPumpCatalogue(doc, kExamples + "/pompy.pmp", dialogs));
+  ApplySettings(doc.settings);
+  return doc;
+}
+
+// The calculated network exported and solved by EPANET: the same flows and heads.
+void ExpectEpanetAgrees(Document doc, const std::string& what) {
+  Calculate(doc);
+  test::TempDir dir;
+  const std::string path = (dir / "siec.inp").string();
+  std::vector<std::string> notes;
+  std::string error;
+  ASSERT_TRUE(WriteEpanetInp(doc, path, notes, error)) << error;
+  const EpanetSolution epanet = test::SolveWithEpanet(path);
+  ASSERT_TRUE(epanet.solved) << epanet.error;
+  const Units units = doc.settings.FlowUnit == 5   ? UnitsOf("CMH")
+                      : doc.settings.FlowUnit == 7 ? UnitsOf("CMS")
+                      : doc.settings.FlowUnit == 8 ? UnitsOf("LPM")
+                                                   : UnitsOf("LPS");
+  const Agreement a = Compare(doc, epanet, units, what);
+  EXPECT_GT(a.pipes, 0) << what;
+}
+
+TEST(EpanetExportCheck, ExampleAndGeneratedNetworksSolveTheSameInEpanet) {
+  ExpectEpanetAgrees(ExampleNetwork(), "siec-przykladowa");
+  test::MeshOptions o;
+  o.width = 7;
+  o.height = 6;
+  o.branchLength = 2;
+  o.flipShare = 0.3;
+  o.secondSource = true;
+  o.selectDiameters = true;
+  o.pumpEvery = 9;
+  o.seed = 7;
+  // Demands large enough for turbulent flow: between Re 2000 and 4000 EPANET interpolates
+  // its friction factor, which no roughness matches.
+  Document pumps = test::MeshNetwork(o);
+  pumps.settings.DemandMultiplier = 8.0;
+  ExpectEpanetAgrees(std::move(pumps), "mesh 7x6, two sources, pumps");
+  o = test::MeshOptions{};
+  o.width = 12;
+  o.height = 9;
+  o.branchLength = 1;
+  o.shuffleRows = true;
+  o.seed = 3;
+  ExpectEpanetAgrees(test::MeshNetwork(o), "mesh 12x9, rows shuffled");
+}
+
+// What EPANET refuses is never written: the length 0 and roughness 0 of a pump's own segment,
+// a branch a withdrawn segment cut off from every source.
+TEST(EpanetExportCheck, WhatEpanetRefusesIsNeverWritten) {
+  const char* text =
+      "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nA 50 0\nB 50 5\nC 40 10\nD 40 2\n"
+      "[PIPES]\n1 R A 300 200 0.1\n2 B C 400 150 0.1\n3 A C 500 100 0.1\n"
+      "4 C D 100 100 0.1\n[PUMPS]\n5 A B HEAD K\n[CURVES]\nK 20 10\n"
+      "[OPTIONS]\nUnits LPS\nHeadloss D-W\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report)) << testing::PrintToString(report);
+  int pumpRow = 0, branchRow = 0;
+  for (int r = 1; r < doc.grid.RowCount(); ++r) {
+    if (doc.grid.Record<TPompaList>(r, Grid::Pump) != nullptr) pumpRow = r;
+    if (doc.grid.Text(r, Grid::Number) == "4") branchRow = r;
+  }
+  ASSERT_GT(pumpRow, 0);
+  ASSERT_EQ(CellReal(doc.grid.Text(pumpRow, Grid::Length)), 0.0);
+  Calculate(doc);
+  doc.grid.SetRecord(branchRow, Grid::Number, TWycof{true});
+  test::TempDir dir;
+  const std::string path = (dir / "siec.inp").string();
+  std::vector<std::string> notes;
+  std::string error;
+  ASSERT_TRUE(WriteEpanetInp(doc, path, notes, error)) << error;
+  const EpanetSolution epanet = test::SolveWithEpanet(path);
+  ASSERT_TRUE(epanet.solved) << epanet.error << ReadText(path);
+  EXPECT_TRUE(epanet.warnings.empty()) << testing::PrintToString(epanet.warnings);
+  EXPECT_EQ(epanet.Node("D"), nullptr);
+  for (const std::string start : {"Odcinek 5 ma chropowatość 0: w EPANET zapisano 1e-06 mm",
+                                  "Odcinek 5 ma długość 0: w EPANET zapisano 0.001 m"}) {
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(),
+                            [&](const std::string& n) { return n.rfind(start, 0) == 0; }))
+        << start << testing::PrintToString(notes);
+  }
+}
+
+// --- Files EPANET refuses: refused whole, every bad line named ---------------------------
+
+struct RefusedFile {
+  const char* name;
+  const char* text;
+  std::vector<std::string> lines;  // what the report names
+};
+
+void PrintTo(const RefusedFile& file, std::ostream* out) { *out << file.name; }
+
+class EpanetRefusedFile : public testing::TestWithParam<RefusedFile> {};
+
+TEST_P(EpanetRefusedFile, IsRefusedAsEpanetRefusesIt) {
+  const RefusedFile& c = GetParam();
+  test::TempDir dir;
+  const std::string path = (dir / "zly.inp").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << c.text;
+  }
+  EXPECT_FALSE(test::SolveWithEpanet(path).solved);
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  EXPECT_FALSE(ImportEpanetText(doc, c.text, report));
+  ASSERT_EQ(report.size(), c.lines.size() + 1) << testing::PrintToString(report);
+  for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(report[i], c.lines[i]);
+  EXPECT_EQ(report.back().rfind("Plik zawiera błędy, z powodu których EPANET również go nie "
+                                "przyjmuje",
+                                0),
+            0u);
+  EXPECT_EQ(doc.grid.RowCount(), NewDocument().grid.RowCount());
+}
+
+#define TELVA_BASE "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nA 50 1\nB 40 2\n[PIPES]\n1 R A 100 100 0.1\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EpanetRefusedFile,
+    testing::Values(
+        RefusedFile{"BadValuesAndUndefinedNodes",
+                    TELVA_BASE "2 A B 0 100 0.1\n3 B Z 10 100 0.1\n[JUNCTIONS]\nC ninety 1\n",
+                    {"Wiersz 8: błędny wiersz sekcji [PIPES]: 2 A B 0 100 0.1",
+                     "Wiersz 9: odcinek 3 łączy węzeł Z, którego nie opisano.",
+                     "Wiersz 11: błędny wiersz sekcji [JUNCTIONS]: C ninety 1"}},
+        RefusedFile{"RepeatedJunctionAndUnknownDemand",
+                    TELVA_BASE "2 A B 10 100 0.1\n[JUNCTIONS]\nA 1 1\n[DEMANDS]\nQ 1\n",
+                    {"Wiersz 10: węzeł A został już opisany (sekcja [JUNCTIONS]).",
+                     "Wiersz 12: rozbiory z sekcji [DEMANDS] węzła Q, który nie jest węzłem z "
+                     "sekcji [JUNCTIONS]."}},
+        RefusedFile{"UnknownSectionStatusAndPattern",
+                    TELVA_BASE "2 A B 10 100 0.1\n[STATUS]\n9 Closed\n[BOGUS]\nx\n"
+                               "[JUNCTIONS]\nC 1 1 PX\n[PIPES]\n3 B C 10 100 0.1\n",
+                    {"Wiersz 10: stan odcinka 9, którego nie ma.",
+                     "Wiersz 11: nieznana sekcja [BOGUS].", "Wiersz 14: brak wzorca PX."}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct SmallNetwork {
   const char* name;

@@ -558,6 +558,72 @@ TEST(EpanetImport, Windows1250NamesBecomeUtf8) {
   EXPECT_EQ(doc.grid.Text(1, Grid::EndNode), "Łąka");
 }
 
+// A tag with a slash is no diameter name: "450/2" would read as DN 450 with a velocity limit of
+// 2 and compute the pipe as 450 mm instead of its own 457.2 mm (18 in).
+TEST(EpanetImport, TagThatADiameterCellReadsOtherwiseDoesNotNameTheDiameter) {
+  const std::string text =
+      "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 100\n[PIPES]\n10 R J 1000 18 0.1\n"
+      "[TAGS]\nLINK 10 450/2\n[OPTIONS]\nUnits GPM\nHeadloss D-W\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_NE(doc.grid.Text(1, Grid::Diameter), "450/2");
+  EXPECT_TRUE(Reported(report, "Wiersz 8: znacznik 450/2 odcinka 10 nie został nazwą średnicy"))
+      << testing::PrintToString(report);
+  Calculate(doc);
+  const auto results = Results(doc);
+  ASSERT_EQ(results.count(10), 1u);
+  EXPECT_DOUBLE_EQ(results.at(10).diameter, 457.2);
+}
+
+// Names Windows-1250 cannot hold are mapped at import, with a note, so that the network saves.
+TEST(EpanetImport, NamesOutsideWindows1250AreMappedSoThatTheNetworkSaves) {
+  const std::string text =
+      "[RESERVOIRS]\nZ\xCE\xA9 100\n[JUNCTIONS]\nJ\xE2\x86\x92K 0 1\n"
+      "[PIPES]\n1 Z\xCE\xA9 J\xE2\x86\x92K 100 100 0.1 0 Open ;rura \xE2\x88\x9A"
+      "2\n"
+      "[OPTIONS]\nHeadloss D-W\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_EQ(doc.grid.Text(1, Grid::StartNode), "Z_");
+  EXPECT_EQ(doc.grid.Text(1, Grid::EndNode), "J_K");
+  EXPECT_EQ(doc.grid.Text(1, Grid::SegmentName), "rura _2");
+  EXPECT_TRUE(Reported(report, "Wiersz 2: węzeł ZΩ otrzymał nazwę Z_"))
+      << testing::PrintToString(report);
+  EXPECT_TRUE(Reported(report, "Wiersz 6: znaki opisu odcinka spoza strony kodowej"));
+  test::TempDir dir;
+  ScriptedDialogs dialogs;
+  EXPECT_TRUE(WriteNetworkFile(doc, (dir / "siec.tlv").string(), dialogs))
+      << testing::PrintToString(dialogs.Texts());
+}
+
+// Lines not taken over are reported once per kind, with their count and range, in file order.
+TEST(EpanetImport, LinesNotTakenOverAreCountedByKind) {
+  std::string text =
+      "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 1\n[PIPES]\n1 R J 100 100 0.1\n"
+      "[VERTICES]\n";
+  for (int i = 0; i < 7; ++i) text += "1 " + IntText(i) + " 0\n";  // lines 8 to 14
+  text += "[OPTIONS]\nHeadloss D-W\n[LABELS]\n1 1 \"x\"\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_EQ(
+      std::count_if(report.begin(), report.end(),
+                    [](const std::string& l) { return l.find("[VERTICES]") != std::string::npos; }),
+      1);
+  EXPECT_TRUE(
+      Reported(report, "wierzchołki linii [VERTICES]: 7 wierszy (8–14) nie zostały przejęte."))
+      << testing::PrintToString(report);
+  const auto vertices = std::find_if(report.begin(), report.end(), [](const std::string& l) {
+    return l.find("[VERTICES]") != std::string::npos;
+  });
+  const auto labels = std::find_if(report.begin(), report.end(), [](const std::string& l) {
+    return l.find("[LABELS]") != std::string::npos;
+  });
+  EXPECT_LT(vertices, labels);
+}
+
 struct BadInput {
   const char* name;
   const char* text;
