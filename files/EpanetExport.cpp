@@ -530,11 +530,6 @@ std::vector<std::string> InpWriter::Lines() {
     // EPANET refuses a length or a roughness of 0: the smallest values that change no loss
     // the calculation sees go instead.
     double length = p.length, roughness = EpanetRoughness(p);
-    if (roughness != p.roughness) {
-      // TELVA's own roughness travels in the comment, for reading the file back.
-      comment = std::string(kCommentMarker) + "K=" + ShortestText(p.roughness) +
-                (comment.empty() ? std::string() : " N=" + comment);
-    }
     if (!(length > 0.0)) {
       length = kMinimalLength;
       m_notes.push_back("Odcinek " + p.number + " ma długość 0: w EPANET zapisano " +
@@ -544,6 +539,14 @@ std::vector<std::string> InpWriter::Lines() {
       roughness = kMinimalRoughness;
       m_notes.push_back("Odcinek " + p.number + " ma chropowatość 0: w EPANET zapisano " +
                         ShortestText(roughness) + " mm, bo EPANET nie przyjmuje chropowatości 0.");
+    }
+    if (roughness != p.roughness || length != p.length) {
+      // TELVA's own roughness and length travel in the comment, for reading the file back.
+      comment = std::string(kCommentMarker) +
+                (roughness != p.roughness ? "K=" + ShortestText(p.roughness) : std::string()) +
+                (roughness != p.roughness && length != p.length ? " " : "") +
+                (length != p.length ? "L=" + ShortestText(p.length) : std::string()) +
+                (comment.empty() ? std::string() : " N=" + comment);
     }
     pipes.push_back(p.id + "\t" + from + "\t" + m_ids.IdOf(p.end) + "\t" + ShortestText(length) +
                     "\t" + ShortestText(p.diameter) + "\t" + ShortestText(roughness) + "\t" +

@@ -260,6 +260,7 @@ bool TimeSeconds(const std::vector<std::string>& f, std::size_t at, double& seco
 struct MarkedComment {
   std::optional<double> terrain;
   std::optional<double> roughness;  // of a pipe [mm]
+  std::optional<double> length;     // of a pipe [m]
   std::string name;
 };
 
@@ -278,6 +279,8 @@ MarkedComment ReadMarkedComment(const std::string& comment) {
     if (field.rfind("T=", 0) == 0 && Number(std::string(field.substr(2)), t)) m.terrain = t;
     if (field.rfind("K=", 0) == 0 && Number(std::string(field.substr(2)), t) && t >= 0.0)
       m.roughness = t;
+    if (field.rfind("L=", 0) == 0 && Number(std::string(field.substr(2)), t) && t >= 0.0)
+      m.length = t;
     if (space == std::string_view::npos) break;
     rest = rest.substr(space + 1);
   }
@@ -1317,7 +1320,8 @@ bool InpReader::BuildRows() {
                        CellNumber(r.diameter) + " mm.");
     } else {
       r.diameter = l.diameter * m_units.diameter;
-      r.length = l.length * m_units.length;
+      // Our own export keeps a length EPANET refuses (0) in the comment.
+      r.length = ReadMarkedComment(l.comment).length.value_or(l.length * m_units.length);
       // The catalogue keeps diameters to 0.01 mm: EPANET's placeholders for a shut pipe
       // (0.0001 in) would read back as 0.
       if (r.diameter < 0.01) {
@@ -1326,7 +1330,7 @@ bool InpReader::BuildRows() {
                          "średnicę katalogu rur.");
         r.diameter = 0.01;
       }
-      if (r.length < 0.01 && placeholders++ == 0) firstPlaceholder = l.line;
+      if (r.length > 0.0 && r.length < 0.01 && placeholders++ == 0) firstPlaceholder = l.line;
       if (Converted()) {
         bool matched = false;
         const double nu = m_settings.Viscosity / m_settings.Density;
@@ -1446,10 +1450,13 @@ void InpReader::NameZones() {
     if (zone.first++ == 0) zone.second = n->second.name;
   }
   for (const auto& [root, zone] : zones) {
+    const std::size_t n = zone.first, tens = n % 100, ones = n % 10;
+    const char* nodes = n == 1                                               ? " węzeł"
+                        : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? " węzły"
+                                                                             : " węzłów";
     m_general.push_back(
-        "Część sieci bez połączenia ze źródłem: " + IntText(static_cast<long long>(zone.first)) +
-        " węzł" + (zone.first == 1 ? "" : "ów") + " (m.in. " + zone.second +
-        "); nie ma w niej ciśnień ani przepływów.");
+        "Część sieci bez połączenia ze źródłem: " + IntText(static_cast<long long>(n)) + nodes +
+        " (m.in. " + zone.second + "); nie ma w niej ciśnień ani przepływów.");
   }
   if (alone > 0) {
     m_general.push_back("Węzły bez otwartego odcinka (" + IntText(static_cast<long long>(alone)) +

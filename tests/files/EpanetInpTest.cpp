@@ -624,6 +624,38 @@ TEST(EpanetImport, LinesNotTakenOverAreCountedByKind) {
   EXPECT_LT(vertices, labels);
 }
 
+// EPANET's placeholders are named: a diameter of 0.0001 in (a shut pipe) cannot be kept by the
+// catalogue and becomes its smallest, 0.01 mm, never 0; a part that a closed pipe cuts off from
+// every source is named once with its size.
+TEST(EpanetImport, PlaceholdersAndPartsWithoutASourceAreNamed) {
+  const std::string text =
+      "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nA 0 1\nB 0 1\nC 0 1\n"
+      "[PIPES]\n1 R A 100 4 0.1\n2 A B 100 0.0001 0.1\n3 B C 100 4 0.1\n"
+      "[OPTIONS]\nUnits GPM\nHeadloss D-W\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_TRUE(Reported(report, "Wiersz 9: odcinek 2 ma umowną średnicę 0.00254 mm"))
+      << testing::PrintToString(report);
+  EXPECT_EQ(doc.rurGrid.Text(1, RurGrid::OutsideDiameter), "0.01");
+  test::TempDir dir;
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(WritePipeCatalogue(doc, (dir / "rury.rur").string(), dialogs));
+  Document again = NewDocument();
+  ASSERT_TRUE(ReadPipeCatalogue(again, (dir / "rury.rur").string(), dialogs));
+  EXPECT_EQ(CellReal(again.rurGrid.Text(1, RurGrid::OutsideDiameter)), 0.01);
+
+  const std::string cut =
+      "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nA 0 1\nB 0 1\nC 0 1\n"
+      "[PIPES]\n1 R A 100 4 0.1\n2 A B 100 4 0.1 0 Closed\n3 B C 100 4 0.1\n"
+      "[OPTIONS]\nHeadloss D-W\n";
+  ASSERT_TRUE(ImportEpanetText(doc, cut, report));
+  EXPECT_TRUE(Reported(report,
+                       "Część sieci bez połączenia ze źródłem: 2 węzły (m.in. B); nie ma "
+                       "w niej ciśnień ani przepływów."))
+      << testing::PrintToString(report);
+}
+
 struct BadInput {
   const char* name;
   const char* text;
