@@ -869,7 +869,7 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
         return;
       }
     }
-    if (!m_linkIndex.emplace(l.id, m_links.size()).second) {
+    if (m_linkIndex.count(l.id) != 0) {
       Error(line.number, "odcinek " + f[0] + " został już opisany.");
       return;
     }
@@ -883,6 +883,7 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
       }
       return;
     }
+    m_linkIndex.emplace(l.id, m_links.size());
     m_links.push_back(std::move(l));
   } else if (section == "[CURVES]") {
     double x = 0.0, y = 0.0;

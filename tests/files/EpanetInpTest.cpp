@@ -289,6 +289,21 @@ TEST(EpanetExport, WritesUtf8WithCrLfAndTheFluid) {
   EXPECT_NE(bytes.find("Headloss\tD-W\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("Specific Gravity\t0.9997\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("Accuracy\t0.00000001\r\n"), std::string::npos);
+  // The viscosity relative to EPANET's reference, 1.1e-5 ft²/s.
+  const double relative =
+      doc.settings.Viscosity / doc.settings.Density / (1.1e-5 * 0.3048 * 0.3048);
+  EXPECT_NE(bytes.find("Viscosity\t" + ShortestText(relative) + "\r\n"), std::string::npos);
+  EXPECT_EQ(bytes.find("ciecz inna niż woda"), std::string::npos);
+  // Another liquid: EPANET's heads are metres of it, and the file says so.
+  doc.settings.Fluid = FluidKind::OtherLiquid;
+  doc.settings.Density = 850.0;
+  std::vector<std::string> lines;
+  std::string refusal;
+  ASSERT_TRUE(EpanetInpLines(doc, lines, notes, refusal)) << refusal;
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      ";TELVA: ciecz inna niż woda (gęstość 850 kg/m3): EPANET podaje wysokości i "
+                      "ciśnienia w metrach słupa tej cieczy."),
+            lines.end());
   // The withdrawn segment is not a pipe, and the note says so.
   EXPECT_EQ(bytes.find("\n27\t"), std::string::npos);
   EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
