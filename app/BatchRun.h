@@ -32,11 +32,16 @@ struct BatchOptions {
   // Exchange with EPANET: the calculated network written as .inp; an .inp read as new data
   // before the files; the pipe catalogue in force written after reading.
   std::optional<std::string> inp, fromInp, savePipes;
+  // A GRADEX file imported as new data after the files, as the menu command imports it into
+  // what is open: the sources and settings of a data file stay, its network is replaced.
+  std::optional<std::string> fromGrx;
   // The schematic printout as a PDF file, coloured by a distribution when one is given, with
   // the descriptions of the window's check boxes.
   std::optional<std::string> printSchematic;
   std::optional<DistributionKind> distribution;
   bool describeNodes = false, describeSegments = false, nodeDemands = false, shortNames = false;
+  // The part of the plan printed instead of the whole view window, as a zoom window would.
+  std::optional<NetworkExtent> schematicWindow;
   // The piezometric charts of every route as a PDF file, `routesPerPage` charts a page.
   std::optional<std::string> printPiezo;
   int routesPerPage = 1;
@@ -53,6 +58,7 @@ struct SchematicPrintRequest {
   std::string path;
   std::optional<DistributionKind> distribution;
   bool describeNodes = false, describeSegments = false, nodeDemands = false, shortNames = false;
+  std::optional<NetworkExtent> window;  // the plan window printed; the view window without it
 };
 
 // Writes the schematic printout of a calculated document; false with a message. The tool
@@ -96,7 +102,9 @@ bool BatchRunPrints(const std::vector<std::string>& args);
 // The usage text of --help.
 std::string BatchUsage();
 
-// The whole batch run; prints to `out` (lines of the program) and `err` (usage errors).
+// The whole batch run; prints to `out` the lines of the program (the analysis report, the
+// calculation's labels and messages, what was written where) and to `err` the errors (usage,
+// files that cannot be read or written).
 // A failed write to either stream, or memory running out, ends it with kExitBadInput and a
 // message on `err`.
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,

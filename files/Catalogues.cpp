@@ -47,50 +47,119 @@ void EmptyPipeTable(Document& doc) {
   doc.counts.PipeCount = 0;
 }
 
-// One line of the pipe catalogue into the next row of the table.
-bool ReadPipeLine(Document& doc, const std::string& line, Dialogs& dialogs) {
+constexpr const char* kPipeReadError = "Błąd odczytu katalogu rur";
+constexpr const char* kPumpReadError = "Błąd odczytu katalogu pomp";
+
+// FieldLocation of a value that reads but cannot be, with the reason.
+std::string Impossible(std::size_t line, std::string_view field, std::string_view text,
+                       const std::string& fault) {
+  return FieldLocation(line, field, TrimSpacesView(text)) + " (" + fault + ")";
+}
+
+// Line `number` of the pipe catalogue into the next row of the table. False when it cannot
+// be a row, with the place and the reason in `where`.
+bool ReadPipeLine(Document& doc, const std::string& line, std::size_t number, std::string& where) {
   const std::size_t length = Utf8Length(line);
-  if (length < kPipeLineFixed) return false;
+  if (length < kPipeLineFixed) {
+    where = "Wiersz " + IntText(static_cast<long long>(number)) +
+            " pliku: " + IntText(static_cast<long long>(length)) +
+            " znaków, a wiersz katalogu ma co najmniej " +
+            IntText(static_cast<long long>(kPipeLineFixed));
+    return false;
+  }
   const std::size_t width = length - kPipeLineFixed;
+  const std::string_view nameText = Utf8Mid(line, 1, width);
+  const std::string_view outsideText = Utf8Mid(line, width + 1, kPipeNumberWidth);
+  const std::string_view wallText = Utf8Mid(line, width + 12, kPipeNumberWidth);
+  SilentDialogs quiet;
   std::string name;
   double outside = 0.0;
   double wall = 0.0;
-  if (!ParseName(Utf8Mid(line, 1, width), name, dialogs)) return false;
-  if (!ParseReal(Utf8Mid(line, width + 1, kPipeNumberWidth), outside, dialogs)) return false;
-  if (!ParseReal(Utf8Mid(line, width + 12, kPipeNumberWidth), wall, dialogs)) return false;
+  if (!ParseName(nameText, name, quiet)) {
+    where = Impossible(number, "średnica nominalna", nameText,
+                       "nazwa dłuższa niż " + IntText(kMaxNameLength) + " znaków");
+    return false;
+  }
+  if (!ParseReal(outsideText, outside, quiet)) {
+    where = FieldLocation(number, "średnica zewnętrzna", TrimSpacesView(outsideText));
+    return false;
+  }
+  if (!ParseReal(wallText, wall, quiet)) {
+    where = FieldLocation(number, "grubość ścianki", TrimSpacesView(wallText));
+    return false;
+  }
+  // The table keeps two decimals: the row must be a pipe as the table holds it.
+  const std::string outsideCell = FormatFixed(outside, 15, 2);
+  const std::string wallCell = FormatFixed(wall, 15, 2);
+  StrToReal(outsideCell, outside);
+  StrToReal(wallCell, wall);
+  if (const std::string fault = PipeDimensionFault(outside, wall); !fault.empty()) {
+    const bool ofOutside = !(outside > 0.0) || outside > kMaxPipeOutsideDiameter;
+    where = ofOutside ? Impossible(number, "średnica zewnętrzna", outsideText, fault)
+                      : Impossible(number, "grubość ścianki", wallText, fault);
+    return false;
+  }
 
   const int row = doc.counts.PipeCount + 1;
   if (row >= doc.rurGrid.RowCount()) doc.rurGrid.InsertRow(doc.rurGrid.RowCount());
   doc.rurGrid.SetText(row, RurGrid::Dn, name);
-  doc.rurGrid.SetText(row, RurGrid::OutsideDiameter, FormatFixed(outside, 15, 2));
-  doc.rurGrid.SetText(row, RurGrid::WallThickness, FormatFixed(wall, 15, 2));
+  doc.rurGrid.SetText(row, RurGrid::OutsideDiameter, outsideCell);
+  doc.rurGrid.SetText(row, RurGrid::WallThickness, wallCell);
   ++doc.counts.PipeCount;
   return true;
 }
 
+// Where the reader's last token is, for a field that did not read (or the text ended).
+std::string AtToken(const LineReader& reader, std::string_view field) {
+  const std::string_view token = reader.LastToken();
+  return FieldLocation(reader.LastTokenLine(), field, token.empty() ? kFileEndsBeforeField : token);
+}
+
 // The point values of one group (flows or heads) in free format, then the rest of the line
-// skipped; the skip may meet the end of the text.
+// skipped; the skip may meet the end of the text. `fault` tells a value that cannot be.
+template <typename Fault>
 bool ReadPointGroup(LineReader& reader, std::int32_t count,
-                    std::array<double, kPumpPointCapacity>& values) {
+                    std::array<double, kPumpPointCapacity>& values, std::string_view field,
+                    Fault fault, std::string& where) {
   for (std::int32_t i = 0; i < count; ++i) {
-    if (!reader.ReadReal(values[static_cast<std::size_t>(i)])) return false;
+    double& value = values[static_cast<std::size_t>(i)];
+    if (!reader.ReadReal(value)) {
+      where = AtToken(reader, field);
+      return false;
+    }
+    if (const std::string why = fault(value); !why.empty()) {
+      where = AtToken(reader, field) + " (" + why + ")";
+      return false;
+    }
   }
   reader.NextLine();
   return true;
 }
 
-bool ReadPump(LineReader& reader, TPompa& pump) {
+bool ReadPump(LineReader& reader, TPompa& pump, std::string& where) {
   std::int32_t count = 0;
-  if (!reader.ReadInt(count) || count < 0 || count > kPumpPointCapacity) return false;
+  if (!reader.ReadInt(count) || count < 0 || count > kPumpPointCapacity) {
+    where = AtToken(reader, "liczba punktów");
+    if (!reader.LastToken().empty())
+      where += " (od 0 do " + IntText(kPumpPointCapacity) + " punktów)";
+    return false;
+  }
   reader.NextLine();
   std::int32_t unit = 0;
-  if (!reader.ReadInt(unit) || unit < kLowestFlowUnit || unit > kFlowUnitCount) return false;
+  if (!reader.ReadInt(unit) || unit < kLowestFlowUnit || unit > kFlowUnitCount) {
+    where = AtToken(reader, "jednostka strumienia");
+    if (!reader.LastToken().empty()) where += " (od 1 do " + IntText(kFlowUnitCount) + ")";
+    return false;
+  }
   reader.ReadChars(1);
   pump.Name = reader.ReadChars(kMaxPumpNameLength);
   pump.FlowUnit = unit;
   pump.PointCount = count;
   reader.NextLine();
-  return ReadPointGroup(reader, count, pump.Q) && ReadPointGroup(reader, count, pump.H);
+  return ReadPointGroup(
+             reader, count, pump.Q, "Q", [unit](double q) { return PumpFlowFault(q, unit); },
+             where) &&
+         ReadPointGroup(reader, count, pump.H, "H", PumpHeadFault, where);
 }
 
 std::string PointLine(const std::array<double, kPumpPointCapacity>& values, std::int32_t count) {
@@ -141,9 +210,20 @@ bool PipeCatalogueLines(const Document& doc, std::vector<std::string>& lines, Di
                     wallText);
       return false;
     }
-    lines.push_back(" " + PadLeft(name, kPipeNameWidth) +
-                    FormatField(outside, kPipeNumberWidth, 2) +
-                    FormatField(wall, kPipeNumberWidth, 2));
+    // The row as the reader will read it must be a pipe: a number too wide for its field
+    // would shift the fields, a dimension no pipe has would be refused.
+    const std::string outsideField = FormatField(outside, kPipeNumberWidth, 2);
+    const std::string wallField = FormatField(wall, kPipeNumberWidth, 2);
+    double outsideRead = 0.0;
+    double wallRead = 0.0;
+    StrToReal(outsideField, outsideRead);
+    StrToReal(wallField, wallRead);
+    if (const std::string fault = PipeDimensionFault(outsideRead, wallRead); !fault.empty()) {
+      dialogs.Error("Wiersz " + IntText(r) + " katalogu rur nie może zostać zapisany: " + name +
+                    "  " + outsideText + "  " + wallText + " (" + fault + ")");
+      return false;
+    }
+    lines.push_back(" " + PadLeft(name, kPipeNameWidth) + outsideField + wallField);
   }
   return true;
 }
@@ -153,7 +233,11 @@ bool ReadPipeCatalogueLines(Document& doc, const std::vector<std::string>& lines
   EmptyPipeTable(doc);
   const std::size_t end = LinesBeforeTrailingBlanks(lines);
   for (std::size_t i = 0; i < end; ++i) {
-    if (!ReadPipeLine(doc, lines[i], dialogs)) return false;
+    std::string where;
+    if (!ReadPipeLine(doc, lines[i], i + 1, where)) {
+      dialogs.Information(std::string(kPipeReadError) + "\r\n" + where);
+      return false;
+    }
   }
   return true;
 }
@@ -182,11 +266,16 @@ std::vector<std::string> PumpCatalogueLines(const Document& doc) {
   return lines;
 }
 
-bool ReadPumpCatalogueLines(Document& doc, const std::vector<std::string>& lines, Dialogs&) {
+bool ReadPumpCatalogueLines(Document& doc, const std::vector<std::string>& lines,
+                            Dialogs& dialogs) {
   LineReader reader(lines);
   while (!reader.OnlyBlanksLeft()) {
     TPompa pump;
-    if (!ReadPump(reader, pump)) return false;
+    std::string where;
+    if (!ReadPump(reader, pump, where)) {
+      dialogs.Information(std::string(kPumpReadError) + "\r\n" + where);
+      return false;
+    }
     FitCharacteristic(pump);
     doc.pumps.push_back({pump.Name, pump});
   }

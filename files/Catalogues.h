@@ -21,7 +21,9 @@ namespace telva {
 // The lines of the pipe catalogue, from every data row of the pipe table: the name is the
 // cell text cut to 16 characters, Dzew and gru the strict reals of columns 2 and 3. A cell
 // that does not convert shows the error box "Błąd w zapisie liczby lub nazwy: <name>  <Dzew>
-// <gru>" and gives false (lines then incomplete).
+// <gru>" and gives false (lines then incomplete); so does, with "Wiersz N katalogu rur nie
+// może zostać zapisany: ...", a row whose fields would read back as no pipe
+// (PipeDimensionFault: too wide for the field, no bore, ...).
 bool PipeCatalogueLines(const Document& doc, std::vector<std::string>& lines, Dialogs& dialogs);
 
 // Replaces the pipe table with the catalogue lines: the table is emptied (one empty row,
@@ -30,8 +32,10 @@ bool PipeCatalogueLines(const Document& doc, std::vector<std::string>& lines, Di
 // characters from the 13th after the name (ParseReal; the field's first character is
 // skipped, which is a space in every file our writer makes). Diameters go into the table
 // fixed with 2 decimals. Blank lines at the end of the text end the catalogue. A line shorter
-// than 21 characters (blank lines in the middle too), or a name or number the parse rules
-// report, ends the read with false; the rows read before it stay and are counted.
+// than 21 characters (blank lines in the middle too), a name or number the parse rules
+// refuse, or dimensions no pipe has (PipeDimensionFault) end the read with false after
+// "Błąd odczytu katalogu rur" and the line, field and text at fault; the rows read before
+// it stay and are counted.
 bool ReadPipeCatalogueLines(Document& doc, const std::vector<std::string>& lines, Dialogs& dialogs);
 
 // PipeCatalogueLines written atomically to `path`. False on a bad cell or when the file cannot
@@ -51,8 +55,10 @@ std::vector<std::string> PumpCatalogueLines(const Document& doc);
 // character and a name of at most 25 characters (the rest of the line skipped), the flows
 // and the heads in free format, each group followed by a skip to the next line; then the
 // characteristic is fitted and the pump appended under its name. A count outside 0..10, a
-// unit outside 1..8 or a number that cannot be read ends the read with false: the pump being
-// read is dropped, the pumps read before it stay. Blank lines at the end end the catalogue.
+// unit outside 1..8, a number that cannot be read or a point no pump has (PumpFlowFault,
+// PumpHeadFault) ends the read with false after "Błąd odczytu katalogu pomp" and the line,
+// field and text at fault: the pump being read is dropped, the pumps read before it stay.
+// Blank lines at the end end the catalogue.
 bool ReadPumpCatalogueLines(Document& doc, const std::vector<std::string>& lines, Dialogs& dialogs);
 
 // PumpCatalogueLines written atomically. False when the file cannot be written (message

@@ -207,8 +207,10 @@ bool InpWriter::RowLocalLoss(int row, int segment, double d, double& z, std::str
   if (seg.DeviceCoefficient != 0.0) {
     const double area = std::numbers::pi * (d / 1000.0) * (d / 1000.0) / 4.0;
     const double ff = m_doc.settings.FlowFactor;
-    z += seg.DeviceCoefficient * 2.0 * area * area * m_doc.settings.Density * kPascalPerMetreWater /
-         (ff * ff);
+    // The device's loss is in metres of the calculation's column (ColumnDensity).
+    const double column = ColumnDensity(m_doc.settings) / 1000.0;
+    z += seg.DeviceCoefficient * 2.0 * area * area * m_doc.settings.Density *
+         (kPascalPerMetreWater * column) / (ff * ff);
   }
   if (!std::isfinite(z)) z = 0.0;
   // Fittings such as tees may sum to a negative coefficient, which an EPANET file cannot
@@ -604,10 +606,16 @@ std::vector<std::string> InpWriter::Lines() {
   section("[CURVES]", ";ID\tX-Value\tY-Value", curves);
   section("[TAGS]", ";Object\tID\tTag", tags);
   const double sg = s.Density / 1000.0;
+  // Water is calculated in water's column, another liquid in its own: the import of our own
+  // file takes water back as water.
+  const std::string water = s.Fluid == FluidKind::Water
+                                ? "\t;" + std::string(kCommentMarker) + std::string(kWaterMark) +
+                                      ShortestText(s.Temperature)
+                                : std::string();
   const double viscosity = s.Viscosity / s.Density / kReferenceViscosity;
   std::vector<std::string> options = {"Units\t" + std::string(m_unit.name),
                                       "Headloss\tD-W",
-                                      "Specific Gravity\t" + ShortestText(sg),
+                                      "Specific Gravity\t" + ShortestText(sg) + water,
                                       "Viscosity\t" + ShortestText(viscosity),
                                       "Trials\t200",
                                       "Accuracy\t0.00000001",

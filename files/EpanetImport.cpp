@@ -595,7 +595,8 @@ private:
   std::string m_unitName = "GPM";  // EPANET's default
   std::string m_headloss = "H-W";  // EPANET's default
   std::optional<double> m_specificGravity;
-  std::optional<double> m_viscosity;  // relative to EPANET's reference
+  std::optional<double> m_viscosity;         // relative to EPANET's reference
+  std::optional<double> m_waterTemperature;  // [°C], of water exported by TELVA
   std::string m_defaultPattern;
   double m_demandMultiplier = 1.0;
   double m_patternStart = 0.0;    // [s]
@@ -678,6 +679,12 @@ void InpReader::ReadOption(const InpLine& line) {
   } else if (key == "SPECIFIC" && f.size() == 3 && Upper(f[1]) == "GRAVITY" && value(2, v) &&
              v > 0.0) {
     m_specificGravity = v;
+    // Our own export of water names its temperature: the network is water again, calculated
+    // in water's column as before the export.
+    const std::string mark = std::string(kCommentMarker) + std::string(kWaterMark);
+    double t = 0.0;
+    if (line.comment.rfind(mark, 0) == 0 && Number(TrimSpaces(line.comment.substr(mark.size())), t))
+      m_waterTemperature = t;
   } else if (key == "VISCOSITY" && f.size() == 2 && value(1, v) && v > 0.0) {
     // As EPANET reads it: up to 1e-3 a kinematic viscosity in the file's units (m²/s or
     // ft²/s), above it one relative to EPANET's reference.
@@ -1214,12 +1221,18 @@ void InpReader::ReadPumpSpeeds() {
 }
 
 void InpReader::SetFluid() {
-  // The fluid of the file, EPANET's defaults where it names none: specific gravity 1 and
-  // the reference viscosity.
-  m_settings.Fluid = FluidKind::OtherLiquid;
-  m_settings.Density = 1000.0 * m_specificGravity.value_or(1.0);
-  m_settings.Viscosity = m_viscosity.value_or(1.0) * kReferenceViscosity * m_settings.Density;
-  if (!m_specificGravity && !m_viscosity) {
+  // The fluid of the file: water again where our own export names its temperature, else
+  // the file's liquid, EPANET's defaults where it names none (specific gravity 1 and the
+  // reference viscosity).
+  if (m_waterTemperature) {
+    m_settings.Fluid = FluidKind::Water;
+    m_settings.Temperature = *m_waterTemperature;
+  } else {
+    m_settings.Fluid = FluidKind::OtherLiquid;
+    m_settings.Density = 1000.0 * m_specificGravity.value_or(1.0);
+    m_settings.Viscosity = m_viscosity.value_or(1.0) * kReferenceViscosity * m_settings.Density;
+  }
+  if (!m_specificGravity && !m_viscosity && !m_waterTemperature) {
     m_general.push_back(
         "Plik nie opisuje cieczy: przyjęto ciecz EPANET o gęstości 1000 kg/m3 "
         "i lepkości kinematycznej 1.0219e-6 m2/s.");

@@ -14,6 +14,8 @@ namespace telva::epanet {
 inline constexpr std::size_t kMaxIdBytes = 31;
 // Marker of what our own export keeps in the comment of a line.
 inline constexpr std::string_view kCommentMarker = "TELVA ";
+// After the marker on the specific gravity of water: "woda T=" and its temperature [°C].
+inline constexpr std::string_view kWaterMark = "woda T=";
 inline constexpr double kGravity = 9.80665;  // [m/s²], as 1 m H2O = 9806.65 Pa
 // Kinematic viscosity EPANET's relative viscosity 1 stands for: 1.1e-5 ft²/s [m²/s].
 inline constexpr double kReferenceViscosity = 1.1e-5 * 0.3048 * 0.3048;

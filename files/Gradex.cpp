@@ -1,5 +1,6 @@
 #include "files/Gradex.h"
 
+#include "files/LineReader.h"
 #include "files/TextFile.h"
 #include "model/CellText.h"
 #include "model/NumberText.h"
@@ -13,6 +14,8 @@
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace telva {
 
@@ -50,6 +53,56 @@ bool SplitFields(std::string_view line, std::size_t count, std::vector<std::stri
 }
 
 std::string CutName(std::string_view text) { return std::string(Utf8Prefix(text, kNameLength)); }
+
+// The lines of the file with a lone CR taken as a line end too, so that a file of CR-only
+// line ends is read whole; a CR that ends a line (CR CR LF) is dropped.
+std::vector<std::string_view> LinesAtEveryLineEnd(const std::vector<std::string>& lines) {
+  std::vector<std::string_view> split;
+  split.reserve(lines.size());
+  for (const std::string& line : lines) {
+    std::string_view rest = line;
+    while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    for (std::size_t cr = rest.find('\r'); cr != std::string_view::npos; cr = rest.find('\r')) {
+      split.push_back(rest.substr(0, cr));
+      rest.remove_prefix(cr + 1);
+    }
+    split.push_back(rest);
+  }
+  return split;
+}
+
+std::string LineText(std::size_t line) {
+  return "Wiersz " + IntText(static_cast<long long>(line)) + " pliku";
+}
+
+// Names cut to 16 characters, told apart by the names they were cut from: two names of the
+// file that become one would join two nodes (or give two diameters one name) unseen.
+class CutNames {
+public:
+  // `kind` phrases the message: "Nazwy węzłów", "Symbole średnic"; `one` its end: "jeden
+  // węzeł", "jedną średnicę".
+  CutNames(const char* kind, const char* one) : m_kind(kind), m_one(one) {}
+
+  // The cut name of `full` (read from `line`); a message in `notes` the first time a name
+  // cuts to one that another name of the file gave.
+  std::string Cut(const std::string& full, std::size_t line, std::vector<std::string>& notes) {
+    std::string cut = CutName(full);
+    const auto [first, added] = m_firstByCut.try_emplace(cut, full, line);
+    if (!added && first->second.first != full && m_reported.insert(full).second) {
+      notes.push_back(std::string(m_kind) + " „" + first->second.first + "” (wiersz " +
+                      IntText(static_cast<long long>(first->second.second)) + ") i „" + full +
+                      "” (wiersz " + IntText(static_cast<long long>(line)) +
+                      ") skrócone do 16 znaków dają " + m_one + " „" + cut + "”.");
+    }
+    return cut;
+  }
+
+private:
+  const char* m_kind;
+  const char* m_one;
+  std::unordered_map<std::string, std::pair<std::string, std::size_t>> m_firstByCut;
+  std::unordered_set<std::string> m_reported;
+};
 
 // A coordinate: a real by the cell rule, rounded (halves to even) for the integer cells.
 // False when the text does not convert or the rounded value does not fit an integer cell.
@@ -119,8 +172,12 @@ public:
   void StoreCounts() { m_doc.counts.SegmentRowCount = m_used; }
 
 private:
-  bool ReadSegmentLine(const std::string& prepared);
-  bool ReadCatalogueLine(const std::string& prepared);
+  // Each false with the place and the reason in `where`.
+  bool ReadSegmentLine(const std::string& prepared, std::size_t line, std::string& where);
+  bool ReadCatalogueLine(const std::string& prepared, std::size_t line, std::string& where);
+  // A length or terrain by the real rule; a text that does not convert keeps `value` (the
+  // previous line's) and says so.
+  void ReadKeptReal(const std::string& text, std::size_t line, const char* field, double& value);
   void AppendSegment(const SegmentLine& s);
   void CorrectRow(int row, const SegmentLine& s);
   // Next row for appending: the emptied first row, or a new one at the end.
@@ -146,6 +203,9 @@ private:
   double m_endTerrain = 0.0;
   int m_catalogueRow = 0;
   std::vector<TDodatko> m_joins;
+  CutNames m_nodeNames{"Nazwy węzłów", "jeden węzeł"};
+  CutNames m_diameterNames{"Symbole średnic", "jedną średnicę"};
+  std::vector<std::string> m_cutNotes;
 };
 
 void GradexImport::Prepare() {
@@ -186,60 +246,95 @@ void GradexImport::Prepare() {
 
 bool GradexImport::ReadLines(const std::vector<std::string>& lines) {
   bool catalogue = false;
-  for (const std::string& line : lines) {
-    const std::string prepared = PrepareLine(line);
-    bool ok = !prepared.empty();
-    if (ok && prepared.front() == '*') {
+  const std::vector<std::string_view> split = LinesAtEveryLineEnd(lines);
+  bool ok = true;
+  for (std::size_t i = 0; i < split.size() && ok; ++i) {
+    const std::size_t line = i + 1;
+    const std::string prepared = PrepareLine(split[i]);
+    std::string where;
+    if (prepared.empty()) {
+      where = LineText(line) + ": pusty wiersz";
+      ok = false;
+    } else if (prepared.front() == '*') {
       // Every "*" line (told after the preparation) restarts the pipe catalogue.
       catalogue = true;
       m_catalogueRow = 0;
       m_doc.counts.PipeCount = 0;
       continue;
+    } else {
+      ok = catalogue ? ReadCatalogueLine(prepared, line, where)
+                     : ReadSegmentLine(prepared, line, where);
     }
-    if (ok) ok = catalogue ? ReadCatalogueLine(prepared) : ReadSegmentLine(prepared);
-    if (!ok) {
-      m_dialogs.Information(kGradexReadError);
-      return false;
-    }
+    if (!ok) m_dialogs.Information(std::string(kGradexReadError) + "\r\n" + where);
   }
-  return true;
+  for (const std::string& note : m_cutNotes) m_dialogs.Information(note);
+  return ok;
 }
 
-bool GradexImport::ReadSegmentLine(const std::string& prepared) {
+void GradexImport::ReadKeptReal(const std::string& text, std::size_t line, const char* field,
+                                double& value) {
+  SilentDialogs quiet;
+  if (ParseReal(text, value, quiet)) return;
+  // ParseReal's own message, then where it was and what is taken instead.
+  m_dialogs.Information("Błąd w zapisie liczby: " + CommaToPoint(TrimSpaces(text)) + "\r\n" +
+                        LineText(line) + ", pole „" + field + "”: przyjęto " +
+                        FormatGeneral(value, 8) +
+                        (m_lineNumber > 0 ? " jak w poprzednim wierszu" : ""));
+}
+
+bool GradexImport::ReadSegmentLine(const std::string& prepared, std::size_t line,
+                                   std::string& where) {
   std::vector<std::string> f;
-  if (!SplitFields(prepared, kSegmentFieldCount, f)) return false;
+  if (!SplitFields(prepared, kSegmentFieldCount, f)) {
+    where = LineText(line) + ": mniej niż " + IntText(kSegmentFieldCount) + " pól odcinka";
+    return false;
+  }
   for (std::size_t i = 4; i < kSegmentFieldCount; ++i) f[i] = CommaToPoint(f[i]);
 
   SegmentLine s;
   s.key = f[1];
-  s.start = CutName(f[2]);
-  s.end = CutName(f[3]);
-  s.diameter = CutName(f[5]);
-  ParseReal(f[4], m_length, m_dialogs);
-  if (!ReadCoordinate(f[6], s.startPoint.x, s.startPoint.xi)) return false;
-  if (!ReadCoordinate(f[7], s.startPoint.y, s.startPoint.yi)) return false;
-  ParseReal(f[8], m_startTerrain, m_dialogs);
-  if (!ReadCoordinate(f[9], s.endPoint.x, s.endPoint.xi)) return false;
-  if (!ReadCoordinate(f[10], s.endPoint.y, s.endPoint.yi)) return false;
-  ParseReal(f[11], m_endTerrain, m_dialogs);
+  s.start = f[2];
+  s.end = f[3];
+  s.diameter = f[5];
+  auto coordinate = [&](std::size_t i, const char* field, double& exact, std::int32_t& rounded) {
+    if (ReadCoordinate(f[i], exact, rounded)) return true;
+    where = FieldLocation(line, field, f[i]);
+    return false;
+  };
+  ReadKeptReal(f[4], line, "długość", m_length);
+  if (!coordinate(6, "X węzła początkowego", s.startPoint.x, s.startPoint.xi)) return false;
+  if (!coordinate(7, "Y węzła początkowego", s.startPoint.y, s.startPoint.yi)) return false;
+  ReadKeptReal(f[8], line, "rzędna terenu węzła początkowego", m_startTerrain);
+  if (!coordinate(9, "X węzła końcowego", s.endPoint.x, s.endPoint.xi)) return false;
+  if (!coordinate(10, "Y węzła końcowego", s.endPoint.y, s.endPoint.yi)) return false;
+  ReadKeptReal(f[11], line, "rzędna terenu węzła końcowego", m_endTerrain);
   s.length = m_length;
   s.startPoint.terrain = m_startTerrain;
   s.endPoint.terrain = m_endTerrain;
   ++m_lineNumber;
 
+  s.diameter = m_diameterNames.Cut(s.diameter, line, m_cutNotes);
   if (m_mode == GradexMode::Correction) {
     if (auto it = m_rowsByKey.find(TrimSpaces(s.key)); it != m_rowsByKey.end()) {
       for (int row : it->second) CorrectRow(row, s);
       return true;
     }
   }
+  // The names of matched rows stay as they are; appended rows take the cut names.
+  s.start = m_nodeNames.Cut(s.start, line, m_cutNotes);
+  s.end = m_nodeNames.Cut(s.end, line, m_cutNotes);
   AppendSegment(s);
   return true;
 }
 
-bool GradexImport::ReadCatalogueLine(const std::string& prepared) {
+bool GradexImport::ReadCatalogueLine(const std::string& prepared, std::size_t line,
+                                     std::string& where) {
   std::vector<std::string> f;
-  if (!SplitFields(CommaToPoint(prepared), kCatalogueFieldCount, f)) return false;
+  if (!SplitFields(CommaToPoint(prepared), kCatalogueFieldCount, f)) {
+    where = LineText(line) + ": mniej niż " + IntText(kCatalogueFieldCount) +
+            " pola wiersza katalogu rur";
+    return false;
+  }
   ++m_catalogueRow;
   TextGrid& rur = m_doc.rurGrid;
   rur.SetRowCount(m_catalogueRow + 1);
@@ -519,8 +614,10 @@ std::vector<std::string> GradexExportLines(const Document& doc, double lowestEle
   lines.reserve(static_cast<std::size_t>(grid.RowCount()));
   lines.push_back(FormatField(lowestElevation, 10, 4) + " " + FormatField(highestElevation, 10, 4) +
                   " " + FormatField(0.0, 10, 4) + " mH2O");
-  auto pressure = [&grid](int row, int col) {
-    return col < grid.ColCount() ? CellReal(grid.Text(row, col)) : 0.0;
+  // The file's pressures are in m H2O; another liquid's table gives metres of its column.
+  const double toWater = ColumnDensity(doc.settings) / 1000.0;
+  auto pressure = [&grid, toWater](int row, int col) {
+    return col < grid.ColCount() ? CellReal(grid.Text(row, col)) * toWater : 0.0;
   };
   for (int r = 1; r < grid.RowCount(); ++r) {
     std::string start = CellName(grid.Text(r, Grid::StartNode));
@@ -553,7 +650,22 @@ bool ExportGradex(const Document& doc, const std::string& path, double lowestEle
     dialogs.Error(error);
     return false;
   }
-  dialogs.Information("Wyniki zostały zapisane w pliku " + path);
+  // Rows of a part without a source have no results: the file's 0 there is no pressure.
+  long long unknown = 0;
+  const TextGrid& grid = doc.grid;
+  if (doc.flags.ResultsShown && grid.ColCount() > Grid::EndPressure) {
+    for (int r = 1; r < grid.RowCount(); ++r) {
+      if (!SegmentIsWithdrawn(grid, r) && !TrimSpaces(grid.Text(r, Grid::Number)).empty() &&
+          TrimSpaces(grid.Text(r, Grid::EndPressure)).empty())
+        ++unknown;
+    }
+  }
+  std::string text = "Wyniki zostały zapisane w pliku " + path;
+  if (unknown > 0) {
+    text += "\nOdcinki bez połączenia ze źródłem: " + IntText(unknown) +
+            " (nie mają wyników; ich ciśnienia zapisano jako 0).";
+  }
+  dialogs.Information(text);
   return true;
 }
 

@@ -26,9 +26,13 @@ bool ImportGradex(Document& doc, const std::string& path, GradexMode mode, Dialo
 // The import on the UTF-8 lines of a .grx file: segment lines into the network table, the
 // pipe catalogue after a line starting with "*", then the sources updated from the imported
 // nodes and segments of length "0" appended between differently named nodes at one place.
-// A line that cannot be split or whose coordinates do not convert stops the reading with
-// kGradexReadError; what was read stays, the nodes are still handled and the result is false.
-// Marks the data as modified and the analysis as stale, and hides the results.
+// A lone CR ends a line too (files with CR-only line ends). A line that cannot be split or
+// whose coordinates do not convert stops the reading with kGradexReadError and the line at
+// fault ("Wiersz N pliku..."); what was read stays, the nodes are still handled and the
+// result is false. A length or terrain that does not convert keeps the previous line's value,
+// with a message naming the line and the value taken. Names longer than 16 characters are
+// cut; every cut that makes two names of the file one is reported. Marks the data as
+// modified and the analysis as stale, and hides the results.
 bool ImportGradexLines(Document& doc, const std::vector<std::string>& lines, GradexMode mode,
                        Dialogs& dialogs);
 

@@ -59,6 +59,11 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+std::string FieldLocation(std::size_t line, std::string_view field, std::string_view text) {
+  return "Wiersz " + IntText(static_cast<long long>(line)) + " pliku, pole „" + std::string(field) +
+         "”: " + std::string(text.empty() ? "brak wartości" : text);
+}
+
 LineReader LineReader::OfText(std::string text) { return LineReader(WholeText{}, std::move(text)); }
 
 LineReader::LineReader(WholeText, std::string text) : m_text(std::move(text)) { EnterLine(); }

@@ -16,6 +16,13 @@
 
 namespace telva {
 
+// Where a reader met a field it cannot take, for the line after its message: "Wiersz N
+// pliku, pole „field”: text" ("brak wartości" for an empty text).
+std::string FieldLocation(std::size_t line, std::string_view field, std::string_view text);
+
+// The text of FieldLocation for a field the file ends before.
+inline constexpr std::string_view kFileEndsBeforeField = "plik kończy się przed tym polem";
+
 class LineReader {
 public:
   // The whole text of a file, line ends included.

@@ -63,11 +63,10 @@ struct StageFailure {
   std::string where;
 };
 
-constexpr std::string_view kEndOfFile = "plik kończy się przed tym polem";
+constexpr std::string_view kEndOfFile = kFileEndsBeforeField;
 
 std::string Location(std::size_t line, std::string_view field, std::string_view text) {
-  return "Wiersz " + IntText(static_cast<long long>(line)) + " pliku, pole „" + std::string(field) +
-         "”: " + std::string(text.empty() ? "brak wartości" : text);
+  return FieldLocation(line, field, text);
 }
 
 // The field at the reader's last token is wrong, or the text ended before it.
@@ -349,11 +348,19 @@ void ReadPumpUnitLine(LineReader& in, TPompa& pump) {
   pump.Name = NeedRest(in, "nazwa pompy");
 }
 
+// A value at the reader's last token that reads but cannot be: `fault` says why.
+void FailIf(const LineReader& in, std::string_view field, const std::string& fault) {
+  if (fault.empty()) return;
+  throw StageFailure{Location(in.LastTokenLine(), field, in.LastToken()) + " (" + fault + ")"};
+}
+
 void ReadPumpPoints(LineReader& in, TPompa& pump, std::int32_t points) {
   for (std::int32_t i = 0; i < points; ++i) {
     const auto at = static_cast<std::size_t>(i);
     pump.Q[at] = NeedReal(in, "Q pompy");
+    FailIf(in, "Q pompy", PumpFlowFault(pump.Q[at], pump.FlowUnit));
     pump.H[at] = NeedReal(in, "H pompy");
+    FailIf(in, "H pompy", PumpHeadFault(pump.H[at]));
     in.NextLine();
   }
 }

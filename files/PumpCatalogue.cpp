@@ -70,6 +70,14 @@ bool AddPumpToCatalogue(Document& doc, const std::string& name, int unitIndex, D
       rejected = true;
       continue;
     }
+    std::string fault = PumpFlowFault(qValue, kFirstVolumetricUnit + unitIndex);
+    if (fault.empty()) fault = PumpHeadFault(hValue);
+    if (!fault.empty()) {
+      dialogs.Error("Punkt " + IntText(row) + " charakterystyki pompy: " + q + " " + h + " (" +
+                    fault + ")");
+      rejected = true;
+      continue;
+    }
     pump.Q[static_cast<std::size_t>(row - 1)] = qValue;
     pump.H[static_cast<std::size_t>(row - 1)] = hValue;
   }

@@ -15,7 +15,8 @@ namespace telva {
 // kFirstVolumetricUnit + `unitIndex`, its points read from rows 1..10 of Pompgrid (a row
 // counts when both its cells are filled). Refused with a message for an empty name, no unit
 // chosen (`unitIndex` outside the five volumetric units), a
-// number that cannot be read (every such row is reported) or no point at all; otherwise the
+// number that cannot be read or a point no pump has (PumpFlowFault, PumpHeadFault; every
+// such row is reported) or no point at all; otherwise the
 // points are moved together, the characteristic fitted, the pump appended to the catalogue
 // and PumpCatalogueModified set. True when the pump was added.
 bool AddPumpToCatalogue(Document& doc, const std::string& name, int unitIndex, Dialogs& dialogs);

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -317,6 +318,7 @@ std::string Reason(int err) {
     case EROFS: return "dysk jest tylko do odczytu";
     case ENAMETOOLONG: return "nazwa pliku jest za długa";
     case EIO: return "błąd odczytu lub zapisu dysku";
+    case EPIPE: return "nikt już nie odczytuje zapisywanych danych";
     default: return "błąd systemu: " + std::error_code(err, std::generic_category()).message();
   }
 }
@@ -634,19 +636,18 @@ int OwnDescriptorNamed(const std::string& path) {
 }
 
 // Follows `path` to what a write must change. A symbolic link is followed to its target (a
-// dangling one to the file it names); FIFOs and devices, also behind links, are streams.
+// dangling one to the file it names); FIFOs and devices, also behind links, are streams; an
+// open file of this process is written through its descriptor, which also needs no reader to
+// come for a pipe.
 bool FindWriteTarget(const std::string& path, WriteTarget& target, std::string& error) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    target.kind = WriteTarget::Kind::Stream;
-    target.path = path;
-    return true;
-  }
+  constexpr int kMaxLinks = 40;  // as the system follows at most
   std::string current = path;
-  for (int hop = 0; hop < 40; ++hop) {
+  for (int hop = 0;; ++hop) {
     struct stat link {};
-    if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-      target.kind = WriteTarget::Kind::Replace;
+    if (::lstat(current.c_str(), &link) != 0) break;
+    if (!S_ISLNK(link.st_mode)) {
+      const bool file = S_ISREG(link.st_mode) || S_ISDIR(link.st_mode);
+      target.kind = file ? WriteTarget::Kind::Replace : WriteTarget::Kind::Stream;
       target.path = current;
       return true;
     }
@@ -664,9 +665,22 @@ bool FindWriteTarget(const std::string& path, WriteTarget& target, std::string& 
     next.resize(static_cast<std::size_t>(size));
     current =
         next.starts_with('/') ? next : (std::filesystem::path(FolderOf(current)) / next).string();
+    if (hop == kMaxLinks) {
+      error = WriteFailure(path, "zbyt wiele dowiązań symbolicznych");
+      return false;
+    }
   }
-  error = WriteFailure(path, "zbyt wiele dowiązań symbolicznych");
-  return false;
+  // Nothing of that name (yet), or a link no name leads on from (a pipe of another process
+  // under /proc), which the system still opens.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    target.kind = WriteTarget::Kind::Stream;
+    target.path = path;
+    return true;
+  }
+  target.kind = WriteTarget::Kind::Replace;
+  target.path = current;
+  return true;
 }
 
 // Holds back SIGPIPE while a stream is written: a reader that went away makes the write fail
@@ -705,6 +719,8 @@ private:
 // file, nothing renamed.
 bool WriteIntoStream(const std::string& path, const WriteTarget& target, std::string_view bytes,
                      std::string& error) {
+  // What the process's own streams hold goes first: the stream may be its standard output.
+  std::fflush(nullptr);
   const QuietBrokenPipe quiet;
   if (target.kind == WriteTarget::Kind::Descriptor) {
     if (!WriteAll(target.descriptor, bytes)) {

@@ -4,7 +4,8 @@
 // 0x88, 0x90, 0x98) each become the control character of the same code (U+0081, ...), as
 // Windows reads them, and are written back as the same bytes.
 // Line ends on reading are LF or CR LF; a CR not followed by LF is ordinary text and stays in
-// the line. Writing always ends every line with CR LF and replaces the target atomically.
+// the line. Writing always ends every line with CR LF; where the bytes go is told below, at
+// WriteTextLines.
 // Error messages are Polish and meant for the user; paths appear in them as given.
 #pragma once
 

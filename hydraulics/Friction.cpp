@@ -106,15 +106,27 @@ double FrictionFactor(double eps, double re, RunState& run) {
   return SolveFriction(eps, re, lambda) ? lambda : Fail(run);
 }
 
-double SegmentFrictionFactor(CalcContext& calc, int segment, double eps, double re) {
-  return MemoFrictionFactor(SegmentFrictionMemo(calc.run, calc.net().segments.size(), segment), eps,
-                            re, calc.run);
+std::string FrictionStopText(const std::string& segmentLabel) {
+  std::string text = kFrictionStopText;
+  text.pop_back();  // the full stop goes after the segment
+  return text + " w odcinku " + segmentLabel + ".";
 }
 
-double MemoFrictionFactor(FrictionMemo& memo, double eps, double re, RunState& run) {
+double SegmentFrictionFactor(CalcContext& calc, int segment, double eps, double re,
+                             const LazySegmentLabel& label) {
+  return MemoFrictionFactor(SegmentFrictionMemo(calc.run, calc.net().segments.size(), segment), eps,
+                            re, calc.run, label);
+}
+
+double MemoFrictionFactor(FrictionMemo& memo, double eps, double re, RunState& run,
+                          const LazySegmentLabel& label) {
   if (const double* known = memo.Find(eps, re)) return *known;
   double lambda = 0.0;
-  if (!SolveFriction(eps, re, lambda)) return Fail(run);
+  if (!SolveFriction(eps, re, lambda)) {
+    Fail(run);
+    run.StopText = FrictionStopText(label.Text());
+    return kFrictionFallback;
+  }
   memo.Store(eps, re, lambda);
   return lambda;
 }

@@ -6,6 +6,7 @@
 
 #include <numbers>
 #include <span>
+#include <string>
 
 namespace telva {
 
@@ -23,6 +24,9 @@ inline constexpr int kFrictionIterationCap = 1000;
 // λ returned when no solution was found (the run is stopped then).
 inline constexpr double kFrictionFallback = 0.01;
 inline constexpr const char* kFrictionStopText = "Lambda zgłasza brak rozwiązania.";
+
+// The stop text naming the segment (SegmentLabel) whose friction factor was not found.
+std::string FrictionStopText(const std::string& segmentLabel);
 
 // Flow cross-section A = π·10⁻⁶·d²/4 [m2] of an inside diameter d [mm].
 inline double FlowArea(double d) { return std::numbers::pi * 1e-6 * d * d / 4.0; }
@@ -46,11 +50,14 @@ inline double ReynoldsNumber(double g, double d, double viscosity) {
 double FrictionFactor(double eps, double re, RunState& run);
 
 // FrictionFactor of a segment (index into the network's segments) through its memo in the
-// run state: the same λ, and the same stop when no root is found; such an evaluation is not
-// remembered, so it fails again on the same ε and Re.
-double SegmentFrictionFactor(CalcContext& calc, int segment, double eps, double re);
+// run state: the same λ, and the same stop when no root is found, with the stop text naming
+// the segment by `label` (FrictionStopText); such an evaluation is not remembered, so it fails
+// again on the same ε and Re.
+double SegmentFrictionFactor(CalcContext& calc, int segment, double eps, double re,
+                             const LazySegmentLabel& label);
 // The same through the given memo.
-double MemoFrictionFactor(FrictionMemo& memo, double eps, double re, RunState& run);
+double MemoFrictionFactor(FrictionMemo& memo, double eps, double re, RunState& run,
+                          const LazySegmentLabel& label);
 
 // One friction factor to find: ε and Re in; λ out, when `solved`.
 struct FrictionJob {

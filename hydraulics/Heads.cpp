@@ -1,5 +1,6 @@
 #include "hydraulics/Heads.h"
 
+#include "hydraulics/Friction.h"
 #include "hydraulics/Parallel.h"
 #include "model/CellText.h"
 #include "model/NumberText.h"
@@ -36,7 +37,7 @@ void AppendFlowResultText(std::string& out, double flow) {
 SegmentHeadTerms HeadTermsOf(const NetworkStructure& net, const NetSegment& seg,
                              const NetworkSettings& settings) {
   SegmentHeadTerms terms;
-  const double rho = settings.Density / 1000.0;
+  const double rho = settings.Density / ColumnDensity(settings);
   const double q = seg.Flow;
   double pumpQuadratic = 0.0;  // k²·b
   if (seg.Pump != kNone) {
@@ -58,18 +59,52 @@ std::string FlowResultText(double flow) {
   return text;
 }
 
+std::vector<bool> SourcelessSegments(const NetworkStructure& net) {
+  std::vector<bool> sourceless(net.segments.size(), false);
+  for (int root : net.roots) {
+    if (net.segments[At(root)].Number != kProvisionalRootNumber) continue;
+    sourceless[At(root)] = true;
+    net.ForEachSegmentBelow(net.segments[At(root)].EndNode,
+                            [&](int s, int) { sourceless[At(s)] = true; });
+  }
+  return sourceless;
+}
+
+std::string SelectionExceededLine(const Document& doc, const NetSegment& seg) {
+  const NetworkSettings& settings = doc.settings;
+  // A limit exceeded by more than this share is named.
+  constexpr double kTolerance = 1.1;
+  std::string what;
+  if (settings.SizingCriterion) {
+    // The selection keeps 0.8·UnitLoss below the limit J: its bound on UnitLoss is J/0.8.
+    const double bound = AllowedUnitLoss(std::fabs(seg.Flow) * settings.FlowFactor) / 0.8;
+    if (!(seg.UnitLoss > kTolerance * bound)) return {};
+    what =
+        "i = " + FormatFixed(seg.UnitLoss, 8, 2) + " ‰ > 1.1 × " + FormatFixed(bound, 8, 2) + " ‰";
+  } else {
+    if (!(seg.Velocity > kTolerance * seg.Vmax)) return {};
+    what = "v = " + FormatFixed(seg.Velocity, 8, 2) + " m/s > 1.1 × " +
+           FormatFixed(seg.Vmax, 8, 2) + " m/s";
+  }
+  return "Dobrana średnica " + seg.DnName + " w odcinku " + SegmentLabel(doc, seg.Row) + ": " +
+         what;
+}
+
 void ComputeHeads(CalcContext& calc) {
   NetworkStructure& net = calc.net();
   CalculationResults& results = calc.doc.calc;
   if (net.roots.empty()) return;
-  const double rho = calc.settings().Density / 1000.0;
+  const double rho = calc.settings().Density / ColumnDensity(calc.settings());
   const int variant = calc.run.Variant;
   const NetSegment& first = net.segments[At(net.roots.front())];
   if (variant == 1) {
     results.LowestHead = results.HighestHead = net.nodes[At(first.EndNode)].SourceLevel;
   }
-  results.LargestFlow = first.Flow;
+  // The largest |flow| of a calculated segment: a root's flow is the first sum of its source's
+  // demands, which loops leave behind.
+  results.LargestFlow = 0.0;
   for (int root : net.roots) {
+    if (net.segments[At(root)].Number == kProvisionalRootNumber) continue;
     NetNode& source = net.nodes[At(net.segments[At(root)].EndNode)];
     source.HeadVariant.fill(source.SourceLevel);
     net.ForEachSegmentBelow(net.segments[At(root)].EndNode, [&](int s, int start) {
@@ -80,7 +115,7 @@ void ComputeHeads(CalcContext& calc) {
       NetNode& end = net.nodes[At(seg.EndNode)];
       end.SourceLevel = net.nodes[At(start)].SourceLevel - sign * seg.Resistance * q * q + pumpHead;
       for (int k = variant; k <= kVariantCount; ++k) end.HeadVariant[At(k - 1)] = end.SourceLevel;
-      results.LargestFlow = std::max(results.LargestFlow, q);
+      results.LargestFlow = std::max(results.LargestFlow, std::fabs(q));
       results.LowestHead = std::min(results.LowestHead, end.SourceLevel);
       results.HighestHead = std::max(results.HighestHead, end.SourceLevel);
     });
@@ -103,15 +138,23 @@ void WriteResults(CalcContext& calc) {
   };
   std::vector<Written> order;
   order.reserve(net.segments.size());
+  const std::vector<bool> sourceless = SourcelessSegments(net);
+  std::size_t withoutSource = 0;
   for (int root : net.roots) {
     net.ForEachSegmentBelow(net.segments[At(root)].EndNode, [&](int s, int startNode) {
       order.push_back({s, startNode});
+      if (sourceless[At(s)]) ++withoutSource;
     });
   }
   // What each segment's row gets is its own, written in parts straight into the rows (each
   // row is written by one part only); the messages follow in the trees' order. A row's
   // texts are made one after another in one buffer and go into the row at once.
-  enum Message : unsigned char { kNegative = 1, kOverloaded = 2, kUnderloaded = 4 };
+  enum Message : unsigned char {
+    kNegative = 1,
+    kOverloaded = 2,
+    kUnderloaded = 4,
+    kSelectionExceeded = 8
+  };
   std::vector<unsigned char> messages(order.size(), 0);
   ForParts(order.size(), [&](std::size_t begin, std::size_t end) {
     std::string texts;
@@ -135,7 +178,16 @@ void WriteResults(CalcContext& calc) {
         written[count++] = {col, texts.size()};
       };
       CellDiameter(grid.TextView(row, Grid::Diameter), name, seg.Vmax);
+      if (sourceless[At(order[i].segment)]) {
+        // Without a source its heads mean nothing: every result column stays empty.
+        for (int col = Grid::Flow; col <= Grid::NumberRepeated; ++col) add(col);
+        std::array<ColumnText, 10> empty;
+        for (std::size_t k = 0; k < count; ++k) empty[k] = {written[k].col, std::string_view()};
+        grid.SetTexts(row, std::span(empty.data(), count));
+        continue;
+      }
       if (name == "0") {
+        if (!SelectionExceededLine(doc, seg).empty()) messages[i] |= kSelectionExceeded;
         texts += seg.DnName;
         if (settings.SizingCriterion) texts.append(kVmaxPaddingCalc, ' ');
         texts += '/';
@@ -202,7 +254,8 @@ void WriteResults(CalcContext& calc) {
   const auto pressureOf = [&net](int node) {
     return net.nodes[At(node)].SourceLevel - net.nodes[At(node)].Terrain;
   };
-  const auto pressureText = [](double pressure) { return FormatFixed(pressure, 8, 2) + " m H2O"; };
+  const std::string unit = std::string(" ") + ColumnUnitName(settings);
+  const auto pressureText = [&unit](double pressure) { return FormatFixed(pressure, 8, 2) + unit; };
   std::fill(negativeSeen.begin(), negativeSeen.end(), 0);
   bool summaryWritten = false;
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -231,6 +284,12 @@ void WriteResults(CalcContext& calc) {
       doc.resultsReport.push_back("Przeciążona pompa w odcinku " + SegmentLabel(doc, row));
     if ((messages[i] & kUnderloaded) != 0)
       doc.resultsReport.push_back("Niedociążona pompa w odcinku " + SegmentLabel(doc, row));
+    if ((messages[i] & kSelectionExceeded) != 0)
+      doc.resultsReport.push_back(SelectionExceededLine(doc, net.segments[At(order[i].segment)]));
+  }
+  if (withoutSource > 0) {
+    doc.resultsReport.push_back("Odcinki bez połączenia ze źródłem: " +
+                                IntText(static_cast<long long>(withoutSource)) + " (bez wyników).");
   }
 }
 

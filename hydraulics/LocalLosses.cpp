@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string_view>
 
@@ -18,7 +19,7 @@ constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr double kTeeFloor = 1e-12;
 // An orifice as wide as the pipe.
 constexpr double kOpenOrifice = 1e-6;
-// Metres of liquid column per hPa, times the density [kg/m3]: 100 Pa / 9.80665 m/s².
+// Metres of a column per hPa, times the column's density [kg/m3]: 100 Pa / 9.80665 m/s².
 constexpr double kHectopascalFactor = 10.197162129779282;
 
 constexpr std::string_view kSkippedPrevious =
@@ -166,9 +167,40 @@ double DiffuserAtEnd(const TMOpor& r, const LocalLossInput& in, LocalLossOutput&
   return 3.2 * std::pow(t, 1.25) * area * area;
 }
 
-// Sudden expansion (kinds 6 and 66): (1 − (small/large)²)², the ratio as given.
-double Expansion(double ratio) {
-  const double s = 1.0 - ratio * ratio;
+// Adds the line to the results report, once in a run where the output keeps the lines written.
+void ReportLine(LocalLossOutput& out, std::string line) {
+  if (out.written != nullptr && !out.written->insert(line).second) return;
+  out.resultsReport.push_back(std::move(line));
+}
+
+// Sudden expansion at the end (kind 6): Param1 D of the next segment. Borda–Carnot referred
+// to the segment's own (upstream, faster) velocity: (1 − (d/D)²)². A "next segment" no wider
+// than this one is no expansion: nothing is computed.
+double ExpansionAtEnd(const TMOpor& r, const LocalLossInput& in, LocalLossOutput& out) {
+  const double bigD = r.Param1;
+  if (!(bigD > in.d)) {
+    FirstPassDialog(in, out, "Dla nagłego rozszerzenia na końcu odcinka ",
+                    " podano za małą średnicę ", kSkippedNext);
+    return 0.0;
+  }
+  const double s = 1.0 - (in.d / bigD) * (in.d / bigD);
+  return s * s;
+}
+
+// Sudden expansion at the start (kind 66): Param1 d' of the previous, narrower segment.
+// Borda–Carnot is (v' − v)²/2g; referred to the segment's own velocity v, as every other
+// coefficient is, ζ = ((d/d')² − 1)² (50 mm into 100 mm: 9). A previous segment no narrower
+// than this one makes no expansion: nothing is computed.
+double ExpansionAtStart(const TMOpor& r, const LocalLossInput& in, LocalLossOutput& out) {
+  const double small = r.Param1;
+  if (!(small > 0.0)) return std::numeric_limits<double>::quiet_NaN();
+  if (!(small < in.d)) {
+    FirstPassDialog(in, out, "Dla nagłego rozszerzenia na pocz. odcinka ",
+                    " podano za dużą średnicę ", kSkippedPrevious);
+    return 0.0;
+  }
+  const double ratio = in.d / small;
+  const double s = ratio * ratio - 1.0;
   return s * s;
 }
 
@@ -180,9 +212,9 @@ double Tee(TMOpor& r, const LocalLossInput& in, LocalLossOutput& out) {
   if (r.Param2 > 3.0) r.Param2 = 2.0;
   const double q = diverging ? in.teeRatioStart : in.teeRatioEnd;
   if (!(q > 0.0 && q <= 1.0)) {
-    out.resultsReport.push_back((diverging ? "Nie policzono trójnika rozbieżnego w odcinku "
-                                           : "Nie policzono trójnika zbieżnego w odcinku ") +
-                                in.label.Text());
+    ReportLine(out, (diverging ? "Nie policzono trójnika rozbieżnego w odcinku "
+                               : "Nie policzono trójnika zbieżnego w odcinku ") +
+                        in.label.Text());
     return 0.0;
   }
   const int pattern = r.Param2 == 1.0 ? 1 : r.Param2 == 2.0 ? 2 : 3;
@@ -261,9 +293,15 @@ double SegmentedElbow(const TMOpor& r, const LocalLossInput& in) {
   return ElbowFactor(rd, in) * b;
 }
 
-// Gate valve (kind 15): Param1 the opening H/d.
-double GateValve(const TMOpor& r) {
+// Gate valve (kind 15): Param1 the opening H/d. A closed valve (H/d = 0) keeps the table's
+// 30 of a nearly closed one, so it still passes flow: the report says the segment should be
+// withdrawn instead.
+double GateValve(const TMOpor& r, const LocalLossInput& in, LocalLossOutput& out) {
   const double hd = r.Param1;
+  if (hd <= 0.0) {
+    ReportLine(out, "Zamknięta zasuwa w odcinku " + in.label.Text() +
+                        ": odcinek należy czasowo wycofać (liczono Z = 30).");
+  }
   if (hd <= 0.25) return 30.0;
   if (hd > 1.0) return 0.15;
   return LinearLookup(kGateHd, kGateZeta, hd);
@@ -282,7 +320,7 @@ std::optional<double> Device(const TMOpor& r, const LocalLossInput& in) {
   const std::optional<DeviceUnits> units = DecodeDeviceUnitCode(r.Count);
   if (!units) return std::nullopt;
   assert(units->flowUnit == 0 || in.flowFactor > 0.0);
-  const double pressure = units->pressureUnit == 2 ? kHectopascalFactor / in.density : 1.0;
+  const double pressure = units->pressureUnit == 2 ? kHectopascalFactor / in.columnDensity : 1.0;
   // Nominal flow in the network's unit.
   const double qn = units->flowUnit == 0
                         ? r.Param2
@@ -344,8 +382,8 @@ void LocalLossCoefficient(TMOpor& record, const LocalLossInput& input, LocalLoss
     case 33: zeta = ConeAtEnd(record, input, output); break;
     case 4: zeta = ContractionAtStart(record, input, output); break;
     case 5: zeta = DiffuserAtEnd(record, input, output); break;
-    case 6: zeta = Expansion(input.d / record.Param1); break;
-    case 66: zeta = Expansion(record.Param1 / input.d); break;
+    case 6: zeta = ExpansionAtEnd(record, input, output); break;
+    case 66: zeta = ExpansionAtStart(record, input, output); break;
     case 1:
     case 2: zeta = Tee(record, input, output); break;
     case 22: zeta = 1.3; break;
@@ -357,7 +395,7 @@ void LocalLossCoefficient(TMOpor& record, const LocalLossInput& input, LocalLoss
     case 12:
     case 13:
     case 14: zeta = SegmentedElbow(record, input); break;
-    case 15: zeta = GateValve(record); break;
+    case 15: zeta = GateValve(record, input, output); break;
     case 16: zeta = GlobeValve(input); break;
     case 20: zeta = record.Param1; break;
     case 21: zeta = Device(record, input); break;

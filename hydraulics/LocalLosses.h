@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,19 +27,26 @@ struct LocalLossInput {
   bool firstPass = false;   // dialogs about wrong data are shown in the first pass only
   double flowFactor = 0.0;  // the network's flow unit into kg/s
   double density = 1000.0;  // [kg/m3]
+  // Of the column the losses are calculated in (ColumnDensity): a device's hPa become metres
+  // of it.
+  double columnDensity = 1000.0;
 };
 
 // Where the messages of a coefficient go: dialogs, and lines for the results report.
 struct LocalLossOutput {
   Dialogs& dialogs;
   std::vector<std::string>& resultsReport;  // ListBoxWyni
+  // The lines already written in this run: a line that every pass would repeat is written
+  // once. Null: every line is written.
+  std::set<std::string>* written = nullptr;
 };
 
 // Stores ζ of the record in its Zeta (0 with Count 0, and then nothing else happens); for the
 // device (kind 21) its resistance coefficient, so that its loss is ΔP·(Q/Qn)² [m H2O] with Q in
-// the network's unit. A tee's pattern in Param2 is corrected in the record (below 1 → 1, above
-// 3 → 2). A coefficient that cannot be computed from the data (wrong diameters, unknown device
-// unit, zero nominal flow, any result that is not finite) is 0, with a dialog in the first pass.
+// the network's unit [m of the column]. A tee's pattern in Param2 is corrected in the record (below
+// 1 → 1, above 3 → 2). A coefficient that cannot be computed from the data (wrong diameters,
+// unknown device unit, zero nominal flow, any result that is not finite) is 0, with a dialog in the
+// first pass.
 void LocalLossCoefficient(TMOpor& record, const LocalLossInput& input, LocalLossOutput& output);
 
 // Linear interpolation in a table of ascending points xs → ys (at least two): the bracket is

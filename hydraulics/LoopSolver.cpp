@@ -791,7 +791,7 @@ void LoopResiduals(const NetworkStructure& net, std::vector<long double>& residu
 
 void SetLoopConstants(CalcContext& calc) {
   NetworkStructure& net = calc.net();
-  const double rho = calc.settings().Density / 1000.0;
+  const double rho = calc.settings().Density / ColumnDensity(calc.settings());
   const std::size_t v = At(calc.run.Variant - 1);
   for (NetLoop& loop : net.loops) {
     loop.HeadTerm = loop.LevelDifference;
@@ -805,7 +805,7 @@ void SetLoopConstants(CalcContext& calc) {
 
 void SetLoopConstants(CalcContext& calc, const LoopSystem& system) {
   NetworkStructure& net = calc.net();
-  const double rho = calc.settings().Density / 1000.0;
+  const double rho = calc.settings().Density / ColumnDensity(calc.settings());
   const std::size_t v = At(calc.run.Variant - 1);
   for (int s : system.Members()) {
     NetSegment& seg = net.segments[At(s)];

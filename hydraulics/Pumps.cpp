@@ -1,8 +1,26 @@
 #include "hydraulics/Pumps.h"
 
+#include "model/NumberText.h"
+#include "model/Settings.h"
+
+#include <cmath>
 #include <cstddef>
 
 namespace telva {
+
+std::string PumpFlowFault(double q, int flowUnit) {
+  const double perSecond = FlowFactorOf(flowUnit, 1000.0) / 1000.0;  // m3/s per unit
+  if (std::fabs(q) * perSecond > kMaxPumpFlowM3s)
+    return "strumień większy niż " + IntText(static_cast<long long>(kMaxPumpFlowM3s)) + " m3/s";
+  return {};
+}
+
+std::string PumpHeadFault(double h) {
+  if (std::fabs(h) > kMaxPumpHead)
+    return "wysokość podnoszenia większa niż " + IntText(static_cast<long long>(kMaxPumpHead)) +
+           " m";
+  return {};
+}
 
 void FitCharacteristic(TPompa& pump) {
   pump.PointCount = 0;

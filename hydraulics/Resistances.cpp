@@ -183,6 +183,23 @@ void Settle(ResistanceWalk& walk, std::size_t i, bool settled, const NetSegment&
   walk.terms[i] = {PipeTermsOf(seg, settings), walk.steps[i].computedFor.pumpTerm};
 }
 
+// NodeInflow of a start node, found once a pass: the flows do not change while the
+// resistances are computed, and a node of many outgoing segments would sum them for each.
+double PassInflow(CalcContext& calc, int node) {
+  RunState& run = calc.run;
+  const std::size_t count = calc.net().nodes.size();
+  if (run.inflowPass.size() < count) {
+    run.inflowPass.resize(count, 0);
+    run.inflow.resize(count, 0.0);
+  }
+  if (run.inflowPass[At(node)] != run.PassNumber) {
+    run.inflow[At(node)] = NodeInflow(calc.net(), node, calc.settings().DemandMultiplier,
+                                      calc.doc.MultiplyNodeDemands);
+    run.inflowPass[At(node)] = run.PassNumber;
+  }
+  return run.inflow[At(node)];
+}
+
 // Steps 1 to 8 of one segment of the walk; false when the run was stopped.
 bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, ResistanceWalk& walk,
                     std::size_t i) {
@@ -228,7 +245,9 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, Resistanc
     StopRun(calc.run, kNoDiameterStopText);
     return false;
   }
-  if (calc.run.PassNumber <= 2) SetTeeRatios(calc.net(), step.startNode, segment);
+  if (calc.run.PassNumber <= 2) {
+    SetTeeRatiosFrom(calc.net(), segment, PassInflow(calc, step.startNode));
+  }
   SegmentTerms terms{LazySegmentLabel(calc.doc, seg.Row), 0.0, step.localLosses, &walk.memos[i]};
   if (!CurrentPumpTerm(calc, segment, terms.label, terms.pumpTerm)) return false;
   if (select && settings.SizingCriterion) {
@@ -332,14 +351,53 @@ bool CurrentPumpTerm(CalcContext& calc, int segment, const LazySegmentLabel& lab
     return false;
   }
   const double ratio = settings.FlowFactor / pumpFactor;
-  term = settings.Density / 1000.0 * pump.CoefB * ratio * ratio;
+  term = settings.Density / ColumnDensity(settings) * pump.CoefB * ratio * ratio;
   return true;
 }
 
-void SetTeeRatios(NetworkStructure& net, int startNode, int segment) {
+double NodeInflow(const NetworkStructure& net, int node, double multiplier,
+                  bool multiplyNodeDemands) {
+  const NetNode& n = net.nodes[At(node)];
+  double inflow = 0.0;
+  int record = node;
+  for (int i = 0; i < n.CopyCount; ++i) {
+    const NetNode& r = net.nodes[At(record)];
+    const int incoming = r.IsLeaf ? r.FirstChild : net.IncomingSegment(record);
+    double in = r.Inflow;
+    if (incoming != kNone && net.segments[At(incoming)].IsRoot()) {
+      // A root's flow can be the first sum while loops changed what leaves its node.
+      double delivered = r.NodeDemand * (multiplyNodeDemands ? multiplier : 1.0);
+      net.ForEachChild(record, [&](int s) {
+        const NetSegment& out = net.segments[At(s)];
+        delivered += out.Flow;
+        delivered += out.SegmentDemand * 0.5 * multiplier;
+      });
+      if (!(std::fabs(delivered - in) <= 1e-9 * std::max(1.0, std::fabs(in)))) in = delivered;
+    }
+    // With one record, as it always was: its incoming segment's inflow, however signed.
+    inflow += n.CopyCount == 1 ? in : std::max(in, 0.0);
+    record = r.NextCopy;
+  }
+  // Outgoing segments that run backwards bring their flow in too.
+  record = node;
+  for (int i = 0; i < n.CopyCount; ++i) {
+    net.ForEachChild(record, [&](int s) {
+      const double q = net.segments[At(s)].Flow;
+      if (q < 0.0) inflow -= q;
+    });
+    record = net.nodes[At(record)].NextCopy;
+  }
+  return inflow;
+}
+
+void SetTeeRatios(NetworkStructure& net, int startNode, int segment, double multiplier,
+                  bool multiplyNodeDemands) {
+  SetTeeRatiosFrom(net, segment, NodeInflow(net, startNode, multiplier, multiplyNodeDemands));
+}
+
+void SetTeeRatiosFrom(NetworkStructure& net, int segment, double inflow) {
   NetSegment& seg = net.segments[At(segment)];
   const double q = seg.Flow;
-  const double inflow = net.nodes[At(startNode)].Inflow;
   seg.TeeRatioStart = inflow > 0.0 && q > 0.0 && inflow >= q ? q / inflow : -1.0;
   const NetNode& end = net.nodes[At(seg.EndNode)];
   if (end.CopyCount == 1) {
@@ -363,6 +421,7 @@ PipeTerms PipeTermsOf(const NetSegment& seg, const NetworkSettings& settings) {
   pipe.k = settings.FlowFactor * settings.FlowFactor /
            (0.002 * d * area * area * settings.Density * kPascalPerMetreWater);
   pipe.length = seg.Length + seg.Length * settings.LossLengthPercent / 100.0;
+  pipe.column = 1000.0 / ColumnDensity(settings);
   pipe.massPerVelocity = settings.Density * area;
   return pipe;
 }
@@ -389,8 +448,9 @@ void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms
     calc.run.StopFlag = true;
     return;
   }
-  const double lambda = terms.memo != nullptr ? MemoFrictionFactor(*terms.memo, eps, re, calc.run)
-                                              : SegmentFrictionFactor(calc, segment, eps, re);
+  const double lambda = terms.memo != nullptr
+                            ? MemoFrictionFactor(*terms.memo, eps, re, calc.run, terms.label)
+                            : SegmentFrictionFactor(calc, segment, eps, re, terms.label);
 
   double z = 0.0;
   double device = 0.0;
@@ -404,8 +464,9 @@ void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms
                                seg.TeeRatioEnd,
                                calc.run.PassNumber == 1,
                                settings.FlowFactor,
-                               rho};
-    LocalLossOutput output{calc.dialogs, doc.resultsReport};
+                               rho,
+                               ColumnDensity(settings)};
+    LocalLossOutput output{calc.dialogs, doc.resultsReport, &calc.run.writtenLines};
     for (std::size_t i = 0; i < losses->Items.size(); ++i) {
       TMOpor& record = losses->Items[i];
       LocalLossCoefficient(record, input, output);
@@ -419,7 +480,10 @@ void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms
 
   const double k = pipe.k;
   const double unitLoss = 1000.0 * k * lambda * seg.Flow * seg.Flow;
-  const double resistance = k * (lambda * pipe.length + z * d / 1000.0) + terms.pumpTerm + device;
+  // The unit loss is a pressure gradient [m H2O / 1000 m]; the resistance is in metres of the
+  // column the heads are calculated in (for water the same: pipe.column = 1).
+  const double resistance =
+      k * pipe.column * (lambda * pipe.length + z * d / 1000.0) + terms.pumpTerm + device;
   // As FlowVelocity(g, d, ρ).
   const double velocity = g / pipe.massPerVelocity;
   if (!std::isfinite(unitLoss) || !std::isfinite(resistance) || !std::isfinite(velocity) ||

@@ -1,6 +1,6 @@
 // Segment resistances for the current flows, with diameter selection in the first pass.
-// A segment's pressure loss [m H2O] is Resistance·Q·|Q| for its flow Q in the network's
-// flow unit.
+// A segment's loss [m of the column, ColumnDensity: m H2O for water] is Resistance·Q·|Q| for
+// its flow Q in the network's flow unit.
 #pragma once
 
 #include "hydraulics/RunState.h"
@@ -52,6 +52,7 @@ struct PipeTerms {
   double k = 0.0;                // FlowFactor²/(0.002·d·A²·ρ·9806.65)
   double length = 0.0;           // L + L·LossLengthPercent/100
   double massPerVelocity = 0.0;  // ρ·A
+  double column = 1.0;           // 1000/ColumnDensity: m H2O into metres of the column
 };
 PipeTerms PipeTermsOf(const NetSegment& seg, const NetworkSettings& settings);
 
@@ -106,21 +107,35 @@ struct SegmentTerms {
 };
 
 // Sets the segment's Pump to its pump of the variant being calculated and gives its term
-// P = (ρ/1000)·b·(FlowFactor/PumpFlowFactor)² (0 without a pump). A pump whose unit is no
-// flow unit stops the run ("Nieprawidłowa jednostka strumienia pompy w odcinku <label>")
+// P = (ρ/ρc)·b·(FlowFactor/PumpFlowFactor)², ρc = ColumnDensity (0 without a pump). A pump whose
+// unit is no flow unit stops the run ("Nieprawidłowa jednostka strumienia pompy w odcinku <label>")
 // and gives false.
 bool CurrentPumpTerm(CalcContext& calc, int segment, const LazySegmentLabel& label, double& term);
 
-// Tee flow ratios of a segment leaving `startNode`: TeeRatioStart = Q/Qin of the start
-// node's inflow, TeeRatioEnd = 1 when one segment ends at the end node, else Q over the
-// inflows of all records of the end node; −1 where the flows do not make a ratio in 0..1.
-void SetTeeRatios(NetworkStructure& net, int startNode, int segment);
+// Tee flow ratios of a segment leaving `startNode`: TeeRatioStart = Q/Qin of all that flows
+// into the start node now (NodeInflow), TeeRatioEnd = 1 when one segment ends at the end node,
+// else Q over the inflows of all records of the end node; −1 where the flows do not make a
+// ratio in 0..1. The demand multiplier is the one the flows were summed with.
+void SetTeeRatios(NetworkStructure& net, int startNode, int segment, double multiplier = 1.0,
+                  bool multiplyNodeDemands = true);
+
+// What flows into a node at the current flows: the inflows of the segments that end in its
+// records (those that flow into it), the flows of its outgoing segments that run backwards,
+// and where a record is a root's, what the root's node delivers into its outgoing segments now:
+// its demand and their flows plus half their demands, summed as the first summation sums them.
+// A root's own flow is kept where it agrees with that to 1e-9 (a root that no loop leaves
+// behind), so that the ratio stays the one it always was.
+double NodeInflow(const NetworkStructure& net, int node, double multiplier,
+                  bool multiplyNodeDemands);
+// SetTeeRatios with the start node's NodeInflow given.
+void SetTeeRatiosFrom(NetworkStructure& net, int segment, double inflow);
 
 // Hydraulics of a segment at its InsideDiameter d [mm] and Flow Q: Re, λ (through the
 // terms' memo, or the segment's in the run: SegmentFrictionFactor), the local-loss sum Z and the
 // device coefficient, and
-//   K = FlowFactor²/(0.002·d·A²·ρ·9806.65),  UnitLoss = 1000·K·λ·Q²,
-//   Resistance = K·(λ·(L + L·LossLengthPercent/100) + Z·d/1000) + P + DeviceCoefficient,
+//   K = FlowFactor²/(0.002·d·A²·ρ·9806.65),  UnitLoss = 1000·K·λ·Q² [m H2O / 1000 m],
+//   Resistance = K·c·(λ·(L + L·LossLengthPercent/100) + Z·d/1000) + P + DeviceCoefficient,
+// c = 1000/ColumnDensity turning m H2O into metres of the column (1 for water),
 // with Velocity. Re above 1·10⁸ adds "Za duża liczba Reynoldsa w odcinku <label>" to the
 // analysis report and stops the run; a value that comes out infinite or undefined stops
 // it too ("Błąd numeryczny przy liczeniu oporu w odcinku <label>"); in both cases the

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,11 @@ struct RunState {
   // By segment index (SegmentFrictionMemo): unchanged flows give the same λ without the
   // iteration.
   std::vector<FrictionMemo> frictionMemos;
+  // By node: its NodeInflow in the pass inflowPass (0: none yet), for the tee ratios.
+  std::vector<double> inflow;
+  std::vector<int> inflowPass;
+  // Lines of the results report that a pass would repeat, written once (LocalLossOutput).
+  std::set<std::string> writtenLines;
 };
 
 class WorkerPool;

@@ -21,6 +21,9 @@ public:
   virtual bool AskYesNo(const std::string& text) = 0;
   // Yes/No/Cancel question with a question icon and an empty caption.
   virtual Answer AskYesNoCancel(const std::string& text) = 0;
+  // A Yes/No question whose Yes gives up unsaved work: No, which keeps it, is the default
+  // answer, so that Enter never discards anything. True for Yes.
+  virtual bool AskYesNoDefaultNo(const std::string& text) { return AskYesNo(text); }
 };
 
 // Shows nothing and answers No: for routines called where no one is asked (a lookup

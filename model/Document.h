@@ -2,6 +2,7 @@
 // make as many as they like.
 #pragma once
 
+#include "model/History.h"
 #include "model/NetworkStructure.h"
 #include "model/Records.h"
 #include "model/Settings.h"
@@ -36,12 +37,14 @@ std::string DataFileCaption(const std::string& path);
 struct PumpItem {
   std::string name;
   TPompa pump;
+  bool operator==(const PumpItem&) const = default;
 };
 
 // One node of "Moja trasa".
 struct RouteItem {
   std::string node;
   TMojaTr record;
+  bool operator==(const RouteItem&) const = default;
 };
 
 struct StateFlags {
@@ -51,6 +54,7 @@ struct StateFlags {
   bool NodeDataStale = false;
   bool PipeCatalogueModified = false;
   bool PumpCatalogueModified = false;
+  bool operator==(const StateFlags&) const = default;
 };
 
 // Counts held beside the tables: valid rows after the last validation or file read.
@@ -58,6 +62,7 @@ struct TableCounts {
   int PipeCount = 0;
   int SourceCount = 0;
   int SegmentRowCount = 0;
+  bool operator==(const TableCounts&) const = default;
 };
 
 // Error flags of the last validation of each table.
@@ -65,6 +70,7 @@ struct ValidationFlags {
   bool PipeErrors = false;
   bool SourceErrors = false;
   bool NetworkErrors = false;
+  bool operator==(const ValidationFlags&) const = default;
 };
 
 // End-node data a reversal took from the network table, kept so that reversing a later row
@@ -72,6 +78,7 @@ struct ValidationFlags {
 struct DisplacedEndNode {
   std::string name;
   std::string demand, terrain, x, y;  // texts of columns 8..11
+  bool operator==(const DisplacedEndNode&) const = default;
 };
 
 inline constexpr int kDisplacedEndNodeCapacity = 100;
@@ -79,6 +86,7 @@ inline constexpr int kDisplacedEndNodeCapacity = 100;
 struct DisplacedEndNodes {
   std::vector<DisplacedEndNode> entries;
   int nextSlot = 0;  // the slot the next entry goes to; runs around the capacity
+  bool operator==(const DisplacedEndNodes&) const = default;
 };
 
 // Counts and totals of the last preliminary analysis, and the count table it fills
@@ -169,6 +177,8 @@ struct Document {
   std::array<double, kVariantCount> VariantMultiplier{};
   // "mnożyć rozbiory odcinkowe i węzłowe" (true) or "mnożyć tylko rozbiory odcinkowe".
   bool MultiplyNodeDemands = true;
+  // "Cofnij" and "Ponów": the changes of the tables, settings, pumps and route.
+  History history;
 
   int PumpCount() const { return static_cast<int>(pumps.size()); }
   int RouteNodeCount() const { return static_cast<int>(route.size()); }

@@ -1138,7 +1138,7 @@ bool LoopWalk::Walk(NetLoop& loop, int limit, int stamp) {
 
 void CompleteLoops(Document& doc, int variant) {
   NetworkStructure& net = doc.network;
-  const double rho = doc.settings.Density / 1000.0;
+  const double rho = doc.settings.Density / ColumnDensity(doc.settings);
   const int limit = doc.counts.SegmentRowCount;
   const std::size_t v = At(variant - 1);
   // Loop id + 1 of the +1 side each segment was last put on.

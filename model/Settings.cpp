@@ -106,6 +106,11 @@ std::string SettingText(double value) { return FormatGeneral(value, 4); }
 
 std::string ImpossibleSettingsMessage(const NetworkSettings& s) {
   // Written so that a value that is no number is refused too.
+  if (s.Fluid == FluidKind::Water &&
+      !(s.Temperature >= kWaterTemperatureMin && s.Temperature <= kWaterTemperatureMax)) {
+    return "Temperatura wody musi wynosić od 0 do 100 °C: " + FormatGeneral(s.Temperature, 8) +
+           " °C";
+  }
   if (!(s.Density > 0.0))
     return "Gęstość cieczy musi być większa od zera: " + FormatGeneral(s.Density, 8);
   if (!(s.Viscosity > 0.0))

@@ -57,7 +57,25 @@ struct NetworkSettings {
   bool SizingCriterion = true;
 
   NetworkSettings();
+  bool operator==(const NetworkSettings&) const = default;
 };
+
+// Density [kg/m3] of the column in which heads, pressures and losses are calculated. Water:
+// 1000, so that a metre of the column is 1 m H2O = 9806.65 Pa (the few hundredths of a per
+// cent by which real water is lighter are neglected). Another liquid: its own density, so that
+// its column is what its levels, terrain, pump heads and pressures above terrain are measured
+// in.
+inline double ColumnDensity(const NetworkSettings& settings) {
+  return settings.Fluid == FluidKind::OtherLiquid ? settings.Density : 1000.0;
+}
+// Whether the column is not water's: pressures are then in metres of the liquid's column.
+inline bool LiquidColumn(const NetworkSettings& settings) {
+  return ColumnDensity(settings) != 1000.0;
+}
+// The unit of a pressure in the column: "m H2O", or "m sł. cieczy" for another liquid.
+inline const char* ColumnUnitName(const NetworkSettings& settings) {
+  return LiquidColumn(settings) ? "m sł. cieczy" : "m H2O";
+}
 
 // Stores the unit and recomputes FlowFactor.
 void SetFlowUnit(NetworkSettings& settings, int unit);
@@ -68,6 +86,10 @@ struct WaterState {
   double density;    // [kg/m3]
   double viscosity;  // [Pa·s]
 };
+
+// The range of t [°C] in which the formulas of WaterProperties hold for liquid water.
+inline constexpr double kWaterTemperatureMin = 0.0;
+inline constexpr double kWaterTemperatureMax = 100.0;
 
 // Density of liquid water on the saturation line and its dynamic viscosity at t [°C].
 WaterState WaterProperties(double temperature);
@@ -106,10 +128,10 @@ struct SettingsView {
 // FlowFactor from the rounded density.
 SettingsView ApplySettings(NetworkSettings& settings);
 
-// The message refusing settings no liquid can have: density or viscosity not above 0, or a
-// share of the length for local losses of -100 % or less (a negative total length). Empty
-// when the settings are possible. Checked before an analysis and when the page "Dane cz.I"
-// leaves one of those edits.
+// The message refusing settings no liquid can have: a water temperature outside the range of
+// the water formulas, density or viscosity not above 0, or a share of the length for local
+// losses of -100 % or less (a negative total length). Empty when the settings are possible. Checked
+// before an analysis and when the page "Dane cz.I" leaves one of those edits.
 std::string ImpossibleSettingsMessage(const NetworkSettings& settings);
 
 // Text of a real setting in its edit.

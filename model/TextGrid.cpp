@@ -175,6 +175,112 @@ void PackedTexts::Widen(std::size_t colCount) {
   m_block = std::move(wider);
 }
 
+bool PackedTexts::SameTexts(const PackedTexts& other, std::size_t firstCol) const {
+  if (m_block && other.m_block && Cols() == other.Cols() && Used() == other.Used() &&
+      std::equal(Ends(), Ends() + Cols(), other.Ends()) &&
+      std::equal(Chars(), Chars() + Used(), other.Chars())) {
+    return true;
+  }
+  const std::size_t cols = std::max(HeldCols(), other.HeldCols());
+  for (std::size_t c = firstCol; c < cols; ++c) {
+    const std::string_view a = c < HeldCols() ? View(c) : std::string_view();
+    const std::string_view b = c < other.HeldCols() ? other.View(c) : std::string_view();
+    if (a != b) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Heap bytes a record holds beyond its node, roughly.
+struct RecordHeapBytes {
+  std::size_t operator()(const TMOporList& list) const {
+    return list.Items.capacity() * sizeof(TMOpor);
+  }
+  std::size_t operator()(const TPompaList& list) const {
+    std::size_t bytes = list.Variants.capacity() * sizeof(TPompa);
+    for (const TPompa& pump : list.Variants) bytes += pump.Name.capacity();
+    return bytes;
+  }
+  std::size_t operator()(const TPrzylaczeList& list) const { return Of(list.Items); }
+  static std::size_t Of(const std::vector<TPrzylacze>& items) {
+    std::size_t bytes = items.capacity() * sizeof(TPrzylacze);
+    for (const TPrzylacze& item : items) bytes += item.Name.capacity() + Of(item.Children);
+    return bytes;
+  }
+  template <typename Plain>
+  std::size_t operator()(const Plain&) const {
+    return 0;
+  }
+};
+
+}  // namespace
+
+bool TextGrid::SameRow(const StoredRow& a, const StoredRow& b, int firstCol) {
+  if (a.recordColumns != b.recordColumns) return false;
+  if (!a.texts.SameTexts(b.texts, static_cast<std::size_t>(firstCol))) return false;
+  const CellRecordNode* m = a.records.get();
+  const CellRecordNode* n = b.records.get();
+  for (; m != nullptr && n != nullptr; m = m->next.get(), n = n->next.get()) {
+    if (!(m->record == n->record)) return false;
+  }
+  return m == nullptr && n == nullptr;
+}
+
+std::uint64_t TextGrid::RowHash(const StoredRow& row, int firstCol) {
+  // FNV-1a over the texts, each ended by a byte no UTF-8 text holds.
+  std::uint64_t hash = 14695981039346656037ull ^ row.recordColumns;
+  const auto mix = [&hash](unsigned char byte) {
+    hash ^= byte;
+    hash *= 1099511628211ull;
+  };
+  // Trailing empty texts hash as a row without them, as SameTexts compares.
+  std::size_t last = row.texts.HeldCols();
+  while (last > static_cast<std::size_t>(firstCol) && row.texts.View(last - 1).empty()) --last;
+  for (std::size_t c = static_cast<std::size_t>(firstCol); c < last; ++c) {
+    for (const char ch : row.texts.View(c)) mix(static_cast<unsigned char>(ch));
+    mix(0xFF);
+  }
+  return hash;
+}
+
+std::size_t TextGrid::RowHeapBytes(const StoredRow& row) {
+  std::size_t bytes = row.texts.HeapBytes();
+  for (const CellRecordNode* n = row.records.get(); n != nullptr; n = n->next.get())
+    bytes += sizeof(CellRecordNode) + std::visit(RecordHeapBytes{}, n->record);
+  return bytes;
+}
+
+void TextGrid::ReplaceRows(int at, int removeCount, std::span<const StoredRow> rows) {
+  assert(at >= 0 && removeCount >= 0 && at + removeCount <= RowCount());
+  const auto first = m_rows.begin() + at;
+  m_rows.erase(first, first + removeCount);
+  m_rows.insert(m_rows.begin() + at, rows.begin(), rows.end());
+  // A row kept from a table of another width gets the columns this one holds.
+  const auto stored = static_cast<std::size_t>(m_storedColCount);
+  for (std::size_t r = static_cast<std::size_t>(at); r < static_cast<std::size_t>(at) + rows.size();
+       ++r) {
+    StoredRow& row = m_rows[r];
+    const std::size_t held = row.texts.HeldCols();
+    if (held == 0 || held == stored) continue;
+    if (held < stored) {
+      row.texts.Widen(stored);
+      continue;
+    }
+    const PackedTexts wide = std::move(row.texts);
+    std::array<std::string_view, PackedTexts::kMaxCols> texts;
+    for (std::size_t c = 0; c < stored; ++c) texts[c] = wide.View(c);
+    row.texts.Assign(stored, std::span<const std::string_view>(texts.data(), stored));
+    const std::uint64_t kept = stored >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << stored) - 1;
+    // The records of the columns cut away are the last of the chain.
+    std::unique_ptr<CellRecordNode>* link = &row.records;
+    for (std::uint64_t bits = row.recordColumns & kept; bits != 0; bits &= bits - 1)
+      link = &(*link)->next;
+    link->reset();
+    row.recordColumns &= kept;
+  }
+}
+
 TextGrid::StoredRow::StoredRow(const StoredRow& other)
     : texts(other.texts), recordColumns(other.recordColumns) {
   std::unique_ptr<CellRecordNode>* tail = &records;

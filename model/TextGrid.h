@@ -128,6 +128,14 @@ public:
   // Gives the row `colCount` columns, more than it had; the new ones are empty.
   void Widen(std::size_t colCount);
   void Clear() { m_block.reset(); }
+  // Columns the block holds; 0 without a block (every text empty).
+  std::size_t HeldCols() const { return m_block ? Cols() : 0; }
+  // Heap bytes of the block.
+  std::size_t HeapBytes() const {
+    return m_block ? (2 + Cols() + (Room() + 3) / 4) * sizeof(std::uint32_t) : 0;
+  }
+  // Same texts as `other` from column `firstCol` on; a column beyond a row's block is empty.
+  bool SameTexts(const PackedTexts& other, std::size_t firstCol) const;
 
   // The most columns a row holds.
   static constexpr std::size_t kMaxCols = 64;
@@ -237,7 +245,6 @@ public:
   template <typename Keep>
   void RemoveRowsIf(int firstRow, Keep keep);
 
-private:
   // A row as held: the texts of its stored columns, the chain of its records and the mask
   // of the columns that have one (bit c for column c).
   struct StoredRow {
@@ -255,6 +262,19 @@ private:
     StoredRow& operator=(StoredRow&&) noexcept = default;
   };
 
+  // Rows apart from the table, for a history of changes that keeps the rows a change took
+  // away or brought.
+  const StoredRow& StoredRowAt(int row) const { return m_rows[Index(row)]; }
+  // Whether two rows hold the same texts from column `firstCol` on and the same records.
+  static bool SameRow(const StoredRow& a, const StoredRow& b, int firstCol);
+  // A hash of the texts SameRow compares and of the columns that have records.
+  static std::uint64_t RowHash(const StoredRow& row, int firstCol);
+  // Heap bytes of a row: its block of texts and its records, roughly.
+  static std::size_t RowHeapBytes(const StoredRow& row);
+  // Replaces `removeCount` rows from `at` with copies of `rows`, given the stored columns.
+  void ReplaceRows(int at, int removeCount, std::span<const StoredRow> rows);
+
+private:
   std::size_t Index(int row) const {
     assert(row >= 0 && row < RowCount());
     return static_cast<std::size_t>(row);

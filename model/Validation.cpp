@@ -56,6 +56,15 @@ void Mark(RowCheck& check, int col, CellFault fault) {
   check.fault = fault;
 }
 
+// PipeDimensionFault of a pipe row whose two numbers convert.
+std::string PipeRowFault(const TextGrid& grid, int row) {
+  double outside = 0.0;
+  double wall = 0.0;
+  StrToReal(grid.TextView(row, RurGrid::OutsideDiameter), outside);
+  StrToReal(grid.TextView(row, RurGrid::WallThickness), wall);
+  return PipeDimensionFault(outside, wall);
+}
+
 RowCheck CheckPipeRow(const TextGrid& grid, int row, int maxName) {
   RowCheck check;
   if (Utf8Length(TrimSpacesView(grid.TextView(row, RurGrid::Dn))) >
@@ -65,6 +74,8 @@ RowCheck CheckPipeRow(const TextGrid& grid, int row, int maxName) {
   for (int c : {RurGrid::OutsideDiameter, RurGrid::WallThickness}) {
     if (!IsReal(grid.TextView(row, c))) Mark(check, c, CellFault::NotNumber);
   }
+  if (check.status == RowStatus::Valid && !PipeRowFault(grid, row).empty())
+    Mark(check, RurGrid::WallThickness, CellFault::Impossible);
   return check;
 }
 
@@ -154,6 +165,8 @@ std::string CellErrorMessage(TableKind kind, const RowCheck& check, int row,
         default: return "Błąd liczby w wierszu " + r + " Tabeli Opisu Sieci:" + text;
       }
     case TableKind::PipeCatalogue:
+      if (check.fault == CellFault::Impossible)
+        return "Niemożliwe wymiary rury w wierszu " + r + " katalogu rur: " + text;
       if (check.column == RurGrid::Dn) {
         return "Za długi symbol średnicy nominalnej (tylko do " + IntText(kMaxNameLength) +
                " znaków!) " + "w wierszu " + r + " w katalogu rur: " + text;
@@ -216,6 +229,18 @@ void StoreResult(Document& doc, TableKind kind, const TableValidation& result) {
 
 }  // namespace
 
+std::string PipeDimensionFault(double outside, double wall) {
+  if (!(outside > 0.0)) return "średnica zewnętrzna musi być większa od zera";
+  if (wall < 0.0) return "ujemna grubość ścianki";
+  if (outside > kMaxPipeOutsideDiameter)
+    return "średnica zewnętrzna większa niż " + FormatFixed(kMaxPipeOutsideDiameter, 15, 2) + " mm";
+  if (wall > kMaxPipeWallThickness)
+    return "grubość ścianki większa niż " + FormatFixed(kMaxPipeWallThickness, 15, 2) + " mm";
+  if (!(2.0 * wall < outside))
+    return "grubość ścianki nie mniejsza od połowy średnicy zewnętrznej (rura bez przekroju)";
+  return {};
+}
+
 TableKind KindOfGrid(const TextGrid& grid) {
   if (grid.ColCount() >= 7) return TableKind::Network;
   if (grid.ColCount() == 6) return TableKind::Sources;
@@ -262,7 +287,9 @@ TableValidation ValidateTable(Document& doc, TableKind kind, Dialogs& dialogs) {
       continue;
     }
     if (check.status == RowStatus::CellError) {
-      dialogs.Information(CellErrorMessage(kind, check, kept, grid.Text(r, check.column)));
+      const std::string text =
+          check.fault == CellFault::Impossible ? PipeRowFault(grid, r) : grid.Text(r, check.column);
+      dialogs.Information(CellErrorMessage(kind, check, kept, text));
       result.hasErrors = true;
     } else if (check.status == RowStatus::Incomplete) {
       doc.analysisReport.push_back("Wiersz " + IntText(kept) + TablePhrase(kind) +

@@ -6,6 +6,8 @@
 #include "model/Document.h"
 #include "model/TextGrid.h"
 
+#include <string>
+
 namespace telva {
 
 enum class RowStatus { Valid = 0, CellError = 1, Incomplete = 2, Empty = 3 };
@@ -16,6 +18,7 @@ enum class CellFault {
   NotNumber,    // not a real or an integer
   NameTooLong,  // longer than the name limit
   NumberRange,  // a segment number outside 1..9999
+  Impossible,   // pipe dimensions no pipe can have (PipeDimensionFault)
 };
 
 struct RowCheck {
@@ -25,6 +28,16 @@ struct RowCheck {
 };
 
 enum class TableKind { PipeCatalogue, Sources, Network };
+
+// The largest outside diameter and wall thickness [mm] the pipe catalogue file holds: its
+// 10-character fields, of which the wall's first one is a separator.
+inline constexpr double kMaxPipeOutsideDiameter = 9999999.99;
+inline constexpr double kMaxPipeWallThickness = 999999.99;
+
+// Why a pipe of outside diameter `outside` and wall thickness `wall` [mm] cannot exist or
+// cannot be stored (a Polish phrase: no positive diameter, a negative wall, a wall leaving
+// no bore, a number beyond the file's field); empty when it can.
+std::string PipeDimensionFault(double outside, double wall);
 
 // The table a grid is, told by its number of columns: 7 or more the network table, 6 the
 // sources, anything else the pipe catalogue.

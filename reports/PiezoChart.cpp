@@ -210,7 +210,7 @@ void DrawChartAxes(draw::Canvas& canvas, const Document& doc, const ChartGeometr
     if (rightValues) canvas.DrawText({axisEnd + zero, y - h / 2}, value);
     lastY = y;
   }
-  canvas.DrawText({x0, lastY}, "[m H2O]");
+  canvas.DrawText({x0, lastY}, std::string("[") + ColumnUnitName(doc.settings) + "]");
 }
 
 void DrawMyRouteChart(draw::Canvas& canvas, const Document& doc, const ChartGeometry& common,

@@ -122,6 +122,8 @@ RouteList CollectRoutes(const Document& doc) {
   const NetworkStructure& net = doc.network;
   const std::size_t limit = net.segments.size() + 1;
   for (int root : net.roots) {
+    // A part of the network without a source has no heads to draw.
+    if (net.segments[At(root)].Number == kProvisionalRootNumber) continue;
     const int rootNode = net.segments[At(root)].EndNode;
     if (rootNode == kNone || net.nodes[At(rootNode)].IsLeaf) continue;
     std::optional<RouteStart> next =
@@ -142,7 +144,9 @@ RouteList CollectRoutes(const Document& doc) {
       std::string segmentName;
       if (row > 0 && row < doc.grid.RowCount())
         segmentName = TrimSpaces(doc.grid.Text(row, Grid::SegmentName));
-      list.texts.push_back(route.StartName + " - " + route.EndName + " / " + segmentName);
+      // A segment without a name adds nothing after the route's ends.
+      list.texts.push_back(route.StartName + " - " + route.EndName +
+                           (segmentName.empty() ? std::string() : " / " + segmentName));
       list.routes.push_back(std::move(route));
       next = walk.next;
     }

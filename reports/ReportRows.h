@@ -25,6 +25,8 @@ struct ReportSegmentRow {
   double pumpHead = 0.0;
   // H − T of the end node [m H2O].
   double headAboveTerrain = 0.0;
+  // False in a part of the network without a source: its results are left out.
+  bool calculated = true;
 };
 
 // Every row of the network table whose segment is in the structure of the last calculation,
@@ -42,9 +44,13 @@ struct ReportSourceRow {
 
 std::vector<ReportSourceRow> ReportSources(const Document& doc);
 
-// The result messages under "Uwaga!": "Wystąpiło ujemne ciśnienie" only at its first
-// occurrence.
+// The result messages under "Uwaga!": each distinct message once, where it first occurs,
+// followed by " (N razy)" when the list holds it N > 1 times.
 std::vector<std::string> ReportMessages(const Document& doc);
+
+// The length percentage and the demand multiplier as both forms of the report write them:
+// general with 8 significant digits (12.5, 1.25, 2), halves to even.
+std::string ReportFactorText(double value);
 
 // A flow unit's text ("?" for a code that names none: a pump read with a foreign unit), in
 // brackets, with a leading blank.

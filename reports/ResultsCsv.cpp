@@ -38,6 +38,7 @@ struct CsvRows {
   std::vector<int> rows;
   std::vector<int> segmentOfRow;
   std::vector<int> startOf;
+  std::vector<bool> sourceless;  // by segment (SourcelessSegments)
 };
 
 CsvRows RowsOf(const Document& doc) {
@@ -45,6 +46,7 @@ CsvRows RowsOf(const Document& doc) {
   CsvRows csv;
   csv.segmentOfRow.assign(static_cast<std::size_t>(doc.grid.RowCount()), kNone);
   csv.startOf.assign(net.segments.size(), kNone);
+  csv.sourceless = SourcelessSegments(net);
   for (int root : net.roots) {
     net.ForEachSegmentBelow(net.segments[static_cast<std::size_t>(root)].EndNode,
                             [&](int s, int start) {
@@ -77,6 +79,18 @@ void AppendLine(std::string& line, const Document& doc, const CsvRows& csv, int 
   line += ',';
   AppendCsvName(line, CellNameView(doc.grid.TextView(r, Grid::EndNode)));
   line += ',';
+  if (csv.sourceless[static_cast<std::size_t>(s)]) {
+    // Without a source: the data as the table holds them, every result field empty.
+    std::string name;
+    double vmax = 1.0;
+    CellDiameter(doc.grid.TextView(r, Grid::Diameter), name, vmax);
+    AppendCsvName(line, name);
+    line += ',';
+    line += ',';
+    AppendShortestText(line, seg.Length);
+    line += ",,,,,,,,,";
+    return;
+  }
   AppendCsvName(line, seg.DnName);
   const double numbers[] = {seg.InsideDiameter,
                             seg.Length,

@@ -27,20 +27,26 @@ void TextCentredAt(Canvas& canvas, std::int64_t x, std::int64_t y, std::string_v
 struct RowValues {
   double start = 0.0;
   double end = 0.0;
+  // The row has results (a part without a source has none): only then is it coloured.
+  bool known = true;
 };
 
 RowValues ValuesOf(const TextGrid& grid, int row, DistributionKind kind) {
+  const auto blank = [&](int col) { return TrimSpaces(grid.Text(row, col)).empty(); };
   switch (kind) {
     case DistributionKind::Velocities: {
+      if (blank(Grid::Velocity)) return {0.0, 0.0, false};
       const double v = CellReal(grid.Text(row, Grid::Velocity));
       return {v, v};
     }
     case DistributionKind::Flows: {
+      if (blank(Grid::Flow)) return {0.0, 0.0, false};
       const double q = CellReal(grid.Text(row, Grid::Flow));
       return {q, q};
     }
     case DistributionKind::Pressures: break;
   }
+  if (blank(Grid::StartPressure) && blank(Grid::EndPressure)) return {0.0, 0.0, false};
   return {CellReal(grid.Text(row, Grid::StartPressure)),
           CellReal(grid.Text(row, Grid::EndPressure))};
 }
@@ -123,7 +129,7 @@ void NetworkPass1(Canvas& canvas, const Document& doc, const NodePositions& node
     RowValues values;
     if (options.colour) {
       values = ValuesOf(grid, row, options.kind);
-      canvas.pen.colour = ClassColour(ClassOf(values.start, bounds));
+      canvas.pen.colour = values.known ? ClassColour(ClassOf(values.start, bounds)) : draw::kBlack;
     }
     const NodePosition start = nodes.Find(startName);
     if (!start.found) continue;
@@ -138,7 +144,7 @@ void NetworkPass1(Canvas& canvas, const Document& doc, const NodePositions& node
     const Point pe =
         ToDevice(t, CellInt(grid.Text(row, Grid::X)), CellInt(grid.Text(row, Grid::Y)));
     if (!SegmentVisible(rect, ps, pe)) continue;
-    if (options.colour) {
+    if (options.colour && values.known) {
       canvas.pen.width = printing ? linePen : 2;
       DrawGradedSegment(canvas, ps, values.start, pe, values.end, bounds);
       canvas.pen.width = linePen;
@@ -171,7 +177,8 @@ void NetworkPass2(Canvas& canvas, const Document& doc, const NodePositions& node
     if (SegmentIsWithdrawn(grid, row)) continue;
     RowValues values;
     if (options.colour) values = ValuesOf(grid, row, options.kind);
-    canvas.pen.colour = options.colour ? ClassColour(ClassOf(values.start, bounds)) : draw::kBlack;
+    const bool coloured = options.colour && values.known;
+    canvas.pen.colour = coloured ? ClassColour(ClassOf(values.start, bounds)) : draw::kBlack;
     const std::string startName = CellName(grid.Text(row, Grid::StartNode));
     const NodePosition start = nodes.Find(startName);
     if (!start.found) continue;
@@ -184,7 +191,7 @@ void NetworkPass2(Canvas& canvas, const Document& doc, const NodePositions& node
     }
     const Point pe =
         ToDevice(t, CellInt(grid.Text(row, Grid::X)), CellInt(grid.Text(row, Grid::Y)));
-    canvas.pen.colour = options.colour ? ClassColour(ClassOf(values.end, bounds)) : draw::kBlack;
+    canvas.pen.colour = coloured ? ClassColour(ClassOf(values.end, bounds)) : draw::kBlack;
     const std::string endName = CellName(grid.Text(row, Grid::EndNode));
     const std::string value = results ? grid.Text(row, Grid::EndPressure) : std::string();
     const std::int64_t e = HalfWidthOf(canvas, endName, value, h, r);
@@ -206,7 +213,7 @@ void NetworkPass2(Canvas& canvas, const Document& doc, const NodePositions& node
     } else if (dy > 0) {
       fraction = static_cast<double>(dy - f) / static_cast<double>(dy);
     }
-    if (options.colour) {
+    if (coloured) {
       canvas.pen.colour =
           ClassColour(ClassOf(values.start - (values.start - values.end) * fraction, bounds));
     }
@@ -215,13 +222,13 @@ void NetworkPass2(Canvas& canvas, const Document& doc, const NodePositions& node
   }
 }
 
-std::string BoundUnit(DistributionKind kind, int flowUnit) {
+std::string BoundUnit(DistributionKind kind, const NetworkSettings& settings) {
   switch (kind) {
     case DistributionKind::Velocities: return " m/s";
-    case DistributionKind::Flows: return std::string(" ") + FlowUnitOf(flowUnit).name;
+    case DistributionKind::Flows: return std::string(" ") + FlowUnitOf(settings.FlowUnit).name;
     case DistributionKind::Pressures: break;
   }
-  return " m H2O";
+  return std::string(" ") + ColumnUnitName(settings);
 }
 
 }  // namespace
@@ -240,12 +247,16 @@ std::string DistributionCaption(DistributionKind kind) {
 }
 
 std::string DistributionUnitLabel(DistributionKind kind, int flowUnit) {
+  return DistributionUnitLabel(kind, flowUnit, false);
+}
+
+std::string DistributionUnitLabel(DistributionKind kind, int flowUnit, bool liquidColumn) {
   switch (kind) {
     case DistributionKind::Velocities: return "[m/s]";
     case DistributionKind::Flows: return FlowUnitInBrackets(flowUnit);
     case DistributionKind::Pressures: break;
   }
-  return "[m H2O]";
+  return liquidColumn ? "[m sł. cieczy]" : "[m H2O]";
 }
 
 std::string DrawingTitle(bool colour, DistributionKind kind) {
@@ -264,14 +275,25 @@ std::optional<SchematicTransform> DrawNetwork(Canvas& canvas, const Document& do
                                               std::int64_t printUnit) {
   const std::int64_t r = printing ? printUnit : 0;
   if (!printing) canvas.FillRectangle(rect, draw::kWhite);
-  const std::optional<SchematicTransform> t = ComputeTransform(rect, window);
+  canvas.fontPoints = printing ? kPrintFontPoints : kScreenFontPoints;
+  const std::int64_t h = canvas.TextHeight();
+  // A source's box reaches half its width beyond its point: the margins keep the box of a
+  // source at the edge of the plan inside the area, however small the window.
+  Point least{0, 0};
+  for (int row = 1; row < doc.zrodlaGrid.RowCount(); ++row) {
+    const std::string name = CellName(doc.zrodlaGrid.Text(row, ZrodlaGrid::Name));
+    if (name.empty()) continue;
+    const std::int64_t value = options.describeNodes ? canvas.TextWidth("000.00") : 0;
+    least.x =
+        std::max(least.x, (std::max(canvas.TextWidth(name), value) + (2 * h) / 3) / 2 + r + 1);
+    least.y = std::max(least.y, h + 2 * r + 1);
+  }
+  const std::optional<SchematicTransform> t = ComputeTransform(rect, window, least);
   if (!t) return t;
   const std::int64_t linePen = printing ? (options.colour ? 2 * r : r) : 1;
   canvas.pen = {draw::kBlack, linePen};
   canvas.brush = draw::kWhite;
   canvas.transparent = true;
-  canvas.fontPoints = printing ? kPrintFontPoints : kScreenFontPoints;
-  const std::int64_t h = canvas.TextHeight();
   const NodePositions nodes(doc);
   NetworkPass1(canvas, doc, nodes, *t, rect, options, printing, r, linePen, h);
   if (options.describeNodes) NetworkPass2(canvas, doc, nodes, *t, rect, options, r, h);
@@ -393,7 +415,13 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
   canvas.pen = {draw::kBlack, r};
   canvas.brush = draw::kWhite;
   canvas.transparent = true;
-  const TitleBlockLayout layout = TitleBlockOf(canvas, pw, ph, r);
+  std::string multiplier;
+  if (doc.CurrentVariant == 2 || doc.CurrentVariant == 3) {
+    multiplier =
+        ", mnożnik=" +
+        FormatGeneral(doc.VariantMultiplier[static_cast<std::size_t>(doc.CurrentVariant - 1)], 4);
+  }
+  const TitleBlockLayout layout = TitleBlockOf(canvas, pw, ph, r, doc.settings, multiplier);
   const std::int64_t u = layout.u;
   const std::int64_t v = layout.v;
   const std::int64_t h2 = layout.h2;
@@ -405,16 +433,13 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
   const DeviceRect pageGuard = canvas.Guard();
   const DeviceRect networkRect{u + r, m, block.left, ph - r};
   canvas.SetGuard(networkRect);
+  // Labels, boxes and arrowheads that reach across the edge are cut there too.
+  canvas.Clip(networkRect);
   const std::optional<SchematicTransform> t =
       DrawNetwork(canvas, doc, networkRect, window, options, true, r);
+  canvas.Clip(std::nullopt);
   canvas.SetGuard(pageGuard);
 
-  std::string multiplier;
-  if (doc.CurrentVariant == 2 || doc.CurrentVariant == 3) {
-    multiplier =
-        ", mnożnik=" +
-        FormatGeneral(doc.VariantMultiplier[static_cast<std::size_t>(doc.CurrentVariant - 1)], 4);
-  }
   const NetworkSettings& settings = doc.settings;
   DrawTitleBlock(canvas, layout, settings, pw, ph, r, m, multiplier, date);
 
@@ -427,7 +452,7 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
       const std::int64_t top = ph - (15 - box) * v;
       canvas.DrawRectangle({c - h2, top, c, top + v});
     }
-    const std::string unit = BoundUnit(options.kind, settings.FlowUnit);
+    const std::string unit = BoundUnit(options.kind, settings);
     const std::int64_t half = canvas.TextHeight() / 2;
     canvas.transparent = false;
     for (int k = 0; k < kClassBoundCount; ++k) {

@@ -23,16 +23,23 @@
 #include "ui/UstawTrybL.h"
 #include "ui/pages/Controls.h"
 
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QWhatsThis>
 
 namespace telva {
@@ -177,12 +184,16 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_calculationPage->RefreshAnalysis();
   connect(m_pages, &QTabWidget::currentChanged, this, &TEd::PageChanged);
   connect(qApp, &QApplication::focusChanged, this, &TEd::FocusChanged);
+  m_doc.history.Reset(m_doc);
+  UpdateHistoryActions();
+  qApp->installEventFilter(this);
   // The status bar is there from the start: a message later does not shift the pages.
   statusBar()->setSizeGripEnabled(true);
   resize(1000, 680);
 }
 
 TEd::~TEd() {
+  qApp->removeEventFilter(this);
   disconnect(qApp, nullptr, this, nullptr);
   // Pages going away turn no page.
   disconnect(m_pages, nullptr, this, nullptr);
@@ -206,6 +217,8 @@ void TEd::OpenCommandLine(const std::vector<std::string>& args) {
   if (outcome.showFirstPump) m_pumpPage->ShowPump(0);
   if (outcome.page) ShowPage(*outcome.page);
   HideResults();
+  m_doc.history.Reset(m_doc);
+  UpdateHistoryActions();
 }
 
 // --- Menus -------------------------------------------------------------------------------
@@ -246,6 +259,25 @@ void TEd::BuildMenus() {
 
   m_menuEdit = bar->addMenu(Q("&Edycja"));
   m_menuEdit->setObjectName("Edycja1");
+  m_undo = add(
+      m_menuEdit, "Cofnij", [this] { UndoClick(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
+  m_redo = add(m_menuEdit, "Ponów", [this] { RedoClick(); });
+  m_redo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  m_undo->setObjectName("Cofnij");
+  m_redo->setObjectName("Ponow");
+  m_undo->setIconText(Q("↶"));
+  m_redo->setIconText(Q("↷"));
+  m_undo->setToolTip(Q("Cofnij (Ctrl+Z)"));
+  m_redo->setToolTip(Q("Ponów (Ctrl+Y)"));
+  // The menu shows on one page; the keys work on every page.
+  addAction(m_undo);
+  addAction(m_redo);
+  QToolBar* toolbar = m_networkPage->Toolbar();
+  toolbar->addSeparator();
+  toolbar->addAction(m_undo);
+  toolbar->addAction(m_redo);
+  m_menuEdit->addSeparator();
   add(m_menuEdit, "Edytuj grupę odcinków ", [this] { GroupEditClick(); });
   add(
       m_menuEdit, "&Kopiuj wskazany wiersz", [this] { m_networkPage->CopyRow(); },
@@ -277,13 +309,154 @@ void TEd::BuildMenus() {
 
 void TEd::SetTableMenusVisible(bool edit, bool toolsAndSearch) {
   // Hidden menus keep no shortcuts (Ctrl+C and Ctrl+V stay with the cell editors).
-  auto show = [](QMenu* menu, bool visible) {
+  auto show = [this](QMenu* menu, bool visible) {
     menu->menuAction()->setVisible(visible);
-    for (QAction* action : menu->actions()) action->setEnabled(visible);
+    for (QAction* action : menu->actions()) {
+      if (action != m_undo && action != m_redo) action->setEnabled(visible);
+    }
   };
   show(m_menuEdit, edit);
   show(m_menuTools, toolsAndSearch);
   show(m_menuSearch, toolsAndSearch);
+  UpdateHistoryActions();
+}
+
+// --- Undo and redo -----------------------------------------------------------------------
+
+void TEd::CommitStep() {
+  m_doc.history.Commit(m_doc);
+  UpdateHistoryActions();
+}
+
+void TEd::UpdateHistoryActions() {
+  if (m_undo == nullptr) return;
+  m_undo->setEnabled(m_doc.history.CanUndo());
+  m_redo->setEnabled(m_doc.history.CanRedo());
+}
+
+bool TEd::AtQuietPoint(const QObject* pressed) const {
+  if (QApplication::activeModalWidget() != nullptr) return false;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) return true;
+  if (pressed != nullptr) {
+    const auto* widget = qobject_cast<const QWidget*>(pressed);
+    return widget == nullptr || (widget != focus && !focus->isAncestorOf(widget));
+  }
+  const auto* combo = qobject_cast<const QComboBox*>(focus);
+  return qobject_cast<QLineEdit*>(focus) == nullptr &&
+         qobject_cast<QAbstractSpinBox*>(focus) == nullptr &&
+         qobject_cast<QTextEdit*>(focus) == nullptr &&
+         qobject_cast<QPlainTextEdit*>(focus) == nullptr &&
+         (combo == nullptr || !combo->isEditable());
+}
+
+bool TEd::eventFilter(QObject* watched, QEvent* event) {
+  // A user action starts at a press and ends after its release: what changed before it is
+  // a step of its own, and so is what it changed (the typing of a cell ends in GridModel).
+  const QEvent::Type type = event->type();
+  const bool press = type == QEvent::MouseButtonPress || type == QEvent::KeyPress ||
+                     type == QEvent::ShortcutOverride;
+  // A modal window closing unblocks this one: what its caller then does is a step.
+  const bool release = type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease ||
+                       (type == QEvent::WindowUnblocked && watched == this);
+  if ((press || release) && event != m_lastInput) {
+    m_lastInput = event;
+    if (press && AtQuietPoint(type == QEvent::MouseButtonPress ? watched : nullptr)) {
+      CommitStep();
+    }
+    if (release && !m_commitPosted) {
+      m_commitPosted = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            m_commitPosted = false;
+            if (AtQuietPoint(nullptr)) {
+              CommitStep();
+            } else {
+              UpdateHistoryActions();
+            }
+          },
+          Qt::QueuedConnection);
+    }
+  }
+  // Ctrl+Z in a line edit undoes its typing; with none left to undo, it undoes the
+  // document's last step (a cell editor opened by Tab holds nothing typed yet).
+  if (type == QEvent::ShortcutOverride && HistoryKeyPassesEdit(static_cast<QKeyEvent*>(event)))
+    return true;
+  return QMainWindow::eventFilter(watched, event);
+}
+
+bool TEd::HistoryKeyPassesEdit(const QKeyEvent* key) const {
+  const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+  if (edit == nullptr || edit->window() != this || QApplication::activeModalWidget() != nullptr)
+    return false;
+  const QKeySequence pressed(key->keyCombination());
+  const auto matches = [&pressed](const QAction* action) {
+    return action->isEnabled() && action->shortcuts().contains(pressed);
+  };
+  return (matches(m_undo) && !edit->isUndoAvailable()) ||
+         (matches(m_redo) && !edit->isRedoAvailable());
+}
+
+void TEd::FinishCellEdit() {
+  QWidget* focus = QApplication::focusWidget();
+  for (TableView* view : {GridView(), SourceView(), PipeView(), m_pumpPage->View()}) {
+    if (focus != nullptr && view->viewport()->isAncestorOf(focus)) view->setFocus();
+  }
+}
+
+void TEd::UndoClick() {
+  FinishCellEdit();
+  m_doc.history.Commit(m_doc);
+  const bool held = m_doc.history.CanUndo();
+  const std::optional<StepPlace> place = m_doc.history.Undo(m_doc);
+  if (held && !place) RefuseHistory();
+  ShowHistoryPlace(place);
+}
+
+void TEd::RedoClick() {
+  FinishCellEdit();
+  m_doc.history.Commit(m_doc);
+  const bool held = m_doc.history.CanRedo();
+  const std::optional<StepPlace> place = m_doc.history.Redo(m_doc);
+  if (held && !place) RefuseHistory();
+  ShowHistoryPlace(place);
+}
+
+void TEd::RefuseHistory() {
+  m_dialogs.Information(
+      "Tej zmiany nie można cofnąć ani ponowić: tabele nie mają już wierszy, które zapamiętano. "
+      "Tabele pozostają bez zmian, a historia zmian zaczyna się od tego miejsca.");
+}
+
+void TEd::ShowHistoryPlace(const std::optional<StepPlace>& place) {
+  UpdateHistoryActions();
+  if (!place) return;
+  RefreshTables();
+  m_routePage->Refresh();
+  m_pumpPage->Refresh();
+  NetworkSettings shown = m_doc.settings;
+  RefreshSettings(ApplySettings(shown));
+  if (!m_doc.flags.ResultsShown) {
+    m_calculationPage->ClearReport();
+    m_calculationPage->ClearReportLabels();
+  }
+  HideResults();
+  if (!place->page) return;
+  ShowPage(*place->page);
+  const bool networkTable = *place->page == Page::NetworkTable;
+  SetTableMenusVisible(networkTable, networkTable);
+  TableView* view = nullptr;
+  switch (*place->page) {
+    case Page::NetworkTable: view = GridView(); break;
+    case Page::DataI: view = SourceView(); break;
+    case Page::PipeCatalogue: view = PipeView(); break;
+    case Page::PumpCatalogue: view = m_pumpPage->View(); break;
+    default: break;
+  }
+  if (view == nullptr) return;
+  if (place->row > 0) view->SetCurrentCell(place->row, place->col);
+  view->setFocus();
 }
 
 // --- Tables ------------------------------------------------------------------------------
@@ -300,9 +473,13 @@ void TEd::TableLeft(TableView* view) {
 
 void TEd::FocusChanged(QWidget* old, QWidget* now) {
   if (old == nullptr || now == nullptr || now->window() != this) return;
+  // Typing in the control left is finished.
+  if (QApplication::activeModalWidget() == nullptr) CommitStep();
   for (TableView* view : {GridView(), SourceView(), PipeView()}) {
     if ((old == view || view->isAncestorOf(old)) && now != view && !view->isAncestorOf(now)) {
       TableLeft(view);
+      // What the check removed or set belongs to the last step.
+      m_doc.history.Absorb(m_doc);
     }
   }
 }
@@ -317,6 +494,7 @@ void TEd::LengthModeClick() {
 
 void TEd::MicroRegionClick() {
   m_mikrorejon->exec();
+  CommitStep();
   NetworkTextsChanged();
   HideResults();
 }
@@ -328,6 +506,8 @@ void TEd::GroupEditClick() {
 }
 
 void TEd::GroupEditApplied(const GroupEditOutcome& outcome) {
+  // The window stays open: each change applied is a step.
+  CommitStep();
   if (!outcome.applied) return;
   CommandOutcome shown{.tableChanged = true};
   if (outcome.tableEmptied) {
@@ -373,6 +553,7 @@ void TEd::PageChanged(int index) {
   const Page old = m_page;
   m_page = static_cast<Page>(index);
   if (m_commandShowsPage) return;
+  CommitStep();
   SetTableMenusVisible(m_page == Page::NetworkTable, m_page == Page::NetworkTable);
   if (old == Page::NetworkTable && m_page != Page::NetworkTable) m_edycjaGrupy->hide();
   if (old == Page::Calculation) m_calculationPage->Left();
@@ -386,6 +567,9 @@ void TEd::PageChanged(int index) {
     case Page::Calculation: m_calculationPage->Entered(); break;
   }
   if (m_guideMode) OpenHelp(kPageHelpContexts[static_cast<std::size_t>(index)]);
+  // The checks and the analysis of a page turn are no step.
+  m_doc.history.Absorb(m_doc);
+  UpdateHistoryActions();
 }
 
 // --- What the pages ask of the window ------------------------------------------------------
@@ -419,6 +603,7 @@ void TEd::ShowPumpChart(const PumpChartSubject& subject) { m_punktPracy->Open(su
 void TEd::ChoosePumps(int row) {
   m_pompForms[0]->Open(
       row, Q("Wprowadzanie pompy z katalogu pomp do odcinka: " + SegmentTitle(m_doc.grid, row)));
+  CommitStep();
   // Back in the table; results invalidated by a dialog are hidden.
   HideResults();
   m_networkPage->Model()->RefreshTexts();
@@ -443,7 +628,9 @@ void TEd::ReadPipeCatalogueClick() {
       {kReadPipeCatalogueDialog.title, kReadPipeCatalogueDialog.filterIndex, m_lastPipeFile, ""});
   if (!path) return;
   m_lastPipeFile = *path;
-  ApplyCatalogueOutcome(ReadPipeCatalogueCommand(m_doc, *path, m_dialogs));
+  const CatalogueOutcome outcome = ReadPipeCatalogueCommand(m_doc, *path, m_dialogs);
+  CommitStep();
+  ApplyCatalogueOutcome(outcome);
 }
 
 void TEd::ReadPumpCatalogueClick() {
@@ -451,11 +638,14 @@ void TEd::ReadPumpCatalogueClick() {
       {kReadPumpCatalogueDialog.title, kReadPumpCatalogueDialog.filterIndex, m_lastPumpFile, ""});
   if (!path) return;
   m_lastPumpFile = *path;
-  ApplyCatalogueOutcome(ReadPumpCatalogueCommand(m_doc, *path, m_dialogs));
+  const CatalogueOutcome outcome = ReadPumpCatalogueCommand(m_doc, *path, m_dialogs);
+  CommitStep();
+  ApplyCatalogueOutcome(outcome);
 }
 
 void TEd::WritePipeCatalogueClick() {
   const bool ready = PrepareWritePipeCatalogue(m_doc, m_dialogs);
+  m_doc.history.Absorb(m_doc);
   m_pipePage->Model()->Refresh();
   PipeView()->RestoreCurrentCell();
   if (!ready) return;
@@ -465,6 +655,7 @@ void TEd::WritePipeCatalogueClick() {
   if (!path) return;
   m_lastPipeFile = *path;
   ApplyCatalogueOutcome(WritePipeCatalogueCommand(m_doc, *path, m_dialogs));
+  m_doc.history.Absorb(m_doc);  // a save is no step
 }
 
 void TEd::WritePumpCatalogueClick() {
@@ -475,6 +666,7 @@ void TEd::WritePumpCatalogueClick() {
   if (!path) return;
   m_lastPumpFile = *path;
   ApplyCatalogueOutcome(WritePumpCatalogueCommand(m_doc, *path, m_dialogs));
+  m_doc.history.Absorb(m_doc);
 }
 
 void TEd::OpenDataClick() {
@@ -482,24 +674,34 @@ void TEd::OpenDataClick() {
   const auto path = m_files.Open({kOpenDataTitle, kFilterData, m_lastDataFile, ""});
   if (!path) return;
   m_lastDataFile = *path;
-  ApplyDataFileResult(OpenDataFile(m_doc, *path, m_page, m_dialogs));
+  const DataFileResult result = OpenDataFile(m_doc, *path, m_page, m_dialogs);
+  if (!result.done) CommitStep();
+  ApplyDataFileResult(result);
+  // Another document: its history starts here.
+  if (result.done) m_doc.history.Reset(m_doc);
+  UpdateHistoryActions();
 }
 
 void TEd::AppendDataClick() {
   const auto path = m_files.Open({kAppendDataTitle, kFilterData, m_lastDataFile, ""});
   if (!path) return;
   m_lastDataFile = *path;
-  ApplyDataFileResult(AppendDataFile(m_doc, *path, m_page, m_dialogs));
+  const DataFileResult result = AppendDataFile(m_doc, *path, m_page, m_dialogs);
+  CommitStep();
+  ApplyDataFileResult(result);
+  m_doc.history.Absorb(m_doc);
 }
 
 void TEd::SaveDataClick() {
   const bool valid = ValidateForSave(m_doc, m_dialogs);
+  m_doc.history.Absorb(m_doc);
   RefreshTables();
   if (!valid) return;
   const auto path = m_files.Save({kSaveDataTitle, kFilterData, m_lastDataFile, kDataFileExtension});
   if (!path) return;
   m_lastDataFile = *path;
   const DataFileResult result = SaveDataFile(m_doc, *path, m_dialogs);
+  m_doc.history.Absorb(m_doc);  // a save is no step
   if (!result.done) return;
   setWindowTitle(Q(result.caption));
   ShowNotice(result.notice);
@@ -510,8 +712,11 @@ void TEd::ImportGradexClick(bool correction) {
       m_files.Open({"Import danych z programu GRADEX", kFilterGradex, m_lastGradexFile, ""});
   if (!path) return;
   m_lastGradexFile = *path;
-  ApplyGradexOutcome(ImportGradexCommand(
-      m_doc, *path, correction ? GradexMode::Correction : GradexMode::NewData, m_dialogs));
+  const GradexImportOutcome outcome = ImportGradexCommand(
+      m_doc, *path, correction ? GradexMode::Correction : GradexMode::NewData, m_dialogs);
+  CommitStep();
+  ApplyGradexOutcome(outcome);
+  m_doc.history.Absorb(m_doc);
 }
 
 void TEd::ImportEpanetClick() {
@@ -519,7 +724,10 @@ void TEd::ImportEpanetClick() {
   const auto path = m_files.Open({kEpanetImportTitle, kFilterEpanetOpen, m_lastEpanetFile, ""});
   if (!path) return;
   m_lastEpanetFile = *path;
-  ApplyEpanetOutcome(ImportEpanetCommand(m_doc, *path, m_dialogs));
+  const EpanetImportOutcome outcome = ImportEpanetCommand(m_doc, *path, m_dialogs);
+  CommitStep();
+  ApplyEpanetOutcome(outcome);
+  m_doc.history.Absorb(m_doc);
 }
 
 void TEd::ExportEpanetClick() {
@@ -622,7 +830,8 @@ void TEd::OpenHelp(int context) { m_help->ShowContext(context); }
 void TEd::closeEvent(QCloseEvent* event) {
   bool mayClose = true;
   if (m_doc.flags.DataModified &&
-      !m_dialogs.AskYesNo("Ostatnia wersja danych nie została zapamiętana! Czy może zniknąć?")) {
+      !m_dialogs.AskYesNoDefaultNo(
+          "Ostatnia wersja danych nie została zapamiętana! Czy może zniknąć?")) {
     mayClose = false;
   }
   bool pipeRows = false;
@@ -633,11 +842,11 @@ void TEd::closeEvent(QCloseEvent* event) {
     }
   }
   if (pipeRows && m_doc.flags.PipeCatalogueModified &&
-      !m_dialogs.AskYesNo("Katalog rur nie został zapamiętany! Czy może zniknąć?")) {
+      !m_dialogs.AskYesNoDefaultNo("Katalog rur nie został zapamiętany! Czy może zniknąć?")) {
     mayClose = false;
   }
   if (m_doc.flags.PumpCatalogueModified &&
-      !m_dialogs.AskYesNo("Katalog pomp nie został zapamiętany! Czy może zniknąć?")) {
+      !m_dialogs.AskYesNoDefaultNo("Katalog pomp nie został zapamiętany! Czy może zniknąć?")) {
     mayClose = false;
   }
   if (mayClose) {

@@ -25,9 +25,12 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -126,8 +129,16 @@ public:
   // A table of the page lost the focus to another control of the window: it is validated.
   void TableLeft(TableView* view);
 
+  // "Cofnij" and "Ponów" of the menu "&Edycja" and the network table's toolbar.
+  void UndoClick();
+  void RedoClick();
+  QAction* UndoAction() const { return m_undo; }
+  QAction* RedoAction() const { return m_redo; }
+
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // Commits the document's pending changes as a step between two user actions.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void BuildMenus();
@@ -151,6 +162,21 @@ private:
   void OpenPiezo() override;
   void OpenReportChooser() override;
   void PrintDataTable() override;
+
+  // The history of changes: what is pending becomes a step; the actions follow the history.
+  void CommitStep();
+  void UpdateHistoryActions();
+  // No modal window is open and no text is being typed (a mouse press elsewhere than on the
+  // control being typed in ends its typing).
+  bool AtQuietPoint(const QObject* pressed) const;
+  // Whether the undo or redo key pressed in a line edit goes to the document's history.
+  bool HistoryKeyPassesEdit(const QKeyEvent* key) const;
+  // An open cell editor is closed, its text committed.
+  void FinishCellEdit();
+  // A step whose rows the tables no longer hold is refused: the user is told.
+  void RefuseHistory();
+  // Every control shows the document again after an undo or redo, at the place it changed.
+  void ShowHistoryPlace(const std::optional<StepPlace>& place);
 
   void ApplyDataFileResult(const DataFileResult& result);
   void ApplyCatalogueOutcome(const CatalogueOutcome& outcome);
@@ -204,6 +230,10 @@ private:
   QMenu* m_menuSearch = nullptr;
   QLabel* m_panelInformacji = nullptr;
   QTimer* m_timerHint = nullptr;
+  QAction* m_undo = nullptr;
+  QAction* m_redo = nullptr;
+  bool m_commitPosted = false;
+  const QEvent* m_lastInput = nullptr;  // the input event last seen by eventFilter
 };
 
 }  // namespace telva

@@ -56,8 +56,9 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   const int row = index.row() + 1;
   const std::string text = value.toString().toStdString();
   // The editor reports every keystroke; committing the text already stored changes nothing.
-  if (m_grid.Text(row, index.column()) == text) return true;
-  Edit(row, index.column(), text);
+  if (m_grid.Text(row, index.column()) != text) Edit(row, index.column(), text);
+  // The edit of the cell is finished: one step of the history.
+  m_doc.history.Commit(m_doc);
   return true;
 }
 

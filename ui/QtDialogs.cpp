@@ -31,11 +31,16 @@ void QtDialogs::Error(const std::string& text) {
   box.exec();
 }
 
-bool QtDialogs::AskYesNo(const std::string& text) {
+bool QtDialogs::AskYesNo(const std::string& text) { return Ask(text, false); }
+
+bool QtDialogs::AskYesNoDefaultNo(const std::string& text) { return Ask(text, true); }
+
+bool QtDialogs::Ask(const std::string& text, bool defaultNo) {
   QMessageBox box(QMessageBox::Question, QString(), Text(text), QMessageBox::Yes | QMessageBox::No,
                   Owner(m_parent));
   box.button(QMessageBox::Yes)->setText("&Tak");
   box.button(QMessageBox::No)->setText("&Nie");
+  if (defaultNo) box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
 

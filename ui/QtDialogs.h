@@ -20,8 +20,11 @@ public:
   void Error(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
+  bool AskYesNoDefaultNo(const std::string& text) override;
 
 private:
+  bool Ask(const std::string& text, bool defaultNo);
+
   QPointer<QWidget> m_parent;
 };
 

@@ -43,6 +43,11 @@ Answer TypingDialogs::AskYesNoCancel(const std::string& text) {
   return m_shown.AskYesNoCancel(text);
 }
 
+bool TypingDialogs::AskYesNoDefaultNo(const std::string& text) {
+  Flush();
+  return m_shown.AskYesNoDefaultNo(text);
+}
+
 void TypingDialogs::Queue(bool error, const std::string& text) {
   m_pending.emplace_back(error, text);
 }

@@ -32,6 +32,7 @@ public:
   // A question needs its answer at once: the held messages go first, then it is asked.
   bool AskYesNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
+  bool AskYesNoDefaultNo(const std::string& text) override;
 
   // A keystroke's check begins: what the check of the previous text said no longer holds.
   void BeginCheck();

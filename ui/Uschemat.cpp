@@ -268,7 +268,8 @@ void TSchemat::ShowDistribution() {
   m_kind = ShownDistribution(state);
   m_speed[static_cast<std::size_t>(static_cast<int>(m_kind) - 1)]->setChecked(true);
   setWindowTitle(Q(DistributionCaption(m_kind)));
-  m_unit->setText(Q(DistributionUnitLabel(m_kind, m_doc.settings.FlowUnit)));
+  m_unit->setText(
+      Q(DistributionUnitLabel(m_kind, m_doc.settings.FlowUnit, LiquidColumn(m_doc.settings))));
   const ClassBoundRow& bounds = BoundsOf(state, m_kind);
   for (std::size_t i = 0; i < m_bounds.size(); ++i) {
     m_bounds[i]->setText(Q(FormatGeneral(bounds[m_bounds.size() - 1 - i], 5)));

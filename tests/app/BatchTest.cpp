@@ -2,11 +2,13 @@
 
 #include "files/NetworkFile.h"
 #include "files/TextFile.h"
+#include "model/CellText.h"
 #include "model/Tables.h"
 #include "model/Validation.h"
 
 #include "tests/model/ModelFixtures.h"
 
+#include "tests/support/FifoReader.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +304,10 @@ TEST(TelvaCalcHostileInput, ImpossibleSettingsStopBeforeTheAnalysis) {
        "Lepkość cieczy musi być większa od zera: -0.001"},
       {"opory.tlv", [](Document& doc) { doc.settings.LossLengthPercent = -200.0; },
        "Długość zastępująca opory miejscowe musi być większa od -100 %: -200 %"},
+      {"goraca.tlv", [](Document& doc) { doc.settings.Temperature = 1000.0; },
+       "Temperatura wody musi wynosić od 0 do 100 °C: 1000 °C"},
+      {"zimna.tlv", [](Document& doc) { doc.settings.Temperature = -300.0; },
+       "Temperatura wody musi wynosić od 0 do 100 °C: -300 °C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,14 +360,166 @@ TEST(TelvaCalcHostileInput, SpecialAndHugeFilesAreRefused) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   HostileRun run = RunHostile({fifo});
   EXPECT_EQ(run.status, kExitBadInput) << "signal " << run.signal;
-  EXPECT_NE(run.out.find("to nie jest zwykły plik"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("to nie jest zwykły plik"), std::string::npos) << run.err;
 
   const std::string huge = (dir / "duzy.tlv").string();
   { std::ofstream(huge, std::ios::binary) << ""; }
   std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);
   run = RunHostile({huge});
   EXPECT_EQ(run.status, kExitBadInput) << "signal " << run.signal;
-  EXPECT_NE(run.out.find("plik jest za duży (ponad 64 MB)"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("plik jest za duży (ponad 64 MB)"), std::string::npos) << run.err;
+}
+
+// Results and confirmations on the output, errors on the error stream; the window's pointer
+// to its table is no line of the tool.
+TEST(TelvaCalc, LinesGoToTheirStreams) {
+  TempDir dir;
+  const std::string report = (dir / "raport.txt").string();
+  const std::string csv = (dir / "wyniki.csv").string();
+  const std::vector<std::string> files = {kExamples + "/rury-pe.rur",
+                                          kExamples + "/siec-przykladowa.tlv"};
+  std::vector<std::string> args = files;
+  args.insert(args.end(), {"--report", report, "--csv", csv});
+  HostileRun run = RunHostile(args);
+  ASSERT_EQ(run.status, kExitFinished) << run.out << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> out = Lines(run.out);
+  EXPECT_TRUE(Contains(out, "Tabela Danych i Wyników została poprawnie zapisana w pliku " + report))
+      << run.out;
+  EXPECT_TRUE(Contains(out, "Wyniki odcinków zostały zapisane w pliku " + csv)) << run.out;
+  EXPECT_EQ(run.out.find("Wyniki można oglądnąć"), std::string::npos) << run.out;
+  // Without an output the run says that nothing was written.
+  run = RunHostile(files);
+  ASSERT_EQ(run.status, kExitFinished) << run.err;
+  EXPECT_NE(run.out.find("Wyniki nie zostały zapisane"), std::string::npos) << run.out;
+  // A report that cannot be written: its reason on the error stream only.
+  args = files;
+  args.insert(args.end(), {"--report", (dir / "brak" / "raport.txt").string()});
+  run = RunHostile(args);
+  EXPECT_EQ(run.status, kExitBadInput);
+  EXPECT_NE(run.err.find("Nie można zapisać pliku"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("Nie można zapisać pliku"), std::string::npos) << run.out;
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string kCsvHeading = "segment,start,end,dn,inside_diameter_mm";
+
+// Both texts are in `text`, the first before the second.
+bool InOrder(const std::string& text, const std::string& first, const std::string& second) {
+  const std::size_t at = text.find(first);
+  return at != std::string::npos && text.find(second, at) != std::string::npos;
+}
+
+// Outputs go where their path points: a link's target is replaced, a FIFO, a device or the
+// standard output is written into, a read-only file is refused.
+TEST(TelvaCalcHostileInput, OutputsGoWhereTheirPathPoints) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string network = WriteChain(dir, "lancuch.tlv");
+  fs::create_directory(dir / "wyniki");
+  std::ofstream(dir / "wyniki" / "siec.csv") << "stara\n";
+  fs::create_symlink("wyniki/siec.csv", dir / "link.csv");
+  HostileRun run = RunHostile({network, "--csv", (dir / "link.csv").string()});
+  EXPECT_EQ(run.status, kExitFinished) << run.out << run.err;
+  EXPECT_TRUE(FileBytes(dir / "wyniki" / "siec.csv").starts_with(kCsvHeading));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.csv"));
+
+  // A FIFO read by another thread.
+  const std::string fifo = (dir / "wyniki.fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto reading = test::ReadFifo(fifo);
+  run = RunHostile({network, "--csv", fifo});
+  EXPECT_EQ(run.status, kExitFinished) << run.out << run.err;
+  EXPECT_TRUE(reading.get().starts_with(kCsvHeading));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  // The standard output through a link as the system's /dev/stdout, to a pipe and to a file:
+  // the table comes after the lines printed before it.
+  fs::create_symlink("/proc/self/fd/1", dir / "stdout");
+  const std::string stdoutLink = (dir / "stdout").string();
+  run = RunHostile({network, "--csv", stdoutLink});
+  EXPECT_EQ(run.status, kExitFinished) << run.err;
+  EXPECT_TRUE(InOrder(run.out, "Koniec obliczeń\n", "\n" + kCsvHeading)) << run.out;
+  const std::string outFile = (dir / "wyjscie.txt").string();
+  std::ofstream(outFile) << "";
+  run = RunHostile({network, "--csv", stdoutLink}, outFile);
+  EXPECT_EQ(run.status, kExitFinished) << run.err;
+  EXPECT_TRUE(InOrder(FileBytes(outFile), "Koniec obliczeń\n", "\n" + kCsvHeading))
+      << FileBytes(outFile);
+  EXPECT_TRUE(fs::is_symlink(dir / "stdout"));
+
+  // A full device fails the save; the device stays.
+  const std::string full = dir.Device("full", "/dev/full");
+  run = RunHostile({network, "--save", full});
+  EXPECT_EQ(run.status, kExitBadInput) << run.out << run.err;
+  EXPECT_TRUE(
+      Contains(Lines(run.err), "Nie można zapisać pliku „" + full + "”: brak miejsca na dysku."))
+      << run.err;
+  EXPECT_TRUE(fs::is_character_file(full));
+
+  // A read-only file is kept as it was.
+  const fs::path readOnly = dir / "chroniony.csv";
+  std::ofstream(readOnly) << "stara\n";
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+  run = RunHostile({network, "--csv", readOnly.string()});
+  EXPECT_EQ(run.status, kExitBadInput) << run.out << run.err;
+  EXPECT_TRUE(Contains(Lines(run.err), "Nie można zapisać pliku „" + readOnly.string() +
+                                           "”: plik jest tylko do odczytu."))
+      << run.err;
+  EXPECT_EQ(FileBytes(readOnly), "stara\n");
+}
+
+// An output onto an input, or two outputs onto one file, under any of its names, are refused
+// before anything is read or written.
+TEST(TelvaCalcHostileInput, OutputsThatWouldReplaceAnInputOrEachOtherAreRefused) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string network = WriteChain(dir, "lancuch.tlv");
+  const std::string networkBytes = FileBytes(network);
+  fs::create_directory(dir / "pod");
+  fs::create_symlink("lancuch.tlv", dir / "link.tlv");
+  fs::create_symlink("raport.txt", dir / "link.txt");
+  const std::string otherSpelling = (dir / "pod" / ".." / "lancuch.tlv").string();
+  const std::string report = (dir / "raport.txt").string();
+  const std::string reportLink = (dir / "link.txt").string();
+  const std::string networkLink = (dir / "link.tlv").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{network, "--csv", otherSpelling},
+       "Plik „" + otherSpelling + "” opcji --csv jest plikiem wejściowym „" + network +
+           "”: nie zostanie zastąpiony. Nic nie zostało obliczone ani zapisane."},
+      {{networkLink, "--save", network},
+       "Plik „" + network + "” opcji --save jest plikiem wejściowym „" + networkLink +
+           "”: nie zostanie zastąpiony. Nic nie zostało obliczone ani zapisane."},
+      {{network, "--report", report, "--grx", reportLink},
+       "Opcje --report i --grx wskazują ten sam plik: „" + report + "” i „" + reportLink +
+           "”. Nic nie zostało obliczone ani zapisane."},
+      {{network, "--csv", report, "--save", (dir / "pod" / ".." / "raport.txt").string()},
+       "Opcje --save i --csv wskazują ten sam plik: „" +
+           (dir / "pod" / ".." / "raport.txt").string() + "” i „" + report +
+           "”. Nic nie zostało obliczone ani zapisane."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const HostileRun run = RunHostile(c.args);
+    EXPECT_EQ(run.status, kExitBadInput) << run.out << run.err;
+    EXPECT_EQ(run.err, c.message + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(FileBytes(network), networkBytes);
+    EXPECT_FALSE(fs::exists(report));
+    EXPECT_TRUE(fs::is_symlink(networkLink));
+  }
+  // Outputs into one device replace nothing: they are let through.
+  const std::string null = dir.Device("null", "/dev/null");
+  const HostileRun run = RunHostile({network, "--csv", null, "--report", null});
+  EXPECT_EQ(run.status, kExitFinished) << run.out << run.err;
 }
 
 TEST(TelvaCalcHostileInput, RunningOutOfMemoryIsAMessage) {
@@ -467,6 +625,20 @@ TEST(TelvaCalc, PrintsThroughTheProgramBesideItsExecutable) {
   EXPECT_TRUE(p.output.starts_with("Użycie: telva-calc")) << p.output;
 }
 
+// A run that prints writes no notes of the toolkit on the error stream, and confirms its file.
+TEST(TelvaCalc, PrintingLeavesTheErrorStreamEmpty) {
+  TempDir dir;
+  const std::string pdf = (dir / "schemat.pdf").string();
+  const HostileRun run =
+      RunHostile({kExamples + "/rury-pe.rur", kExamples + "/siec-przykladowa.tlv",
+                  "--print-schematic", pdf, "--schematic-window", "100", "300", "400", "600"});
+  ASSERT_EQ(run.status, kExitFinished) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(Contains(Lines(run.out), "Wydruk schematu sieci został zapisany w pliku " + pdf))
+      << run.out;
+  EXPECT_TRUE(Bytes(pdf).starts_with("%PDF-"));
+}
+
 TEST(TelvaCalc, SchematicThatCannotBePrinted) {
   TempDir dir;
   // All nodes within a square of 5 × 5 units.
@@ -520,6 +692,95 @@ TEST(BatchOptions, SchematicOptions) {
   o = {};
   EXPECT_FALSE(ParseBatchOptions({"a.tlv", "--print-schematic"}, o, error));
   EXPECT_EQ(error, "Brak wartości opcji --print-schematic.");
+}
+
+// The schematic's own options need its printout; the window is four integers spanning at
+// least 6 units each way, in either corner order.
+TEST(BatchOptions, SchematicWindow) {
+  BatchOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseBatchOptions(
+      {"a.tlv", "--print-schematic", "s.pdf", "--schematic-window", "500", "-20", "100", "300"}, o,
+      error))
+      << error;
+  ASSERT_TRUE(o.schematicWindow.has_value());
+  EXPECT_EQ(o.schematicWindow->XMin, 100);
+  EXPECT_EQ(o.schematicWindow->XMax, 500);
+  EXPECT_EQ(o.schematicWindow->YMin, -20);
+  EXPECT_EQ(o.schematicWindow->YMax, 300);
+  EXPECT_EQ(o.files, std::vector<std::string>{"a.tlv"});
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } kRefused[] = {
+      {{"a.tlv", "--distribution", "flows"},
+       "Opcja --distribution dotyczy wydruku schematu: podaj też --print-schematic PLIK."},
+      {{"a.tlv", "--schematic-window", "0", "0", "100", "100"},
+       "Opcja --schematic-window dotyczy wydruku schematu: podaj też --print-schematic PLIK."},
+      {{"a.tlv", "--print-schematic", "s.pdf", "--schematic-window", "0", "0", "100"},
+       "Opcja --schematic-window wymaga czterech liczb: X1 Y1 X2 Y2."},
+      {{"a.tlv", "--print-schematic", "s.pdf", "--schematic-window", "0", "0", "1e2", "100"},
+       "Współrzędne okna schematu muszą być liczbami całkowitymi: 1e2"},
+      {{"a.tlv", "--print-schematic", "s.pdf", "--schematic-window", "0", "0", "100", "5"},
+       "Okno schematu musi mieć co najmniej 6 jednostek szerokości i wysokości."},
+  };
+  for (const auto& c : kRefused) {
+    o = {};
+    EXPECT_FALSE(ParseBatchOptions(c.args, o, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// The printout gets the window asked for, the view window without one.
+TEST(BatchOptions, SchematicWindowReachesThePrintout) {
+  std::vector<std::optional<NetworkExtent>> seen;
+  const SchematicPdfWriter writer = [&seen](const Document&, const SchematicPrintRequest& request,
+                                            std::string&) {
+    seen.push_back(request.window);
+    return true;
+  };
+  const std::vector<std::string> files = {kExamples + "/rury-pe.rur",
+                                          kExamples + "/siec-przykladowa.tlv"};
+  for (const bool windowed : {false, true}) {
+    std::vector<std::string> args = files;
+    args.insert(args.end(), {"--print-schematic", "s.pdf"});
+    if (windowed) args.insert(args.end(), {"--schematic-window", "100", "300", "400", "600"});
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(RunBatch(args, out, out, writer), kExitFinished);
+    std::fclose(out);
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_FALSE(seen[0].has_value());
+  ASSERT_TRUE(seen[1].has_value());
+  EXPECT_EQ(seen[1]->XMin, 100);
+  EXPECT_EQ(seen[1]->YMax, 600);
+}
+
+// --print-data prints the tables as read: before the analysis and the calculation, which
+// fill in the selected diameters.
+TEST(BatchOptions, DataPrintoutBeforeTheAnalysis) {
+  std::vector<std::string> diameters;
+  bool resultsShown = true;
+  const ReportPdfWriter writer = [&](const Document& doc, const ReportPrintRequest& request,
+                                     std::string&) {
+    if (request.kind != ReportPrintout::Data) return true;
+    resultsShown = doc.flags.ResultsShown;
+    for (int row = 1; row < doc.grid.RowCount(); ++row)
+      diameters.push_back(TrimSpaces(doc.grid.Text(row, Grid::Diameter)));
+    return true;
+  };
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(RunBatch({kExamples + "/rury-pe.rur", kExamples + "/siec-przykladowa.tlv",
+                      "--print-data", "d.pdf"},
+                     out, out, {}, {}, writer),
+            kExitFinished);
+  std::fclose(out);
+  EXPECT_FALSE(resultsShown);
+  ASSERT_FALSE(diameters.empty());
+  // The example leaves the first segment's diameter to be selected, with a limit of 1.2 m/s.
+  EXPECT_EQ(diameters[0].substr(0, diameters[0].find(' ')), "0") << diameters[0];
 }
 
 TEST(BatchOptions, Parsing) {
@@ -737,6 +998,61 @@ TEST(TelvaCalc, EpanetOptionsKeepTheExitStatuses) {
   }
   p = RunCalc({"--from-inp", sourceless});
   EXPECT_EQ(p.status, kExitStopped) << p.output;
+}
+
+TEST(TelvaCalc, GradexFileImportedAsNewDataAfterTheFiles) {
+  TempDir dir;
+  const std::string data = TELVA_TEST_DATA;
+  const std::string tlv = (dir / "z-gradex.tlv").string();
+  const std::string rur = (dir / "z-gradex.rur").string();
+  // The source and settings of the data file, the network and catalogue of the GRADEX file.
+  Process p = RunCalc({data + "/zrodlo-zr.tlv", "--from-grx", data + "/gradex-new.grx", "--save",
+                       tlv, "--save-pipes", rur});
+  ASSERT_EQ(p.status, kExitFinished) << p.output;
+  p = RunCalc({rur, tlv});
+  ASSERT_EQ(p.status, kExitFinished) << p.output;
+  Document saved = NewDocument();
+  SilentDialogs quiet;
+  ASSERT_TRUE(ReadNetworkFile(saved, tlv, true, quiet));
+  EXPECT_EQ(saved.counts.SegmentRowCount, 3);
+  EXPECT_EQ(saved.counts.SourceCount, 1);
+  EXPECT_EQ(saved.grid.Text(3, Grid::EndNode), "Żabia");
+
+  // The menu command's messages; a file that does not import is bad input.
+  p = RunCalc({"--from-grx", data + "/gradex-eleven-fields.grx"});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_EQ(Lines(p.output),
+            (std::vector<std::string>{"Błąd importu z GRADEX.",
+                                      "Podany plik nie zawiera poprawnych danych",
+                                      "Wiersz 3 pliku: mniej niż 12 pól odcinka",
+                                      "Podany plik nie zawiera poprawnych danych"}));
+  const std::string missing = (dir / "brak.grx").string();
+  p = RunCalc({"--from-grx", missing});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output), "Nie znaleziono pliku " + missing)) << p.output;
+  // The merge of two cut names is told, and the run goes on.
+  p = RunCalc({data + "/zrodlo-zr.tlv", "--from-grx", data + "/gradex-dlugie-nazwy.grx"});
+  EXPECT_TRUE(
+      Contains(Lines(p.output),
+               "Nazwy węzłów „Przepompownia_Północ_1” (wiersz 1) i „Przepompownia_Północ_2” "
+               "(wiersz 3) skrócone do 16 znaków dają jeden węzeł „Przepompownia_Pó”."))
+      << p.output;
+  // The file read is never an output.
+  const std::string grx = (dir / "siec.grx").string();
+  std::filesystem::copy_file(data + "/gradex-new.grx", grx);
+  p = RunCalc({data + "/zrodlo-zr.tlv", "--from-grx", grx, "--grx", grx});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_EQ(FileBytes(grx), FileBytes(data + "/gradex-new.grx"));
+  // Without a source the analysis stops.
+  p = RunCalc({"--from-grx", data + "/gradex-new.grx"});
+  EXPECT_EQ(p.status, kExitStopped) << p.output;
+  // Two imports of new data at once are refused.
+  p = RunCalc({"--from-grx", data + "/gradex-new.grx", "--from-inp", "siec.inp"});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_TRUE(Contains(Lines(p.output),
+                       "Opcji --from-inp i --from-grx nie można podać razem: obie wczytują nowe "
+                       "dane."))
+      << p.output;
 }
 
 }  // namespace

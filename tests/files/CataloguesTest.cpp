@@ -101,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, PipeLineTest,
                                                         "               90     90.00      5.40",
                                                         {"90", "90.00", "5.40"}},
                                            PipeLineCase{"HalvesToEven",
-                                                        {"100a", "1.125", "6.625"},
-                                                        "             100a      1.12      6.62",
-                                                        {"100a", "1.12", "6.62"}},
+                                                        {"100a", "14.125", "6.625"},
+                                                        "             100a     14.12      6.62",
+                                                        {"100a", "14.12", "6.62"}},
                                            PipeLineCase{"ExponentText",
                                                         {"2e2", "2.25e2", "1.3E1"},
                                                         "              2e2    225.00     13.00",
@@ -149,6 +149,7 @@ TEST_P(PipeReadTest, ReplacesTheTable) {
   EXPECT_EQ(dialogs.Texts(), c.messages);
 }
 
+const std::string kPipeError = "Błąd odczytu katalogu rur\r\n";
 const std::string kLine110 = "              110    110.00      6.60";
 const std::string kLine160 = "              160    160.00      9.50";
 const std::vector<std::string> kRow110 = {"110", "110.00", "6.60"};
@@ -166,13 +167,19 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      {}},
         PipeReadCase{
-            "BlankLineInTheMiddleFails", {kLine110, "", kLine160}, false, {kRow110}, 1, {}},
-        PipeReadCase{"LineShorterThanTheFieldsFails",
-                     {kLine110, " 160  160.00  9.50"},
-                     false,
-                     {kRow110},
-                     1,
-                     {}},
+            "BlankLineInTheMiddleFails",
+            {kLine110, "", kLine160},
+            false,
+            {kRow110},
+            1,
+            {kPipeError + "Wiersz 2 pliku: 0 znaków, a wiersz katalogu ma co najmniej 21"}},
+        PipeReadCase{
+            "LineShorterThanTheFieldsFails",
+            {kLine110, " 160  160.00  9.50"},
+            false,
+            {kRow110},
+            1,
+            {kPipeError + "Wiersz 2 pliku: 18 znaków, a wiersz katalogu ma co najmniej 21"}},
         // 21 characters: a name of width 0.
         PipeReadCase{
             "NoNameColumn", {"     110.00      6.60"}, true, {{"", "110.00", "6.60"}}, 1, {}},
@@ -183,19 +190,58 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"Żeliwo DN150 abc", "170.00", "7.50"}},
                      1,
                      {}},
-        PipeReadCase{"NameTooLongFails",
-                     {kLine110, " Żeliwo ciągliwe DN150    170.00      7.50"},
-                     false,
-                     {kRow110},
-                     1,
-                     {"Przekroczenie maksymalnej długości nazwy (do 16 znaków): Żeliwo ciągliwe "
-                      "DN150"}},
+        PipeReadCase{
+            "NameTooLongFails",
+            {kLine110, " Żeliwo ciągliwe DN150    170.00      7.50"},
+            false,
+            {kRow110},
+            1,
+            {kPipeError + "Wiersz 2 pliku, pole „średnica nominalna”: Żeliwo ciągliwe DN150 (nazwa "
+                          "dłuższa niż 16 znaków)"}},
         PipeReadCase{"BadNumberFails",
                      {kLine110, "              160    160.0x      9.50"},
                      false,
                      {kRow110},
                      1,
-                     {"Błąd w zapisie liczby: 160.0x"}},
+                     {kPipeError + "Wiersz 2 pliku, pole „średnica zewnętrzna”: 160.0x"}},
+        // Dimensions no pipe has or the file cannot hold.
+        PipeReadCase{"NegativeWallFails",
+                     {kLine110, "              160    160.00     -9.50"},
+                     false,
+                     {kRow110},
+                     1,
+                     {kPipeError +
+                      "Wiersz 2 pliku, pole „grubość ścianki”: -9.50 (ujemna grubość ścianki)"}},
+        PipeReadCase{
+            "WallLeavingNoBoreFails",
+            {"              160    160.00     80.00"},
+            false,
+            {kEmptyRow},
+            0,
+            {kPipeError + "Wiersz 1 pliku, pole „grubość ścianki”: 80.00 (grubość ścianki nie "
+                          "mniejsza od połowy średnicy zewnętrznej (rura bez przekroju))"}},
+        PipeReadCase{"ZeroOutsideDiameterFails",
+                     {"              160      0.00      0.00"},
+                     false,
+                     {kEmptyRow},
+                     0,
+                     {kPipeError + "Wiersz 1 pliku, pole „średnica zewnętrzna”: 0.00 (średnica "
+                                   "zewnętrzna musi być większa od zera)"}},
+        // As the table holds it, with two decimals.
+        PipeReadCase{"OutsideDiameterRoundedToZeroFails",
+                     {"              160     0.004      0.00"},
+                     false,
+                     {kEmptyRow},
+                     0,
+                     {kPipeError + "Wiersz 1 pliku, pole „średnica zewnętrzna”: 0.004 (średnica "
+                                   "zewnętrzna musi być większa od zera)"}},
+        PipeReadCase{"OutsideDiameterBeyondItsFieldFails",
+                     {"              160     1.1e7     12.00"},
+                     false,
+                     {kEmptyRow},
+                     0,
+                     {kPipeError + "Wiersz 1 pliku, pole „średnica zewnętrzna”: 1.1e7 (średnica "
+                                   "zewnętrzna większa niż 9999999.99 mm)"}},
         PipeReadCase{"CommaAndEmptyFieldsAsTheCellRules",
                      {"              160    160,50          "},
                      true,
@@ -205,9 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The wall thickness is read from the second character of its field on: a field
         // filled to all ten characters loses its first digit.
         PipeReadCase{"WallFieldFirstCharacterSkipped",
-                     {"              160    160.001234567.00"},
+                     {"              160 9000000.001234567.00"},
                      true,
-                     {{"160", "160.00", "234567.00"}},
+                     {{"160", "9000000.00", "234567.00"}},
                      1,
                      {}}),
     CaseName<PipeReadCase>);
@@ -224,6 +270,57 @@ TEST(PipeCatalogueFile, CellThatDoesNotConvertStopsTheWriteAndKeepsTheOldFile) {
   EXPECT_EQ(dialogs.shown()[0].kind, Kind::Error);
   EXPECT_EQ(dialogs.shown()[0].text, "Błąd w zapisie liczby lub nazwy: 100a  110  5,5");
   EXPECT_EQ(FileBytes(path), "stary plik\r\n");
+}
+
+TEST(PipeCatalogueFile, RowTheReaderWouldReadOtherwiseIsNotWritten) {
+  // 10^7 mm is one character wider than the field: the reader would take the name one
+  // character longer and 0.00 for the diameter. A wall of 10^6 mm fills its field, whose
+  // first character the reader skips.
+  struct Case {
+    const char* label;
+    std::vector<std::string> row;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"outside diameter",
+       {"160", "10000000", "12"},
+       "Wiersz 1 katalogu rur nie może zostać zapisany: 160  10000000  12 (średnica zewnętrzna "
+       "większa niż 9999999.99 mm)"},
+      {"rounded up beyond the field",
+       {"160", "9999999.996", "12"},
+       "Wiersz 1 katalogu rur nie może zostać zapisany: 160  9999999.996  12 (średnica "
+       "zewnętrzna większa niż 9999999.99 mm)"},
+      {"wall",
+       {"160", "9000000", "1000000"},
+       "Wiersz 1 katalogu rur nie może zostać zapisany: 160  9000000  1000000 (grubość ścianki "
+       "większa niż 999999.99 mm)"},
+      {"negative wall",
+       {"160", "160", "-9.5"},
+       "Wiersz 1 katalogu rur nie może zostać zapisany: 160  160  -9.5 (ujemna grubość ścianki)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::string path = (dir / "rury.rur").string();
+    PutBytes(path, "stary plik\r\n");
+    Document doc = NewDocument();
+    test::SetRows(doc.rurGrid, {c.row});
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(WritePipeCatalogue(doc, path, dialogs));
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(FileBytes(path), "stary plik\r\n");
+  }
+  // The largest that fit are written and read back as they were.
+  Document doc = NewDocument();
+  test::SetRows(doc.rurGrid, {{"160", "9999999.99", "999999.99"}});
+  ScriptedDialogs dialogs;
+  std::vector<std::string> lines;
+  ASSERT_TRUE(PipeCatalogueLines(doc, lines, dialogs));
+  EXPECT_EQ(lines, std::vector<std::string>{"              1609999999.99 999999.99"});
+  Document back = NewDocument();
+  ASSERT_TRUE(ReadPipeCatalogueLines(back, lines, dialogs));
+  EXPECT_EQ(PipeRows(back),
+            (std::vector<std::vector<std::string>>{{"160", "9999999.99", "999999.99"}}));
 }
 
 TEST(PipeCatalogueFile, MissingFileLeavesTheTable) {
@@ -339,6 +436,7 @@ struct PumpReadCase {
   std::vector<std::string> lines;
   bool ok;
   std::vector<std::string> names;  // the list after the read
+  std::string where = {};          // the line after the message of a failed read
 };
 
 class PumpReadTest : public ::testing::TestWithParam<PumpReadCase> {};
@@ -351,7 +449,12 @@ TEST_P(PumpReadTest, AppendsWhatItCouldRead) {
   std::vector<std::string> names;
   for (const PumpItem& item : doc.pumps) names.push_back(item.name);
   EXPECT_EQ(names, c.names);
-  EXPECT_TRUE(dialogs.shown().empty());
+  if (c.where.empty()) {
+    EXPECT_TRUE(dialogs.shown().empty());
+  } else {
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"Błąd odczytu katalogu pomp\r\n" + c.where});
+  }
 }
 
 const std::vector<std::string> kPumpA = {"2", "5 Pompa A", " 10 20", " 30 20"};
@@ -370,15 +473,51 @@ INSTANTIATE_TEST_SUITE_P(
         PumpReadCase{"PointLineThatCannotBeRead",
                      Then(kPumpA, {"2", "5 Pompa B", " 10 2O", " 30 20"}),
                      false,
-                     {"Pompa A"}},
+                     {"Pompa A"},
+                     "Wiersz 7 pliku, pole „Q”: 2O"},
+        PumpReadCase{"HeadsMissingAtTheEnd",
+                     Then(kPumpA, {"2", "5 Pompa B", " 10 20"}),
+                     false,
+                     {"Pompa A"},
+                     "Wiersz 7 pliku, pole „H”: plik kończy się przed tym polem"},
+        PumpReadCase{"NegativeCount",
+                     Then(kPumpA, {"-1", "5 Pompa B", "", ""}),
+                     false,
+                     {"Pompa A"},
+                     "Wiersz 5 pliku, pole „liczba punktów”: -1 (od 0 do 10 punktów)"},
+        PumpReadCase{"CountNotAnInteger",
+                     {"2.0", "5 Pompa A", " 10 20", " 30 20"},
+                     false,
+                     {},
+                     "Wiersz 1 pliku, pole „liczba punktów”: 2.0 (od 0 do 10 punktów)"},
+        PumpReadCase{"UnitAboveEight",
+                     Then(kPumpA, {"1", "9 Pompa B", " 10", " 30"}),
+                     false,
+                     {"Pompa A"},
+                     "Wiersz 6 pliku, pole „jednostka strumienia”: 9 (od 1 do 8)"},
+        PumpReadCase{"UnitZero",
+                     {"1", "0 Pompa B", " 10", " 30"},
+                     false,
+                     {},
+                     "Wiersz 2 pliku, pole „jednostka strumienia”: 0 (od 1 do 8)"},
+        // Points no pump has: 1e308 m3/h gave a pump of no head at all.
+        PumpReadCase{"FlowBeyondAnyPump",
+                     Then(kPumpA, {"2", "5 Pompa B", " 10 1e308", " 30 20"}),
+                     false,
+                     {"Pompa A"},
+                     "Wiersz 7 pliku, pole „Q”: 1e308 (strumień większy niż 10000 m3/s)"},
+        PumpReadCase{"FlowBeyondAnyPumpInLitresPerSecond",
+                     {"1", "6 Pompa B", " 10000001", " 30"},
+                     false,
+                     {},
+                     "Wiersz 3 pliku, pole „Q”: 10000001 (strumień większy niż 10000 m3/s)"},
         PumpReadCase{
-            "HeadsMissingAtTheEnd", Then(kPumpA, {"2", "5 Pompa B", " 10 20"}), false, {"Pompa A"}},
-        PumpReadCase{
-            "NegativeCount", Then(kPumpA, {"-1", "5 Pompa B", "", ""}), false, {"Pompa A"}},
-        PumpReadCase{"CountNotAnInteger", {"2.0", "5 Pompa A", " 10 20", " 30 20"}, false, {}},
-        PumpReadCase{
-            "UnitAboveEight", Then(kPumpA, {"1", "9 Pompa B", " 10", " 30"}), false, {"Pompa A"}},
-        PumpReadCase{"UnitZero", {"1", "0 Pompa B", " 10", " 30"}, false, {}},
+            "LargestFlowAndHead", {"1", "7 Pompa B", " 10000", " -10000"}, true, {"Pompa B"}},
+        PumpReadCase{"HeadBeyondAnyPump",
+                     {"2", "5 Pompa B", " 10 20", " 30 -1e5"},
+                     false,
+                     {},
+                     "Wiersz 4 pliku, pole „H”: -1e5 (wysokość podnoszenia większa niż 10000 m)"},
         // Mass units have a flow factor; the reading keeps them.
         PumpReadCase{"MassUnitKept", {"1", "2 Pompa t/h", " 10", " 30"}, true, {"Pompa t/h"}},
         PumpReadCase{"NameCutTo25AndRestOfLineSkipped",
@@ -390,7 +529,11 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      {"Pompa C"}},
         PumpReadCase{"NoPointsAtTheEnd", {"0", "4 Bez punktów"}, true, {"Bez punktów"}},
-        PumpReadCase{"HugeCount", {"2000000000", "5 Pompa", " 1", " 1"}, false, {}}),
+        PumpReadCase{"HugeCount",
+                     {"2000000000", "5 Pompa", " 1", " 1"},
+                     false,
+                     {},
+                     "Wiersz 1 pliku, pole „liczba punktów”: 2000000000 (od 0 do 10 punktów)"}),
     CaseName<PumpReadCase>);
 
 TEST(PumpCatalogueFile, PointsAreFittedAfterReading) {
@@ -477,9 +620,12 @@ TEST(CatalogueCommands, ReadPipeCatalogueFailure) {
   const CatalogueOutcome outcome = ReadPipeCatalogueCommand(doc, path, dialogs);
   EXPECT_FALSE(outcome.success);
   EXPECT_FALSE(outcome.page.has_value());
-  ASSERT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_EQ(dialogs.shown()[0].kind, Kind::Error);
-  EXPECT_EQ(dialogs.shown()[0].text, "Podany plik nie zawiera poprawnego katalogu rur");
+  ASSERT_EQ(dialogs.shown().size(), 2u);
+  EXPECT_EQ(dialogs.shown()[0].text,
+            "Błąd odczytu katalogu rur\r\nWiersz 2 pliku: 13 znaków, a wiersz katalogu ma co "
+            "najmniej 21");
+  EXPECT_EQ(dialogs.shown()[1].kind, Kind::Error);
+  EXPECT_EQ(dialogs.shown()[1].text, "Podany plik nie zawiera poprawnego katalogu rur");
   // The table did change: what was read stays, the results no longer match it.
   EXPECT_EQ(doc.counts.PipeCount, 1);
   EXPECT_TRUE(doc.flags.AnalysisStale);
@@ -505,9 +651,30 @@ TEST(CatalogueCommands, ReadPumpCatalogueSuccessAndFailure) {
   EXPECT_FALSE(bad.page.has_value());
   EXPECT_FALSE(bad.showFirstPump);
   EXPECT_EQ(doc.PumpCount(), 6);
-  ASSERT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_EQ(dialogs.shown()[0].kind, Kind::Error);
-  EXPECT_EQ(dialogs.shown()[0].text, "Podany plik nie zawiera poprawnego katalogu pomp");
+  ASSERT_EQ(dialogs.shown().size(), 2u);
+  EXPECT_EQ(dialogs.shown()[0].text,
+            "Błąd odczytu katalogu pomp\r\nWiersz 5 pliku, pole „liczba punktów”: 11 (od 0 do 10 "
+            "punktów)");
+  EXPECT_EQ(dialogs.shown()[1].kind, Kind::Error);
+  EXPECT_EQ(dialogs.shown()[1].text, "Podany plik nie zawiera poprawnego katalogu pomp");
+}
+
+TEST(CatalogueCommands, CataloguesOfImpossibleValuesAreRefusedNamingTheLine) {
+  Document doc = NewDocument();
+  ScriptedDialogs dialogs;
+  EXPECT_FALSE(ReadPipeCatalogueCommand(doc, kData + "/rury-ujemna-scianka.rur", dialogs).success);
+  EXPECT_FALSE(ReadPumpCatalogueCommand(doc, kData + "/pompa-1e308.pmp", dialogs).success);
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{
+                "Błąd odczytu katalogu rur\r\nWiersz 2 pliku, pole „grubość ścianki”: -9.50 "
+                "(ujemna grubość ścianki)",
+                "Podany plik nie zawiera poprawnego katalogu rur",
+                "Błąd odczytu katalogu pomp\r\nWiersz 7 pliku, pole „Q”: 1e308 (strumień większy "
+                "niż 10000 m3/s)",
+                "Podany plik nie zawiera poprawnego katalogu pomp"}));
+  EXPECT_EQ(doc.counts.PipeCount, 1);
+  ASSERT_EQ(doc.PumpCount(), 1);
+  EXPECT_EQ(doc.pumps[0].name, "Pompa A");
 }
 
 struct PrepareCase {

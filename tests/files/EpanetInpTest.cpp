@@ -184,6 +184,17 @@ TEST(EpanetRoundTrip, ExampleNetworkWithFurtherVariantAndSegmentDemandsOnlyMulti
   ExpectRoundTrip(std::move(doc));
 }
 
+// Another liquid goes out and comes back in its own column, as EPANET calculates it: its
+// device losses too (the example's device is declared in hPa).
+TEST(EpanetRoundTrip, ExampleNetworkOfAnotherLiquid) {
+  Document doc = ExampleNetwork();
+  doc.settings.Fluid = FluidKind::OtherLiquid;
+  doc.settings.Density = 850.0;
+  doc.settings.Viscosity = 0.002;
+  ApplySettings(doc.settings);
+  ExpectRoundTrip(std::move(doc));
+}
+
 struct MeshCase {
   const char* name;
   test::MeshOptions options;
@@ -287,7 +298,8 @@ TEST(EpanetExport, WritesUtf8WithCrLfAndTheFluid) {
   EXPECT_NE(bytes.find("[OPTIONS]\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("Units\tLPS\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("Headloss\tD-W\r\n"), std::string::npos);
-  EXPECT_NE(bytes.find("Specific Gravity\t0.9997\r\n"), std::string::npos);
+  // Water names its temperature, so that it comes back as water.
+  EXPECT_NE(bytes.find("Specific Gravity\t0.9997\t;TELVA woda T=10\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("Accuracy\t0.00000001\r\n"), std::string::npos);
   // The viscosity relative to EPANET's reference, 1.1e-5 ft²/s.
   const double relative =

@@ -118,7 +118,9 @@ TEST(GradexImport, FieldsAreSplitByRunsOfBlanksAndTheLastTakesTheRest) {
   EXPECT_EQ(doc.grid.Text(1, Grid::Diameter), "D.N");
   EXPECT_EQ(doc.grid.Text(1, Grid::Length), "1.5");
   EXPECT_EQ(doc.grid.Record<TkierunekOdcinka>(1, Grid::SegmentName)->EnteredKey, "K,1");
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Błąd w zapisie liczby: 7 8"});
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{
+                                 "Błąd w zapisie liczby: 7 8\r\nWiersz 2 pliku, pole „rzędna "
+                                 "terenu węzła końcowego”: przyjęto 6 jak w poprzednim wierszu"});
   EXPECT_EQ(doc.grid.Text(2, Grid::Terrain), "6.00");
 }
 
@@ -140,10 +142,18 @@ TEST(GradexImport, UnconvertibleLengthOrTerrainKeepsThePreviousLinesValue) {
                         {"x K1 A B 1.5x 90 0 0 10q 10 0 20q", "x K2 B C 42 90 10 0 11 20 0 21",
                          "x K3 C D 4-2 90 20 0 1e 30 0 2e"},
                         GradexMode::NewData, dialogs));
+  // Each message names the line and field, and the value taken instead.
+  const std::string start = "rzędna terenu węzła początkowego";
+  const std::string end = "rzędna terenu węzła końcowego";
+  auto kept = [](const char* text, int line, const std::string& field, const char* value) {
+    return "Błąd w zapisie liczby: " + std::string(text) + "\r\nWiersz " + std::to_string(line) +
+           " pliku, pole „" + field + "”: przyjęto " + value +
+           (line > 1 ? " jak w poprzednim wierszu" : "");
+  };
   EXPECT_EQ(dialogs.Texts(),
-            (std::vector<std::string>{"Błąd w zapisie liczby: 1.5x", "Błąd w zapisie liczby: 10q",
-                                      "Błąd w zapisie liczby: 20q", "Błąd w zapisie liczby: 4-2",
-                                      "Błąd w zapisie liczby: 1e", "Błąd w zapisie liczby: 2e"}));
+            (std::vector<std::string>{kept("1.5x", 1, "długość", "0"), kept("10q", 1, start, "0"),
+                                      kept("20q", 1, end, "0"), kept("4-2", 3, "długość", "42"),
+                                      kept("1e", 3, start, "11"), kept("2e", 3, end, "21")}));
   const TextGrid& g = doc.grid;
   EXPECT_EQ(g.Text(1, Grid::Length), "0");
   EXPECT_EQ(g.Text(1, Grid::Terrain), "0.00");
@@ -153,6 +163,62 @@ TEST(GradexImport, UnconvertibleLengthOrTerrainKeepsThePreviousLinesValue) {
   EXPECT_EQ(g.Record<TdaneNWP>(3, Grid::StartNode)->Terrain, 11.0);
 }
 
+TEST(GradexImport, CrOnlyLineEndsReadTheWholeFile) {
+  Document lf = NewDocument();
+  Document cr = NewDocument();
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(ImportGradex(lf, DataFile("gradex-new.grx"), GradexMode::NewData, dialogs));
+  ASSERT_TRUE(ImportGradex(cr, DataFile("gradex-cr.grx"), GradexMode::NewData, dialogs));
+  EXPECT_TRUE(dialogs.shown().empty());
+  ASSERT_EQ(cr.counts.SegmentRowCount, 3);
+  EXPECT_EQ(cr.counts.PipeCount, 2);
+  for (int r = 0; r < lf.grid.RowCount(); ++r) EXPECT_EQ(cr.grid.RowAt(r), lf.grid.RowAt(r)) << r;
+  for (int r = 0; r < lf.rurGrid.RowCount(); ++r)
+    EXPECT_EQ(cr.rurGrid.RowAt(r), lf.rurGrid.RowAt(r)) << r;
+  // A CR before CR LF ends nothing more; lone CRs end lines in the middle of LF lines too.
+  Document mixed = NewDocument();
+  ASSERT_TRUE(ImportGradexLines(
+      mixed,
+      {"x K1 A B 10 90 0 0 1 5 5 1\r", "x K2 B C 10 90 5 5 1 9 9 1\rx K3 C D 1 90 9 9 1 7 7 1"},
+      GradexMode::NewData, dialogs));
+  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_EQ(mixed.counts.SegmentRowCount, 3);
+  EXPECT_EQ(mixed.grid.Text(1, Grid::Terrain), "1.00");
+}
+
+TEST(GradexImport, CutsThatMakeTwoNamesOneAreReported) {
+  Document doc = NewDocument();
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(ImportGradex(doc, DataFile("gradex-dlugie-nazwy.grx"), GradexMode::NewData, dialogs));
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{
+                "Nazwy węzłów „Przepompownia_Północ_1” (wiersz 1) i „Przepompownia_Północ_2” "
+                "(wiersz 3) skrócone do 16 znaków dają jeden węzeł „Przepompownia_Pó”.",
+                "Symbole średnic „PE100-SDR17-110-6.6” (wiersz 3) i „PE100-SDR17-110-10.0” "
+                "(wiersz 4) skrócone do 16 znaków dają jedną średnicę „PE100-SDR17-110-”."}));
+  EXPECT_EQ(doc.grid.Text(3, Grid::EndNode), "Przepompownia_Pó");
+  EXPECT_EQ(doc.counts.SegmentRowCount, 4);
+  // A name cut to a name nobody else has is cut silently, as before.
+  Document single = NewDocument();
+  ScriptedDialogs quiet;
+  ASSERT_TRUE(ImportGradexLines(single,
+                                {"x K1 A Przepompownia_Północ_1 1 90 0 0 1 5 5 1",
+                                 "x K2 Przepompownia_Północ_1 C 1 90 5 5 1 9 9 1"},
+                                GradexMode::NewData, quiet));
+  EXPECT_TRUE(quiet.shown().empty());
+}
+
+TEST(GradexImport, NamesOfUndefinedBytesAreImportedAndSaved) {
+  test::TempDir dir;
+  Document doc = NewDocument();
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(ImportGradex(doc, DataFile("gradex-bajty-spoza-kodowania.grx"), GradexMode::NewData,
+                           dialogs));
+  EXPECT_EQ(doc.grid.Text(2, Grid::EndNode), "W\u0081\u0098");
+  ASSERT_TRUE(ExportGradex(doc, (dir / "wyniki.txt").string(), 0.0, 1.0, dialogs));
+  EXPECT_NE(ReadBytes(dir / "wyniki.txt").find("Ko\x88o        W\x81\x98"), std::string::npos);
+}
+
 // --- Lines that stop the reading -------------------------------------------------------
 
 TEST(GradexImport, ElevenFieldsStopTheImportAndKeepTheRowsBefore) {
@@ -160,7 +226,9 @@ TEST(GradexImport, ElevenFieldsStopTheImportAndKeepTheRowsBefore) {
   ScriptedDialogs dialogs;
   EXPECT_FALSE(
       ImportGradex(doc, DataFile("gradex-eleven-fields.grx"), GradexMode::NewData, dialogs));
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kGradexReadError});
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{std::string(kGradexReadError) +
+                                                      "\r\nWiersz 3 pliku: mniej niż 12 pól "
+                                                      "odcinka"});
   ASSERT_EQ(doc.grid.RowCount(), 3);
   EXPECT_EQ(doc.grid.Text(2, Grid::EndNode), "W2");
   EXPECT_EQ(doc.counts.SegmentRowCount, 2);
@@ -171,6 +239,7 @@ TEST(GradexImport, ElevenFieldsStopTheImportAndKeepTheRowsBefore) {
 struct BadLineCase {
   const char* name;
   const char* line;
+  const char* where;  // the line after kGradexReadError
 };
 
 class GradexBadLine : public testing::TestWithParam<BadLineCase> {};
@@ -181,26 +250,35 @@ TEST_P(GradexBadLine, StopsTheReadingWithTheGradexMessage) {
   EXPECT_FALSE(ImportGradexLines(
       doc, {"x K1 A B 10 90 0 0 1 5 5 1", GetParam().line, "x K2 B C 10 90 5 5 1 9 9 1"},
       GradexMode::NewData, dialogs));
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kGradexReadError});
+  EXPECT_EQ(dialogs.Texts(),
+            std::vector<std::string>{std::string(kGradexReadError) + "\r\n" + GetParam().where});
   EXPECT_EQ(doc.grid.RowCount(), 2);
   EXPECT_EQ(doc.grid.Text(1, Grid::EndNode), "B");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, GradexBadLine,
-    testing::Values(BadLineCase{"Empty", ""}, BadLineCase{"OnlyBlanks", " \t "},
-                    BadLineCase{"StartX", "x K A B 10 90 1a 0 1 5 5 1"},
-                    BadLineCase{"StartY", "x K A B 10 90 0 1,2,3 1 5 5 1"},
-                    BadLineCase{"EndX", "x K A B 10 90 0 0 1 nan 5 1"},
-                    BadLineCase{"EndY", "x K A B 10 90 0 0 1 5 0x10 1"},
-                    BadLineCase{"BeyondIntegerCell", "x K A B 10 90 0 0 1 3e9 5 1"}),
+    testing::Values(BadLineCase{"Empty", "", "Wiersz 2 pliku: pusty wiersz"},
+                    BadLineCase{"OnlyBlanks", " \t ", "Wiersz 2 pliku: pusty wiersz"},
+                    BadLineCase{"StartX", "x K A B 10 90 1a 0 1 5 5 1",
+                                "Wiersz 2 pliku, pole „X węzła początkowego”: 1a"},
+                    BadLineCase{"StartY", "x K A B 10 90 0 1,2,3 1 5 5 1",
+                                "Wiersz 2 pliku, pole „Y węzła początkowego”: 1.2.3"},
+                    BadLineCase{"EndX", "x K A B 10 90 0 0 1 nan 5 1",
+                                "Wiersz 2 pliku, pole „X węzła końcowego”: nan"},
+                    BadLineCase{"EndY", "x K A B 10 90 0 0 1 5 0x10 1",
+                                "Wiersz 2 pliku, pole „Y węzła końcowego”: 0x10"},
+                    BadLineCase{"BeyondIntegerCell", "x K A B 10 90 0 0 1 3e9 5 1",
+                                "Wiersz 2 pliku, pole „X węzła końcowego”: 3e9"}),
     [](const testing::TestParamInfo<BadLineCase>& p) { return p.param.name; });
 
 TEST(GradexImport, CatalogueLineWithTooFewFieldsStopsTheReading) {
   Document doc = NewDocument();
   ScriptedDialogs dialogs;
   EXPECT_FALSE(ImportGradexLines(doc, {"*", "110 110 6.6", "90 90"}, GradexMode::NewData, dialogs));
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kGradexReadError});
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{std::string(kGradexReadError) +
+                                                      "\r\nWiersz 3 pliku: mniej niż 3 pola "
+                                                      "wiersza katalogu rur"});
   EXPECT_EQ(doc.counts.PipeCount, 1);
   EXPECT_EQ(doc.rurGrid.RowCount(), 2);
 }
@@ -466,7 +544,8 @@ TEST(GradexImportCommand, FailuresShowTheirMessagesAndTheInvalidDataNotice) {
        {ScriptedDialogs::Kind::Error, ScriptedDialogs::Kind::Information},
        0},
       {(dir / "bad.grx").string(),
-       {kGradexReadError, kGradexInvalidData},
+       {std::string(kGradexReadError) + "\r\nWiersz 2 pliku: mniej niż 12 pól odcinka",
+        kGradexInvalidData},
        {ScriptedDialogs::Kind::Information, ScriptedDialogs::Kind::Information},
        1},
   };
@@ -533,6 +612,29 @@ TEST(GradexExport, WritesEachRowInItsEnteredOrientation) {
       "17 GRADEX-klucz-odcinka-3         W1 BardzoD\xB3ugaNazwa     0.0000     0.0000\r\n"
       "4                W3-W4         W3         W4     1.0000     2.0000\r\n";
   EXPECT_EQ(ReadBytes(path), expected);
+}
+
+// Another liquid's table holds metres of its column; the file's pressures are m H2O. A row
+// without results (no source reaches it) is written as 0 and the message says so.
+TEST(GradexExport, PressuresOfAnotherLiquidInWaterAndRowsWithoutResultsNamed) {
+  Document doc = CalculatedNetwork();
+  doc.settings.Fluid = FluidKind::OtherLiquid;
+  doc.settings.Density = 800.0;
+  std::vector<std::string> lines = GradexExportLines(doc, 0.0, 0.0);
+  // 25.5 and 24.125 m of a liquid of 800 kg/m3: 20.4 and 19.3 m H2O.
+  EXPECT_EQ(lines[1], "1                ZR-W1         ZR         W1    20.4000    19.3000");
+
+  doc.settings.Fluid = FluidKind::Water;
+  doc.grid.SetText(4, Grid::StartPressure, "");
+  doc.grid.SetText(4, Grid::EndPressure, "");
+  test::TempDir dir;
+  const std::string path = (dir / "wyniki.txt").string();
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(ExportGradex(doc, path, 0.0, 0.0, dialogs));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{
+                                 "Wyniki zostały zapisane w pliku " + path +
+                                 "\nOdcinki bez połączenia ze źródłem: 1 (nie mają wyników; ich "
+                                 "ciśnienia zapisano jako 0)."});
 }
 
 TEST(GradexExport, ResultColumnsHiddenGiveZeroPressures) {

@@ -842,6 +842,14 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             1,
             0},
+        // 1e308 m3/h once fitted to a pump of no head at all.
+        FailureCase{
+            "PumpFlowNoPumpHas",
+            File12({kBlockA, Row12("2", "10", {"1", "5 P", "1e308 40", "Pro=  0", "Prw=  0"})}),
+            {kRowsError + At(19, "Q pompy", "1e308") + " (strumień większy niż 10000 m3/s)"},
+            0,
+            1,
+            0},
         FailureCase{"NegativeConnectionCount",
                     File12({kBlockA, Row12("2", "10", {"0", "Pro= -1", "Prw=  0"})}),
                     {kRowsError + At(18, "liczba przyłączy", "-1")},
@@ -1077,6 +1085,11 @@ TEST(NetworkFileReader, FieldMissingFromTheFirstSourceLineFailsTheRead) {
     EXPECT_EQ(doc.counts.SourceCount, 0);
     EXPECT_EQ(doc.counts.SegmentRowCount, 0);
   }
+  Document doc = NewDocument();
+  ScriptedDialogs dialogs;
+  EXPECT_FALSE(ReadNetworkFile(doc, DataPath("zrodlo-bez-terenu.tlv"), true, dialogs));
+  EXPECT_EQ(dialogs.Texts(),
+            std::vector<std::string>{kSourcesError + At(4, "rzędna terenu", "brak wartości")});
 }
 
 TEST(NetworkFileReader, CrCrLfLineEndsKeepTheFirstSourcesPosition) {

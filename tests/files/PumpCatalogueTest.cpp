@@ -173,6 +173,21 @@ TEST_F(CatalogueEdit, RowsMovedTogetherAndFittedAsWithoutGaps) {
   EXPECT_TRUE(dialogs.Texts().empty());
 }
 
+TEST_F(CatalogueEdit, PointNoPumpHasIsRefused) {
+  // 1e308 m3/h once fitted to a pump of no head at all.
+  Point(1, "10", "50");
+  Point(2, "1e308", "40");
+  Point(3, "30", "-20000");
+  EXPECT_FALSE(AddPumpToCatalogue(doc, "P", 1, dialogs));
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{
+                "Punkt 2 charakterystyki pompy: 1e308 40 (strumień większy niż 10000 m3/s)",
+                "Punkt 3 charakterystyki pompy: 30 -20000 (wysokość podnoszenia większa niż "
+                "10000 m)"}));
+  EXPECT_EQ(doc.PumpCount(), 0);
+  EXPECT_FALSE(doc.flags.PumpCatalogueModified);
+}
+
 TEST_F(CatalogueEdit, RemovingMarksTheCatalogueModified) {
   doc.pumps.push_back({"A", Named("A")});
   doc.pumps.push_back({"B", Named("B")});

@@ -1,5 +1,6 @@
 #include "files/TextFile.h"
 
+#include "tests/support/FifoReader.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -523,15 +524,7 @@ TEST_F(TextFileTest, FifosAndDevicesAreWrittenStraightInto) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const auto& write : {WriteFileAtomically, WriteFileThroughNamedTemp}) {
     const std::string bytes(200000, 'q');  // more than a pipe holds
-    auto reading = std::async(std::launch::async, [&] {
-      std::string received;
-      const int fd = ::open(fifo.c_str(), O_RDONLY);
-      char buffer[4096];
-      for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        received.append(buffer, static_cast<std::size_t>(n));
-      ::close(fd);
-      return received;
-    });
+    auto reading = test::ReadFifo(fifo);
     std::string error;
     EXPECT_TRUE(write(fifo, bytes, error)) << error;
     EXPECT_EQ(reading.get(), bytes);
@@ -539,13 +532,15 @@ TEST_F(TextFileTest, FifosAndDevicesAreWrittenStraightInto) {
     EXPECT_TRUE(fs::is_fifo(fifo));
   }
   // Devices, also through a link.
-  fs::create_symlink("/dev/null", dir / "nigdzie");
+  const std::string null = dir.Device("null", "/dev/null");
+  const std::string full = dir.Device("full", "/dev/full");
+  fs::create_symlink(null, dir / "nigdzie");
   std::string error;
   EXPECT_TRUE(WriteTextLines(PathOf("nigdzie"), {"a"}, error)) << error;
-  EXPECT_TRUE(WriteTextLines("/dev/null", {"a"}, error)) << error;
-  EXPECT_FALSE(WriteTextLines("/dev/full", {"a"}, error));
-  EXPECT_EQ(error, "Nie można zapisać pliku „/dev/full”: brak miejsca na dysku.");
-  for (const char* device : {"/dev/null", "/dev/full"})
+  EXPECT_TRUE(WriteTextLines(null, {"a"}, error)) << error;
+  EXPECT_FALSE(WriteTextLines(full, {"a"}, error));
+  EXPECT_EQ(error, "Nie można zapisać pliku „" + full + "”: brak miejsca na dysku.");
+  for (const std::string& device : {null, full})
     EXPECT_TRUE(fs::is_character_file(device)) << device;
 }
 
@@ -568,6 +563,16 @@ TEST_F(TextFileTest, AnOpenFileOfTheProcessIsWrittenAtItsOffset) {
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(Entries(), std::vector<std::string>{"wyjscie.txt"});
+
+  // A pipe whose reader has gone: a message, and the process goes on.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  const std::string pipeName = "/dev/fd/" + std::to_string(ends[1]);
+  EXPECT_FALSE(WriteFileAtomically(pipeName, "x", error));
+  EXPECT_EQ(error, "Nie można zapisać pliku „" + pipeName +
+                       "”: nikt już nie odczytuje zapisywanych danych.");
+  ::close(ends[1]);
 }
 
 TEST_F(TextFileTest, ReadOnlyFileIsRefused) {

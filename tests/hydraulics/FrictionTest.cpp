@@ -160,7 +160,13 @@ struct MemoFixture {
   SilentDialogs dialogs;
   CalcContext calc{doc, run, dialogs};
 
-  MemoFixture() { doc.network.segments.resize(1); }
+  MemoFixture() {
+    doc.network.segments.resize(1);
+    doc.grid.SetRowCount(2);
+    doc.grid.SetText(1, Grid::Number, "7");
+    doc.grid.SetText(1, Grid::StartNode, "X");
+    doc.grid.SetText(1, Grid::EndNode, "Y");
+  }
   MemoFixture(const MemoFixture&) = delete;
   MemoFixture& operator=(const MemoFixture&) = delete;
 };
@@ -174,12 +180,13 @@ TEST(SegmentFrictionFactor, GivesWhatAnEvaluationGives) {
     keys.emplace_back(2e-3, 1e4 * (i + 1));
   }
   MemoFixture f;
+  const LazySegmentLabel label(f.doc, 1);
   for (int round = 0; round < 2; ++round) {
     for (const auto& [eps, re] : keys) {
       RunState alone;
       const double lambda = FrictionFactor(eps, re, alone);
       for (int twice = 0; twice < 2; ++twice)
-        EXPECT_EQ(SegmentFrictionFactor(f.calc, 0, eps, re), lambda) << eps << " " << re;
+        EXPECT_EQ(SegmentFrictionFactor(f.calc, 0, eps, re, label), lambda) << eps << " " << re;
     }
   }
   EXPECT_FALSE(f.run.StopFlag);
@@ -187,12 +194,13 @@ TEST(SegmentFrictionFactor, GivesWhatAnEvaluationGives) {
 
 TEST(SegmentFrictionFactor, FailureIsNotRemembered) {
   MemoFixture f;
+  const LazySegmentLabel label(f.doc, 1);
   for (int call = 1; call <= 2; ++call) {
     f.run.StopFlag = false;
     f.run.StopText.clear();
-    EXPECT_EQ(SegmentFrictionFactor(f.calc, 0, 10.0, 1e5), 0.01) << call;
+    EXPECT_EQ(SegmentFrictionFactor(f.calc, 0, 10.0, 1e5, label), 0.01) << call;
     EXPECT_TRUE(f.run.StopFlag) << call;
-    EXPECT_EQ(f.run.StopText, "Lambda zgłasza brak rozwiązania.") << call;
+    EXPECT_EQ(f.run.StopText, "Lambda zgłasza brak rozwiązania w odcinku 7 (X - Y).") << call;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Pipe {
   double qEnd = 0.3;
   double flowFactor = 1000.0 / 3600.0;
   double density = 1000.0;
+  double column = 1000.0;  // ColumnDensity
 };
 
 LocalLossInput InputFor(const Pipe& pipe, bool firstPass, const LazySegmentLabel& label) {
@@ -38,6 +40,7 @@ LocalLossInput InputFor(const Pipe& pipe, bool firstPass, const LazySegmentLabel
   in.firstPass = firstPass;
   in.flowFactor = pipe.flowFactor;
   in.density = pipe.density;
+  in.columnDensity = pipe.column;
   return in;
 }
 
@@ -59,10 +62,14 @@ struct Evaluation {
   Evaluation(const Evaluation&) = delete;
   Evaluation& operator=(const Evaluation&) = delete;
 
+  // Lines already written in the run, when `once` is set.
+  std::set<std::string> written;
+  bool once = false;
+
   // Evaluates `record` in place; Zeta starts from a stale value that must be overwritten.
   double Run(TMOpor& record, const Pipe& pipe = {}, bool firstPass = true) {
     record.Zeta = 987.0;
-    LocalLossOutput out{dialogs, report};
+    LocalLossOutput out{dialogs, report, once ? &written : nullptr};
     LocalLossCoefficient(record, InputFor(pipe, firstPass, label), out);
     return record.Zeta;
   }
@@ -117,8 +124,9 @@ const FormulaCase kFormulaCases[] = {
     {"Diffuser40Degrees", 5, 150, 40, 0.27921407266049464},
     {"Diffuser60DegreesAs40", 5, 150, 60, 0.27921407266049464},
     {"SuddenExpansionAtEnd", 6, 200, 0, 0.5625},
-    {"SuddenExpansionAtEndUntested", 6, 50, 0, 9.0},
-    {"SuddenExpansionAtStart", 66, 50, 0, 0.5625},
+    // From 50 mm into this 100 mm: (v' − v)²/2g = ((d/d')² − 1)²·v²/2g.
+    {"SuddenExpansionAtStart", 66, 50, 0, 9.0},
+    {"SuddenExpansionAtStartFrom80", 66, 80, 0, 0.31640625},
     // Diverging tees use the start ratio 0.5, converging ones the end ratio 0.3.
     {"DivergingMainPassage", 1, 0, 1, 0.1},
     {"DivergingBranch", 1, 0, 2, 1.1},
@@ -198,14 +206,23 @@ const FormulaCase kFormulaCases[] = {
     // Device: Count is the unit code. "hPa" + "l/s" (62) in an m3/h network: Qn = 7.2 m3/h,
     // 500·10.197162129779282/1000/7.2².
     {"DeviceHectopascalLitresPerSecond", 21, 500, 2, 0.098352258196173645, 62},
-    // The same at ρ 998: hPa is 10.197162129779282/ρ metres, Qn is still 7.2 m3/h.
+    // The same at ρ 998 in water's column: hPa is 10.197162129779282/1000 m H2O, Qn is still
+    // 7.2 m3/h.
     {"DeviceHectopascalOtherDensity",
      21,
      500,
      2,
-     0.0985493569099936,
+     0.098352258196173645,
      62,
      {.flowFactor = 998.0 / 3600.0, .density = 998.0}},
+    // In the column of a liquid of ρ 850: 500·10.197162129779282/850/7.2².
+    {"DeviceHectopascalLiquidColumn",
+     21,
+     500,
+     2,
+     0.11570853905432193,
+     62,
+     {.flowFactor = 850.0 / 3600.0, .density = 850.0, .column = 850.0}},
     {"DeviceMetresInNetworkUnit", 21, 3, 10, 0.03, 5},
     // kg/h in an m3/h network of ρ 998: Qn = 250/998 m3/h.
     {"DeviceMetresKilogramsPerHour",
@@ -285,6 +302,23 @@ const WrongDiameterCase kWrongDiameterCases[] = {
     {"DiffuserEqualDiameters", 5, 100, 20,
      "Dla dyfuzora na końcu odcinka 7 (A - B) podano za małą średnicę następnego odcinka i "
      "dlatego obliczenie współczynnika miejscowej straty ciśnienia \"Z\" zostanie pominięte."},
+    // An "expansion" into a narrower pipe or from a wider one is none.
+    {"ExpansionAtEndIntoNarrowerPipe", 6, 50, 0,
+     "Dla nagłego rozszerzenia na końcu odcinka 7 (A - B) podano za małą średnicę następnego "
+     "odcinka i dlatego obliczenie współczynnika miejscowej straty ciśnienia \"Z\" zostanie "
+     "pominięte."},
+    {"ExpansionAtEndIntoNothing", 6, 0, 0,
+     "Dla nagłego rozszerzenia na końcu odcinka 7 (A - B) podano za małą średnicę następnego "
+     "odcinka i dlatego obliczenie współczynnika miejscowej straty ciśnienia \"Z\" zostanie "
+     "pominięte."},
+    {"ExpansionAtStartFromWiderPipe", 66, 150, 0,
+     "Dla nagłego rozszerzenia na pocz. odcinka 7 (A - B) podano za dużą średnicę poprzedniego "
+     "odcinka i dlatego obliczenie współczynnika miejscowej straty ciśnienia \"Z\" zostanie "
+     "pominięte."},
+    {"ExpansionAtStartFromEqualPipe", 66, 100, 0,
+     "Dla nagłego rozszerzenia na pocz. odcinka 7 (A - B) podano za dużą średnicę poprzedniego "
+     "odcinka i dlatego obliczenie współczynnika miejscowej straty ciśnienia \"Z\" zostanie "
+     "pominięte."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LocalLossWrongDiameter, ::testing::ValuesIn(kWrongDiameterCases),
@@ -333,11 +367,11 @@ const NoCoefficientCase kNoCoefficientCases[] = {
      "Dla oporu miejscowego \"Konfuzor zlokalizowany na końcu odcinka\" w odcinku 7 (A - B) "
      "podano błędne dane i dlatego obliczenie współczynnika miejscowej straty ciśnienia \"Z\" "
      "zostanie pominięte."},
-    {"ExpansionIntoNothing", 6, 0, 0, 1,
-     "Dla oporu miejscowego \"Rozszerzenie nagłe na końcu odcinka\" w odcinku 7 (A - B) podano "
-     "błędne dane i dlatego obliczenie współczynnika miejscowej straty ciśnienia \"Z\" zostanie "
-     "pominięte."},
-    {"ExpansionFromHugePipe", 66, 1e200, 0, 1,
+    {"ExpansionFromNothing", 66, 0, 0, 1,
+     "Dla oporu miejscowego \"Rozszerzenie nagłe na początku odcinka\" w odcinku 7 (A - B) "
+     "podano błędne dane i dlatego obliczenie współczynnika miejscowej straty ciśnienia \"Z\" "
+     "zostanie pominięte."},
+    {"ExpansionFromATinyPipe", 66, 1e-200, 0, 1,
      "Dla oporu miejscowego \"Rozszerzenie nagłe na początku odcinka\" w odcinku 7 (A - B) "
      "podano błędne dane i dlatego obliczenie współczynnika miejscowej straty ciśnienia \"Z\" "
      "zostanie pominięte."},
@@ -386,6 +420,16 @@ TEST(LocalLossTee, RatioOutsideRangeAddsItsLineAtEveryEvaluation) {
   }
 }
 
+TEST(LocalLossTee, ARunWritesItsRepeatedLineOnce) {
+  TMOpor record = Fitting(1, 0, 1);
+  Evaluation e;
+  e.once = true;
+  const Pipe noRatio{.qStart = -1.0};
+  for (int pass = 1; pass <= 3; ++pass) EXPECT_EQ(e.Run(record, noRatio, pass == 1), 0.0);
+  EXPECT_EQ(e.report,
+            std::vector<std::string>{"Nie policzono trójnika rozbieżnego w odcinku 7 (A - B)"});
+}
+
 TEST(LocalLossTee, MainPassageAtFullRatioIsKeptAboveZero) {
   for (const std::uint8_t kind : {std::uint8_t{1}, std::uint8_t{2}}) {
     TMOpor record = Fitting(kind, 0, 1);
@@ -413,6 +457,25 @@ TEST(LocalLossTee, PatternIsCorrectedInTheRecord) {
     EXPECT_NEAR(e.Run(record), c.zeta, 1e-12);
     EXPECT_EQ(record.Param2, c.stored);
   }
+}
+
+// ---- A closed gate valve ----
+
+TEST(LocalLossGateValve, ClosedKeepsThirtyAndSaysTheSegmentShouldBeWithdrawn) {
+  const std::string line =
+      "Zamknięta zasuwa w odcinku 7 (A - B): odcinek należy czasowo wycofać (liczono Z = 30).";
+  TMOpor closed = Fitting(15, 0.0, 0);
+  Evaluation e;
+  e.once = true;
+  EXPECT_EQ(e.Run(closed, {}, true), 30.0);
+  EXPECT_EQ(e.Run(closed, {}, false), 30.0);
+  EXPECT_EQ(e.report, std::vector<std::string>{line});
+  EXPECT_TRUE(e.dialogs.shown().empty());
+  // A valve nearly closed is no closed one.
+  TMOpor nearly = Fitting(15, 0.1, 0);
+  Evaluation open;
+  EXPECT_EQ(open.Run(nearly), 30.0);
+  EXPECT_TRUE(open.report.empty());
 }
 
 // ---- Orifice below the table of Re ----

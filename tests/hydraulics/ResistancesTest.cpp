@@ -551,7 +551,7 @@ TEST(ComputeResistances, FrictionWithoutSolutionKeepsTheFallback) {
   n.Analyse();
   n.Pass(1);
   EXPECT_TRUE(n.run.StopFlag);
-  EXPECT_EQ(n.run.StopText, "Lambda zgłasza brak rozwiązania.");
+  EXPECT_EQ(n.run.StopText, "Lambda zgłasza brak rozwiązania w odcinku 1 (Z - A).");
   const double v1 = VelocityPerUnitFlow(n.doc, 100.0);
   const NetSegment& seg = n.Segment(1);
   EXPECT_NEAR(seg.Resistance, DarcyLoss(0.01, 100.0, 100.0, 1000.0, v1), 1e-12);

@@ -57,6 +57,34 @@ TEST(ImpossibleSettings, AreNamedWithTheirValue) {
   }
 }
 
+TEST(ImpossibleSettings, WaterOutsideTheRangeOfItsFormulas) {
+  struct Case {
+    double temperature;
+    const char* message;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {0.0, ""},
+      {100.0, ""},
+      {-0.001, "Temperatura wody musi wynosić od 0 do 100 °C: -0.001 °C"},
+      {100.1, "Temperatura wody musi wynosić od 0 do 100 °C: 100.1 °C"},
+      {-300.0, "Temperatura wody musi wynosić od 0 do 100 °C: -300 °C"},
+      {1000.0, "Temperatura wody musi wynosić od 0 do 100 °C: 1000 °C"},
+      {nan, "Temperatura wody musi wynosić od 0 do 100 °C: nan °C"},
+  };
+  for (const Case& c : cases) {
+    NetworkSettings s;
+    s.Temperature = c.temperature;
+    ApplySettings(s);
+    EXPECT_EQ(ImpossibleSettingsMessage(s), c.message) << c.temperature;
+    // Another liquid has no temperature of its own.
+    s.Fluid = FluidKind::OtherLiquid;
+    s.Density = 1000.0;
+    s.Viscosity = 1e-3;
+    EXPECT_EQ(ImpossibleSettingsMessage(s), "") << c.temperature;
+  }
+}
+
 TEST(ImpossibleSettings, StopTheAnalysisUntilTheyAreMended) {
   Document doc = Chain();
   doc.settings.Fluid = FluidKind::OtherLiquid;

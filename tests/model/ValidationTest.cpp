@@ -88,6 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "Błąd liczby w wierszu 2 katalogu rur: 16O"},
         FaultCase{"PipeWall", TableKind::PipeCatalogue, 3, "6,2",
                   "Błąd liczby w wierszu 2 katalogu rur: 6,2"},
+        FaultCase{"PipeNegativeWall", TableKind::PipeCatalogue, 3, "-6.2",
+                  "Niemożliwe wymiary rury w wierszu 2 katalogu rur: ujemna grubość ścianki"},
+        FaultCase{"PipeWallLeavingNoBore", TableKind::PipeCatalogue, 3, "80",
+                  "Niemożliwe wymiary rury w wierszu 2 katalogu rur: grubość ścianki nie "
+                  "mniejsza od połowy średnicy zewnętrznej (rura bez przekroju)"},
+        FaultCase{"PipeNoOutsideDiameter", TableKind::PipeCatalogue, 2, "0",
+                  "Niemożliwe wymiary rury w wierszu 2 katalogu rur: średnica zewnętrzna musi "
+                  "być większa od zera"},
+        FaultCase{"PipeOutsideBeyondTheFile", TableKind::PipeCatalogue, 2, "1e7",
+                  "Niemożliwe wymiary rury w wierszu 2 katalogu rur: średnica zewnętrzna większa "
+                  "niż 9999999.99 mm"},
         FaultCase{"SourceName", TableKind::Sources, 1, "Źródło_główne_nr1",
                   "Za długa nazwa węzła (tylko do 16 znaków) w wierszu: 2 w tabeli źródeł "
                   "Źródło_główne_nr1"},

@@ -156,9 +156,10 @@ inline Document BlocksNetwork() {
   doc.grid.SetText(1, Grid::Pump, PumpCellText(pumps));
   Analyse(doc);
 
-  // Pump term of segment 1: ρ/1000·k²·b with k = 16.67 l/min per m3/h; the pipe itself 0.2.
+  // Pump term of segment 1, in metres of the liquid's column: k²·b with k = 16.67 l/min per
+  // m3/h; the pipe itself 0.2.
   const double k = (850.0 / 3600.0) / (0.85 / 60.0);
-  SetResults(doc, {1, 96.8, 0.11, 0.21, 0.0, 0.2 + 0.85 * k * k * 0.0016, {}});
+  SetResults(doc, {1, 96.8, 0.11, 0.21, 0.0, 0.2 + k * k * 0.0016, {}});
   SetResults(doc, {2, 79.2, 0.08, 0.12, 4.2, 0.8, {}});
   FinishVariant(doc, 2);
 

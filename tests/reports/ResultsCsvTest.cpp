@@ -5,6 +5,10 @@
 #include "model/CellText.h"
 #include "model/NumberText.h"
 
+#include "reports/PiezoRoutes.h"
+#include "reports/ResultsText.h"
+
+#include "tests/model/ModelFixtures.h"
 #include "tests/support/GeneratedNetworks.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +80,47 @@ TEST(ResultsCsv, TextIsTheLinesEachEndedByLf) {
   std::string joined;
   for (const std::string& line : SegmentResultsCsv(doc)) joined += line + "\n";
   EXPECT_EQ(SegmentResultsCsvText(doc), joined);
+}
+
+// Z feeds A; P → Q → R is reached from no source: its lines keep the columns and the data,
+// without results, and the results report ends its rows before the results. No route of the
+// piezometric charts starts in it.
+TEST(ResultsCsv, APartWithoutASourceHasEmptyResultFields) {
+  Document doc = NewDocument();
+  test::SetRows(doc.zrodlaGrid, {{"Z", "150", "100", "0", "0"}});
+  test::SetRows(doc.grid, {test::NetRow("1", "Z", "A", "100", "5", "100", "10", "0"),
+                           test::NetRow("2", "P", "Q", "100", "5", "50", "20", "10"),
+                           test::NetRow("3", "Q", "R", "100", "5", "50", "30", "10")});
+  doc.grid.SetText(3, Grid::Diameter, "0/1.5");
+  test::SetRows(doc.rurGrid, {{"110", "110", "6.6"}});
+  SilentDialogs dialogs;
+  EnterCalculationPage(doc, dialogs);
+  CalculateVariant(doc, 1, "1", dialogs);
+  ASSERT_TRUE(doc.flags.ResultsShown);
+  const std::vector<std::string> lines = SegmentResultsCsv(doc);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(Fields(lines[1]).size(), 15u);
+  EXPECT_NE(Fields(lines[1])[6], "");
+  EXPECT_EQ(lines[2], "2,P,Q,100,,100,,,,,,,,,");
+  EXPECT_EQ(lines[3], "3,Q,R,0,,100,,,,,,,,,");
+
+  ResultsTextOptions options;
+  const std::vector<std::string> text = ResultsTextLines(doc, options);
+  const auto rowOf = [&](const std::string& start) {
+    for (const std::string& line : text) {
+      if (line.rfind(start, 0) == 0) return line;
+    }
+    return std::string();
+  };
+  const std::string fed = rowOf("   1    Z -");
+  const std::string cut = rowOf("   2    P -");
+  ASSERT_FALSE(cut.empty());
+  // The same data up to the coordinates, then nothing.
+  EXPECT_EQ(cut,
+            "   2    P -   Q  100  100.0   100.0   0.0    0.1    0.00    5.00   50.0    20    10");
+  EXPECT_EQ(cut.size() + 8 + 7 + 6 + 6 + 7 + 7, fed.size());
+
+  for (const Ttrasa& route : CollectRoutes(doc).routes) EXPECT_EQ(route.StartName, "Z");
 }
 
 }  // namespace

@@ -186,6 +186,35 @@ TEST_F(EdycjaTest, SavedFileReadsBackTheSameTables) {
   }
 }
 
+// Saving through a link replaces the link's target; a read-only file is refused and kept.
+TEST_F(EdycjaTest, SavingMeetsWhatThePathPointsAt) {
+  namespace fs = std::filesystem;
+  OpenData(ExampleNetwork());
+  fs::create_directory(temp / "dane");
+  std::ofstream(temp / "dane" / "siec.tlv") << "stara\r\n";
+  fs::create_symlink("dane/siec.tlv", temp / "link.tlv");
+  files.Prepare((temp / "link.tlv").string());
+  dialogs.Clear();
+  window().SaveDataClick();
+  EXPECT_TRUE(dialogs.Texts().empty()) << testing::PrintToString(dialogs.Texts());
+  EXPECT_TRUE(fs::is_symlink(temp / "link.tlv"));
+  EXPECT_GT(fs::file_size(temp / "dane" / "siec.tlv"), 100u);
+  EXPECT_FALSE(doc().flags.DataModified);
+
+  const fs::path readOnly = temp / "chroniony.tlv";
+  std::ofstream(readOnly) << "stara\r\n";
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+  doc().flags.DataModified = true;
+  files.Prepare(readOnly.string());
+  dialogs.Clear();
+  window().SaveDataClick();
+  ASSERT_FALSE(dialogs.Texts().empty());
+  EXPECT_EQ(dialogs.Texts().front(),
+            "Nie można zapisać pliku „" + readOnly.string() + "”: plik jest tylko do odczytu.");
+  EXPECT_EQ(fs::file_size(readOnly), 7u);
+  EXPECT_TRUE(doc().flags.DataModified);
+}
+
 TEST_F(EdycjaTest, ReadingAsksBeforeChangedDataAreLost) {
   doc().flags.DataModified = true;
   dialogs.Prepare(Answer::No);

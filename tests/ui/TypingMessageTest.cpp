@@ -181,5 +181,52 @@ TEST_F(TypingMessageTest, SettingsEditsReportWhenLeftAndLoseNoKey) {
   }
 }
 
+// Leaving the water temperature outside the range of the water formulas: one message, the
+// keyboard back in the edit, and leaving it mended is silent.
+TEST_F(TypingMessageTest, WaterTemperatureOutOfRangeIsRefusedWhenLeft) {
+  window().TurnToPage(Page::DataI);
+  auto* temperature = window().findChild<QLineEdit*>("EdT");
+  ASSERT_NE(temperature, nullptr);
+  temperature->setFocus();
+  temperature->selectAll();
+  QTest::keyClicks(temperature, "1000");
+  BoxAnswerer answerer;
+  QTest::keyClick(temperature, Qt::Key_Tab);
+  QTest::qWait(100);
+  EXPECT_EQ(
+      answerer.texts,
+      QStringList{QString::fromUtf8("Temperatura wody musi wynosić od 0 do 100 °C: 1000 °C")});
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  EXPECT_EQ(QApplication::focusWidget(), temperature);
+  temperature->selectAll();
+  QTest::keyClicks(temperature, "20");
+  QTest::keyClick(temperature, Qt::Key_Tab);
+  QTest::qWait(100);
+  EXPECT_EQ(answerer.texts.size(), 1);
+  EXPECT_NE(QApplication::focusWidget(), temperature);
+  EXPECT_EQ(window().findChild<QLineEdit*>("EdGe")->text(), "998.3");
+}
+
+// Enter on the questions asked when the program is closed with unsaved work keeps it.
+TEST_F(TypingMessageTest, EnterOnTheClosingQuestionsKeepsTheData) {
+  Document& doc = window().Doc();
+  doc.flags.DataModified = true;
+  doc.flags.PipeCatalogueModified = true;
+  doc.flags.PumpCatalogueModified = true;
+  doc.rurGrid.SetText(1, RurGrid::Dn, "100");
+  BoxAnswerer answerer;
+  EXPECT_FALSE(window().close());
+  EXPECT_EQ(
+      answerer.texts,
+      (QStringList{
+          QString::fromUtf8("Ostatnia wersja danych nie została zapamiętana! Czy może zniknąć?"),
+          QString::fromUtf8("Katalog rur nie został zapamiętany! Czy może zniknąć?"),
+          QString::fromUtf8("Katalog pomp nie został zapamiętany! Czy może zniknąć?")}));
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_TRUE(doc.flags.DataModified);
+  EXPECT_EQ(doc.rurGrid.Text(1, RurGrid::Dn), "100");
+}
+
 }  // namespace
 }  // namespace telva::test

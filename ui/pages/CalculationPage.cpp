@@ -220,6 +220,8 @@ void CalculationPage::Analyse() {
   m_host.RefreshTables();
   RefreshAnalysis();
   m_listBoxAnalizaDanych->setVisible(!m_doc.analysisReport.empty());
+  // What the analysis writes is no step.
+  m_doc.history.Absorb(m_doc);
 }
 
 // --- Calculation -------------------------------------------------------------------------
@@ -235,6 +237,8 @@ void CalculationPage::Calculate(int variant) {
   QApplication::restoreOverrideCursor();
   ApplyRunControls(controls);
   m_host.RefreshTables();
+  // The results are no step.
+  m_doc.history.Absorb(m_doc);
 }
 
 void CalculationPage::MultiplierEdited(const QString& text) {

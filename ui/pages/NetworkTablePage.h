@@ -42,6 +42,7 @@ public:
 
   TableView* View() const { return m_grid; }
   GridModel* Model() const { return m_model; }
+  QToolBar* Toolbar() const { return m_toolbar; }
 
   // The page was turned to: the result columns follow the document, the table has the focus.
   void Entered();

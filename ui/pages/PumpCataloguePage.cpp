@@ -92,6 +92,13 @@ void PumpCataloguePage::Entered() { m_pumpGrid->setFocus(); }
 
 void PumpCataloguePage::DisableAddPump() { m_bbDodajPompe->setEnabled(false); }
 
+void PumpCataloguePage::Refresh() {
+  RefillList();
+  const QSignalBlocker block(m_cbJedGPom);
+  m_cbJedGPom->setCurrentIndex(m_doc.pumpUnit - kFirstVolumetricUnit);
+  m_model->Refresh();
+}
+
 bool PumpCataloguePage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress &&
       (watched == m_pumpGrid->viewport() || watched == m_edTyp || watched == m_cbJedGPom)) {

@@ -34,6 +34,8 @@ public:
   // Shows pump `index` of the catalogue ("--" and an empty characteristic when there is none).
   void ShowPump(int index);
   void DisableAddPump();
+  // After the pump list, the unit or the pump grid changed from outside the page.
+  void Refresh();
 
   // The catalogue item selected, -1 when none.
   int SelectedPump() const;

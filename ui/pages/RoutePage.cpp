@@ -75,6 +75,8 @@ void RoutePage::Refresh() {
 
 void RoutePage::AddNodeClick() {
   if (AddRouteNode(m_doc, S(m_edTempWez->text()), m_dialogs)) m_edTempWez->clear();
+  // Each node added is a step, though the typing goes on in the edit.
+  m_doc.history.Commit(m_doc);
   Refresh();
   m_edTempWez->setFocus();
 }
