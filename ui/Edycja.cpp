@@ -364,8 +364,9 @@ bool TEd::eventFilter(QObject* watched, QEvent* event) {
   // A modal window closing unblocks this one: what its caller then does is a step.
   const bool release = type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease ||
                        (type == QEvent::WindowUnblocked && watched == this);
-  if ((press || release) && event != m_lastInput) {
-    m_lastInput = event;
+  // The widgets an input event reaches (the parents of a widget that ignores it too) each
+  // pass here; the compare finds nothing changed after the first.
+  if ((press || release) && watched->isWidgetType()) {
     if (press && AtQuietPoint(type == QEvent::MouseButtonPress ? watched : nullptr)) {
       CommitStep();
     }

@@ -238,7 +238,6 @@ private:
   QAction* m_undo = nullptr;
   QAction* m_redo = nullptr;
   bool m_commitPosted = false;
-  const QEvent* m_lastInput = nullptr;  // the input event last seen by eventFilter
 };
 
 }  // namespace telva

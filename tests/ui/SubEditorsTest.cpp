@@ -515,6 +515,29 @@ TEST_F(SubEditorsTest, ThreeConnectionsGoIntoAnEmptyDemandCellWithoutAQuestion) 
       });
 }
 
+TEST_F(SubEditorsTest, AConfirmedDemandEditorIsOneStepOfUndo) {
+  OneRow();
+  doc().history.Commit(doc());
+  const int steps = doc().history.UndoCount();
+  const std::string demand = doc().grid.Text(1, Grid::SegmentDemand);
+  TPrzylaczaForm* form = Demand(1);
+  WhileModal(
+      form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
+      [&] {
+        TypeRows(*form, {{"Dom 1", "0.5", "4"}, {"Dom 2", "0.5", "2"}});
+        form->InsertSumClick();
+      });
+  ASSERT_EQ(doc().grid.Text(1, Grid::SegmentDemand), "3");
+  EXPECT_EQ(doc().history.UndoCount(), steps + 1);
+  window().UndoAction()->trigger();
+  EXPECT_EQ(doc().grid.Text(1, Grid::SegmentDemand), demand);
+  EXPECT_EQ(doc().grid.Record<TPrzylaczeList>(1, Grid::SegmentDemand), nullptr);
+  window().RedoAction()->trigger();
+  const auto* list = doc().grid.Record<TPrzylaczeList>(1, Grid::SegmentDemand);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Items.size(), 2u);
+}
+
 TEST_F(SubEditorsTest, ReplaceQuestionCancelKeepsTheWindowAndNoKeepsTheNumber) {
   OneRow();
   doc().grid.SetText(1, Grid::SegmentDemand, "2");
