@@ -8,7 +8,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "tests/support/DenseSolve.h"
 #include "tests/support/GeneratedNetworks.h"
@@ -106,6 +108,54 @@ void BM_ParallelPipes(benchmark::State& state) {
   state.counters["finished"] = summary.finished ? 1 : 0;
 }
 BENCHMARK(BM_ParallelPipes)->Arg(1000)->Arg(9998)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The 150 × 150 grid (44 701 segments, 22 201 loops) by the run's solve and by the plain
+// extended-precision factor of the loop matrix: the largest differences of the flows
+// (relative to the largest flow) and of the heads [m].
+void BM_LargeGridAgainstReference(benchmark::State& state) {
+  test::MeshOptions options{150, 150, 0, 0.0, false, 11, false, true, 0, 0};
+  options.segmentDemand = 0.02;
+  Document base = test::MeshNetwork(options);
+  SilentDialogs dialogs;
+  EnterCalculationPage(base, dialogs);
+  Document reference = base;
+  RunControls controls;
+  RunOptions plain;
+  plain.referenceFactor = true;
+  const RunSummary b = RunCalculation(reference, 1, dialogs, controls, plain);
+  RunSummary a;
+  Document doc = base;
+  for (auto _ : state) {
+    doc = base;
+    const auto start = std::chrono::steady_clock::now();
+    a = RunCalculation(doc, 1, dialogs, controls);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  double largest = 0.0;
+  double flow = 0.0;
+  double head = 0.0;
+  for (std::size_t s = 0; s < doc.network.segments.size(); ++s) {
+    largest = std::max(largest, std::fabs(reference.network.segments[s].Flow));
+    flow = std::max(flow,
+                    std::fabs(doc.network.segments[s].Flow - reference.network.segments[s].Flow));
+  }
+  for (std::size_t n = 0; n < doc.network.nodes.size(); ++n) {
+    head = std::max(
+        head, std::fabs(doc.network.nodes[n].SourceLevel - reference.network.nodes[n].SourceLevel));
+  }
+  state.counters["rows"] = base.counts.SegmentRowCount;
+  state.counters["loops"] = base.network.LoopCount();
+  state.counters["passes"] = a.state.PassNumber;
+  state.counters["reference_passes"] = b.state.PassNumber;
+  state.counters["flow_difference"] = flow / largest;
+  state.counters["head_difference_m"] = head;
+  state.counters["finished"] = a.finished && b.finished ? 1 : 0;
+}
+BENCHMARK(BM_LargeGridAgainstReference)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One Newton step's linear solve as the run does it (node preconditioner or double loop
 // factor, refined with the exact product; a new factor each time or the one of the step

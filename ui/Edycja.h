@@ -12,6 +12,7 @@
 #include "model/Settings.h"
 #include "model/TableCommands.h"
 #include "ui/FileDialogs.h"
+#include "ui/TypingDialogs.h"
 #include "ui/pages/CalculationPage.h"
 #include "ui/pages/DataPage.h"
 #include "ui/pages/NetworkTablePage.h"
@@ -30,6 +31,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -168,8 +170,12 @@ private:
   // No modal window is open and no text is being typed (a mouse press elsewhere than on the
   // control being typed in ends its typing).
   bool AtQuietPoint(const QObject* pressed) const;
+  // Whether the undo or redo key pressed in a line edit goes to the document's history.
+  bool HistoryKeyPassesEdit(const QKeyEvent* key) const;
   // An open cell editor is closed, its text committed.
   void FinishCellEdit();
+  // A step whose rows the tables no longer hold is refused: the user is told.
+  void RefuseHistory();
   // Every control shows the document again after an undo or redo, at the place it changed.
   void ShowHistoryPlace(const std::optional<StepPlace>& place);
 
@@ -201,6 +207,10 @@ private:
   TFSzukajwezel* m_szukajWezel = nullptr;
   TFAutor* m_autor = nullptr;
   Dialogs& m_dialogs;
+  // The validations of the tables left and of the calculation page say a fault once.
+  OnceDialogs m_validation{m_dialogs};
+  // The table validated by the last page turn, whose loss of the focus follows.
+  TableView* m_tableLeftByPage = nullptr;
   FileChooser& m_files;
   Page m_page = Page::Title;
   bool m_commandShowsPage = false;
@@ -228,7 +238,6 @@ private:
   QAction* m_undo = nullptr;
   QAction* m_redo = nullptr;
   bool m_commitPosted = false;
-  const QEvent* m_lastInput = nullptr;  // the input event last seen by eventFilter
 };
 
 }  // namespace telva

@@ -63,8 +63,8 @@ class ResultsTextBasic : public testing::TestWithParam<bool> {};
 // only because its number finds no other segment.
 TEST_P(ResultsTextBasic, RowsInTableOrder) {
   Document doc = BasicNetwork(GetParam());
-  // The run found two negative pressures; a message between them shows that only the
-  // repeated negative-pressure line is dropped.
+  // The run found two negative pressures; with a message between them the repeated line is
+  // written once, where it first occurs, with its count.
   ASSERT_EQ(doc.resultsReport.size(), 2u);
   doc.resultsReport.insert(doc.resultsReport.begin() + 1,
                            "Nie policzono trójnika rozbieżnego w odcinku 3 (Z - C)");
@@ -355,9 +355,9 @@ TEST(ResultsText, DateHasTwoDigitDayAndMonth) {
 namespace telva {
 namespace {
 
-// Numbers of five digits widen the column of numbers by one for every row and its heading,
-// so that no number runs into the start node.
-TEST(ResultsText, FiveDigitNumbersWidenTheirColumn) {
+// A number of five digits takes the room it needs with a blank before the start node; the
+// rows and headings keep their columns.
+TEST(ResultsText, FiveDigitNumbersKeepTheLayout) {
   Document doc = Chain(3);
   doc.grid.SetText(1, Grid::Number, "7");
   doc.grid.SetText(3, Grid::Number, "99999");
@@ -368,20 +368,13 @@ TEST(ResultsText, FiveDigitNumbersWidenTheirColumn) {
   const std::vector<std::string> lines = ResultsTextLines(doc, options);
   const auto heading = std::find(lines.begin(), lines.end(), std::string(130, '-'));
   ASSERT_NE(heading, lines.end());
-  EXPECT_EQ((heading + 1)->substr(0, 10), "  Odc Pocz");
+  EXPECT_EQ((heading + 1)->substr(0, 11), " Odc Pocz -");
   const std::vector<std::string> rows(heading + 2, heading + 5);
-  const char* numbers[] = {"    7", "    2", "99999"};
-  const char* starts[] = {"    Z", "   N1", "   N2"};
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].substr(0, 5), numbers[i]) << rows[i];
-    EXPECT_EQ(rows[i].substr(5, 5), starts[i]) << rows[i];
-    EXPECT_EQ(rows[i].substr(10, 2), " -") << rows[i];
-  }
-  const auto sources =
-      std::find(lines.begin(), lines.end(), "D A N E  dla węzłów początkowych \"Pocz\"");
-  ASSERT_NE(sources, lines.end());
-  EXPECT_EQ((sources + 1)->substr(0, 10), "  Odc Pocz");
-  EXPECT_EQ((sources + 2)->substr(0, 10), "    7    Z");
+  EXPECT_EQ(rows[0].substr(0, 11), "   7    Z -");
+  EXPECT_EQ(rows[1].substr(0, 11), "   2   N1 -");
+  EXPECT_EQ(rows[2].substr(0, 11), "99999  N2 -");
+  // The fields after the start node in their columns, as in the rows of short numbers.
+  EXPECT_EQ(rows[2].size(), rows[1].size());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
 #include "ui/Opory.h"
+#include "ui/Placement.h"
 #include "ui/PodglOpoM.h"
 #include "ui/Przylacza.h"
 #include "ui/pages/Controls.h"
@@ -51,9 +52,11 @@ std::vector<QString> GridColumnHints() {
       Q("Strumień w odcinku"),
       Q("Prędkość wody w odcinku"),
       Q("Strata ciśnienia przypadająca na 1000 m[mH2O/1000m]"),
-      Q("Rzędna ciśnienia dla węzła końcowego liczona od przyjętego zera [mH2O]"),
-      Q("Ciśnienie nad terenem w węźle początkowym [m H2O]"),
-      Q("Ciśnienie nad terenem w węźle końcowym [m H2O]"),
+      // Another liquid is calculated in metres of its own column.
+      Q("Rzędna ciśnienia dla węzła końcowego liczona od przyjętego zera [mH2O; dla innej "
+        "cieczy m sł. cieczy]"),
+      Q("Ciśnienie nad terenem w węźle początkowym [m H2O; dla innej cieczy m sł. cieczy]"),
+      Q("Ciśnienie nad terenem w węźle końcowym [m H2O; dla innej cieczy m sł. cieczy]"),
       Q("Numer odcinka"),
   };
 }
@@ -304,10 +307,9 @@ void NetworkTablePage::OpenLocalLossEditor(int row) {
 void NetworkTablePage::OpenDemandEditor(int row, int col) {
   TPrzylaczaForm* form = m_przylacza[0].get();
   form->OpenForGrid(row, col);
-  // Below the demand cell, four rows down.
+  // Below the demand cell, four rows down; where there is no room, above it.
   const QRect cell = m_grid->visualRect(m_model->index(row - 1, col));
-  const QPoint corner = m_grid->viewport()->mapToGlobal(cell.topLeft());
-  form->move(corner.x(), corner.y() + 4 * m_grid->rowHeight(row - 1));
+  PlaceWindowByCell(form, m_grid->viewport(), cell, 4 * m_grid->rowHeight(row - 1));
   form->exec();
   SubEditorClosed();
 }
@@ -324,6 +326,8 @@ void NetworkTablePage::ShowLocalLossPreview(int row) {
 }
 
 void NetworkTablePage::SubEditorClosed() {
+  // What the editor changed is one step.
+  m_doc.history.Commit(m_doc);
   m_model->RefreshTexts();
   if (!m_doc.flags.ResultsShown) m_host.HideResults();
   m_grid->setFocus();
