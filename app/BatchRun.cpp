@@ -424,7 +424,7 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
     const bool imported = ImportEpanetFile(doc, *options.fromInp, report);
     for (const std::string& line : report) Print(imported ? out : err, line);
     if (!imported) {
-      Print(err, kEpanetImportFailed);
+      if (!EpanetRefusalSaysAll(report)) Print(err, kEpanetImportFailed);
       return kExitBadInput;
     }
   }

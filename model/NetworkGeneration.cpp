@@ -177,6 +177,22 @@ void ClearStructure(NetworkStructure& net) {
   net.NodeCount = 0;
 }
 
+bool HasPump(const NetSegment& seg) { return seg.PumpVariant[0] != kNone; }
+
+constexpr std::string_view kPumpTurnRefused = "Odcinek z pompą ";
+
+// A segment with a pump is never turned: the pump would then push against its own direction.
+// Where the structure needs it turned, the analysis stops and names it.
+void RefusePumpTurn(Document& doc, int row) {
+  const TextGrid& grid = doc.grid;
+  doc.analysisReport.push_back(
+      std::string(kPumpTurnRefused) + TrimSpaces(grid.Text(row, Grid::Number)) + " (" +
+      CellName(grid.Text(row, Grid::StartNode)) + " - " + CellName(grid.Text(row, Grid::EndNode)) +
+      ") musiałby zmienić kierunek, a pompa tłoczy tylko w swoją stronę: popraw kierunek pompy "
+      "lub połączenia sieci.");
+  doc.analysis.AnalysisFailed = true;
+}
+
 // The state of one generation pass. A row found to point against its tree is turned; then
 // the pass either stops (RestartNeeded set) or, when `turned` allows it, takes the turned row
 // again where it stands: the rows before it build the same structure in every pass, so this
@@ -197,7 +213,7 @@ public:
 
 private:
   void RunRows();
-  enum class Insertion { Done, Turned, Restart };
+  enum class Insertion { Done, Turned, Restart, Failed };
 
   // A new node record of the name at the end of the structure, its index in `index`.
   NetNode& AddNode(int name, int& index);
@@ -520,6 +536,10 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
         m_byName[At(end)].count == 1 ? TreeOf(a) == b.segment : OnPathToRoot(s, end);
     assert(onPath == OnPathToRoot(s, end));
     if (onPath) {
+      if (parsed.hasPumps) {
+        RefusePumpTurn(m_doc, row);
+        return Insertion::Failed;
+      }
       m_doc.analysisReport.push_back("Podczas generowania sieci zmieniam kierunek w odcinku " +
                                      TrimSpaces(m_doc.grid.Text(row, Grid::Number)));
       ReverseRow(m_doc, row, m_dialogs);
@@ -645,6 +665,7 @@ void Generator::RunRows() {
     const int previousEnd = m_previousEnd;
     switch (InsertRow(r, row, pumpVariant)) {
       case Insertion::Done: break;
+      case Insertion::Failed: return;
       case Insertion::Restart:
         m_tables.Reparse(m_doc, r);
         m_doc.analysis.RestartNeeded = true;
@@ -722,6 +743,10 @@ Generation GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) 
     turned.clear();
     more = nextPass();
   }
+  // A refused turn of a pump leaves no structure, as a generation that never settles.
+  if (a.AnalysisFailed && !doc.analysisReport.empty() &&
+      doc.analysisReport.back().rfind(kPumpTurnRefused, 0) == 0)
+    doc.network = NetworkStructure{};
   outcome.tableChanged = pass > 1 || tables.withdrawals > 0;
   return outcome;
 }
@@ -749,24 +774,42 @@ void CheckTrees(Document& doc, Dialogs& dialogs, TurnedRows* turned) {
     if (doc.analysis.RestartNeeded) return;
     if (net.segments[At(root)].Number != kProvisionalRootNumber) continue;
     const int rootNode = net.segments[At(root)].EndNode;
-    int joined = kNone;
-    net.ForEachSegmentBelow(rootNode, [&net, &joined](int s, int) {
+    // The first segment joined to another tree whose way up to the provisional root has no
+    // pump (a segment with a pump is never turned), else the first joined one.
+    int joined = kNone, firstJoined = kNone;
+    auto pumpOnWayUp = [&net](int s) {
+      for (; s != kNone && !net.segments[At(s)].IsRoot(); s = net.FindParent(s)) {
+        if (HasPump(net.segments[At(s)])) return true;
+      }
+      return false;
+    };
+    net.ForEachSegmentBelow(rootNode, [&](int s, int) {
       const int d = net.segments[At(s)].EndNode;
       if (net.nodes[At(d)].CopyCount <= 1) return true;
       for (int r = net.nodes[At(d)].NextCopy; r != d; r = net.nodes[At(r)].NextCopy) {
         if (net.nodes[At(r)].TreeIndex != net.nodes[At(d)].TreeIndex) {
+          if (firstJoined == kNone) firstJoined = s;
+          if (pumpOnWayUp(s)) return true;
           joined = s;
           return false;
         }
       }
       return true;
     });
+    if (joined == kNone) joined = firstJoined;
     if (joined == kNone) {
       doc.analysisReport.push_back("Brak połączenia sieci z węzłem " +
                                    net.nodes[At(rootNode)].Name);
       continue;
     }
-    // The tree is fed through that loop: turn the path from it up to the provisional root.
+    // The tree is fed through that loop: turn the path from it up to the provisional root,
+    // which a segment with a pump cannot be.
+    for (int s = joined; s != kNone && !net.segments[At(s)].IsRoot(); s = net.FindParent(s)) {
+      if (HasPump(net.segments[At(s)])) {
+        RefusePumpTurn(doc, net.segments[At(s)].Row);
+        return;
+      }
+    }
     for (int s = joined; s != kNone && !net.segments[At(s)].IsRoot(); s = net.FindParent(s)) {
       const NetSegment& seg = net.segments[At(s)];
       doc.analysisReport.push_back("Zmieniam kierunek w odcinku: " + IntText(seg.Number));
@@ -842,6 +885,7 @@ private:
   TurnedRows* m_turned;
   const double m_m;
   int m_reentered = kNone;  // the segment that reached a node being summed
+  int m_cyclePump = kNone;  // a segment with a pump in that circulation
 };
 
 Summation::Frame Summation::Open(int node) const {
@@ -913,7 +957,23 @@ void Summation::Run(int start) {
           d.Inflow = kBeingSummed;
         } else {
           d.Inflow = kReachedAgain;
-          m_reentered = f.segment;
+          // The circulation runs through the segments summed from d up to here: the one
+          // nearest to here without a pump is turned (a pump pushes one way only).
+          m_reentered = kNone;
+          m_cyclePump = kNone;
+          for (std::size_t i = stack.size(); i-- > 0;) {
+            const int s = stack[i].segment;
+            if (s != kNone && HasPump(m_net.segments[At(s)])) {
+              if (m_cyclePump == kNone) m_cyclePump = s;
+            } else if (s != kNone && m_reentered == kNone) {
+              m_reentered = s;
+            }
+            if (stack[i].node == p.EndNode) break;
+          }
+          if (m_reentered == kNone) {
+            RefusePumpTurn(m_doc, m_net.segments[At(m_cyclePump)].Row);
+            return;
+          }
         }
         f.awaiting = true;
         const int endNode = p.EndNode;
@@ -928,6 +988,12 @@ void Summation::Run(int start) {
           Turn(m_doc, row, m_dialogs, m_turned);
           m_doc.analysis.SumReversedRow = row;
           m_doc.analysis.RestartNeeded = true;
+          return;
+        }
+        // Turned once already and back again: the pump drives a circulation that no
+        // direction of the other segments avoids.
+        if (m_cyclePump != kNone) {
+          RefusePumpTurn(m_doc, m_net.segments[At(m_cyclePump)].Row);
           return;
         }
       } else {

@@ -3,6 +3,7 @@
 #include "files/NetworkFile.h"
 #include "files/TextFile.h"
 #include "model/CellText.h"
+#include "model/Tables.h"
 #include "model/Validation.h"
 
 #include "tests/model/ModelFixtures.h"
@@ -951,6 +952,37 @@ TEST(TelvaCalc, EpanetOptionsKeepTheExitStatuses) {
   EXPECT_TRUE(Contains(Lines(p.output), "Podany plik nie zawiera sieci EPANET")) << p.output;
   p = RunCalc({"--from-inp", (dir / "brak.inp").string()});
   EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  // A file EPANET refuses, refused whole with every bad line named.
+  const std::string badLines = (dir / "zle-wiersze.inp").string();
+  {
+    std::ofstream out(badLines, std::ios::binary);
+    out << "[RESERVOIRS]\nR 50\n[JUNCTIONS]\nA 10 1\nB x 1\n[PIPES]\n1 R A 100 100 0.1\n"
+           "2 A C 100 100 0.1\n[OPTIONS]\nHeadloss D-W\n";
+  }
+  p = RunCalc({"--from-inp", badLines});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_NE(p.output.find("Wiersz 5: błędny wiersz sekcji [JUNCTIONS]: B x 1"), std::string::npos)
+      << p.output;
+  EXPECT_NE(p.output.find("Wiersz 8: odcinek 2 łączy węzeł C, którego nie opisano."),
+            std::string::npos)
+      << p.output;
+  // A network larger than TELVA holds: that one message.
+  const std::string large = (dir / "duza.inp").string();
+  {
+    std::ofstream out(large, std::ios::binary);
+    out << "[RESERVOIRS]\nR 50\n[JUNCTIONS]\n";
+    for (int i = 1; i <= kMaxSegmentNumber + 1; ++i) out << "J" << i << " 0 0\n";
+    out << "[PIPES]\n";
+    for (int i = 1; i <= kMaxSegmentNumber + 1; ++i)
+      out << i << " " << (i == 1 ? std::string("R") : "J" + std::to_string(i - 1)) << " J" << i
+          << " 10 100 0.1\n";
+    out << "[OPTIONS]\nHeadloss D-W\n";
+  }
+  p = RunCalc({"--from-inp", large});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_EQ(Lines(p.output),
+            std::vector<std::string>{"Sieć ma więcej niż " + std::to_string(kMaxSegmentNumber) +
+                                     " odcinków."});
   p = RunCalc({"--from-inp"});
   EXPECT_EQ(p.status, kExitBadInput) << p.output;
   // An .inp written where no file can be: status 2 after a finished calculation.

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -273,6 +274,21 @@ TEST_F(SubEditorsTest, F4AndAltDownOpenTheSubEditorOfTheCellAndEscapeClosesIt) {
   QTest::keyClick(grid, Qt::Key_F4);
   QTest::qWait(20);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(SubEditorsTest, TheLocalLossEditorOpensAtItsFirstFitting) {
+  OneRow();
+  InOpory(1, [&](TOporyForm& form) {
+    auto* scroll = form.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    Edit(form, "Ed19_1")->setFocus();
+  });
+  InOpory(1, [&](TOporyForm& form) {
+    auto* scroll = form.findChild<QScrollArea*>();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), Edit(form, "Ed0_1"));
+  });
 }
 
 TEST_F(SubEditorsTest, ThreeBentElbowRowsGiveThreePieces) {
