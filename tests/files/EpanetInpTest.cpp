@@ -731,6 +731,22 @@ TEST(EpanetImportCommand, ReportsInOneBoxAndFailsWithTheReason) {
   EXPECT_EQ(text.rfind("Zaimportowano sieć z pliku " + path + ": odcinki 4, źródła 2.", 0), 0u);
   EXPECT_NE(text.find("\r\nWiersz 21: nie przejęto z sekcji [VALVES]"), std::string::npos);
 
+  // A file EPANET refuses: the error box names every bad line, the data stay.
+  const std::string bad = (dir / "zla.inp").string();
+  {
+    std::ofstream out(bad, std::ios::binary);
+    out << "[RESERVOIRS]\nR 50\n[JUNCTIONS]\nA x 1\n[PIPES]\n1 R A 0 100 0.1\n";
+  }
+  ScriptedDialogs refused;
+  EXPECT_FALSE(ImportEpanetCommand(doc, bad, refused).success);
+  ASSERT_EQ(refused.shown().size(), 1u);
+  EXPECT_EQ(refused.shown()[0].kind, ScriptedDialogs::Kind::Error);
+  EXPECT_NE(refused.shown()[0].text.find("\r\nWiersz 4: błędny wiersz sekcji [JUNCTIONS]: A x 1\r\n"
+                                         "Wiersz 6: błędny wiersz sekcji [PIPES]: 1 R A 0 100 0.1"),
+            std::string::npos)
+      << refused.shown()[0].text;
+  EXPECT_EQ(doc.counts.SegmentRowCount, 4);
+
   ScriptedDialogs failing;
   const EpanetImportOutcome missing = ImportEpanetCommand(doc, path + ".brak", failing);
   EXPECT_FALSE(missing.success);
