@@ -106,19 +106,18 @@ void ExpectRoundTrip(Document original, double lengthFactor = 1.0) {
   Document imported = NewDocument();
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report));
-  // Only the settings of EPANET's solver, which TELVA's does not take, are reported, and the
+  // Only the settings of EPANET's solver (Trials, Accuracy), which TELVA's does not take, are
+  // reported, and the
   // pumps of a constant head, which EPANET holds as two points of an almost level line.
   std::size_t options = 0;
   for (const std::string& line : report) {
-    const bool option =
-        line.find(": nie przejęto z sekcji [OPTIONS]: Trials 200") != std::string::npos ||
-        line.find(": nie przejęto z sekcji [OPTIONS]: Accuracy 0.00000001") != std::string::npos;
+    const bool option = line.rfind("opcje EPANET [OPTIONS]: 2 wiersze (", 0) == 0;
     options += option ? 1 : 0;
     if (!option && line.find(": krzywa łamana z 2 punktów") == std::string::npos &&
         line.rfind("Pompy dopasowano w punktach pracy", 0) != 0)
       ADD_FAILURE() << "report: " << line;
   }
-  EXPECT_EQ(options, 2u);
+  EXPECT_EQ(options, 1u);
   EXPECT_EQ(imported.counts.SourceCount, original.counts.SourceCount);
   Calculate(imported);
 
