@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -275,6 +276,21 @@ TEST_F(SubEditorsTest, F4AndAltDownOpenTheSubEditorOfTheCellAndEscapeClosesIt) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(SubEditorsTest, TheLocalLossEditorOpensAtItsFirstFitting) {
+  OneRow();
+  InOpory(1, [&](TOporyForm& form) {
+    auto* scroll = form.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    Edit(form, "Ed19_1")->setFocus();
+  });
+  InOpory(1, [&](TOporyForm& form) {
+    auto* scroll = form.findChild<QScrollArea*>();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), Edit(form, "Ed0_1"));
+  });
+}
+
 TEST_F(SubEditorsTest, ThreeBentElbowRowsGiveThreePieces) {
   OneRow();
   InOpory(1, [&](TOporyForm& form) {
@@ -497,6 +513,29 @@ TEST_F(SubEditorsTest, ThreeConnectionsGoIntoAnEmptyDemandCellWithoutAQuestion) 
         EXPECT_EQ(form->Table().RowCount(), 2);
         form->reject();
       });
+}
+
+TEST_F(SubEditorsTest, AConfirmedDemandEditorIsOneStepOfUndo) {
+  OneRow();
+  doc().history.Commit(doc());
+  const int steps = doc().history.UndoCount();
+  const std::string demand = doc().grid.Text(1, Grid::SegmentDemand);
+  TPrzylaczaForm* form = Demand(1);
+  WhileModal(
+      form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
+      [&] {
+        TypeRows(*form, {{"Dom 1", "0.5", "4"}, {"Dom 2", "0.5", "2"}});
+        form->InsertSumClick();
+      });
+  ASSERT_EQ(doc().grid.Text(1, Grid::SegmentDemand), "3");
+  EXPECT_EQ(doc().history.UndoCount(), steps + 1);
+  window().UndoAction()->trigger();
+  EXPECT_EQ(doc().grid.Text(1, Grid::SegmentDemand), demand);
+  EXPECT_EQ(doc().grid.Record<TPrzylaczeList>(1, Grid::SegmentDemand), nullptr);
+  window().RedoAction()->trigger();
+  const auto* list = doc().grid.Record<TPrzylaczeList>(1, Grid::SegmentDemand);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Items.size(), 2u);
 }
 
 TEST_F(SubEditorsTest, ReplaceQuestionCancelKeepsTheWindowAndNoKeepsTheNumber) {
