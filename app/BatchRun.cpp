@@ -509,6 +509,7 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
     if (!doc.calc.Report2.empty() && doc.calc.Report2 != kResultsInTableLabel)
       Print(out, doc.calc.Report2);
     PrintNewLines(out, doc.resultsReport, 0);
+    if (!doc.calc.Unsettled.empty()) Print(err, doc.calc.Unsettled);
     if (!doc.flags.ResultsShown) {
       status = kExitStopped;
       break;

@@ -1376,7 +1376,7 @@ bool InpReader::BuildRows() {
 }
 
 void InpReader::NumberRows() {
-  // Numbers: a pipe id from 1 to 9999 keeps its number; the others take the free ones.
+  // Numbers: a pipe id from 1 to kMaxSegmentNumber keeps its number; the others take the free ones.
   m_numbers.assign(m_rows.size(), 0);
   std::set<int> taken;
   for (std::size_t i = 0; i < m_rows.size(); ++i) {

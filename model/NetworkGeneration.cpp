@@ -261,8 +261,26 @@ private:
     int count = 0;
   };
   std::vector<NameRecords> m_byName;
+  // By name: the first of its records in the order of FindOrdered among those up to `last`,
+  // while that order is the one of `epoch`. The order of two records changes only where a
+  // tree is hung elsewhere (m_orderEpoch then counts on): records made since are compared
+  // with the one found before, as the whole list would be.
+  struct FirstRecord {
+    int record = kNone;
+    int last = kNone;
+    unsigned epoch = 0;
+  };
+  mutable std::vector<FirstRecord> m_firstRecord;
+  unsigned m_orderEpoch = 1;
   std::vector<int> m_nameOf;  // name of each node record
   std::vector<int> m_nextSameName;
+  // By record: the outgoing segment attached to it last, a hint for the next (LastChild).
+  std::vector<int> m_lastChild;
+  // By record: the first record of its ring of copies, and by that record the size of the
+  // ring, written into CopyCount once the rows are in (counting in every record as each copy
+  // is made would cost the square of a node's copies).
+  std::vector<int> m_ringOf;
+  std::vector<std::int32_t> m_ringSize;
   // Root segment of each root node still in the root list, by node.
   std::vector<int> m_rootOfNode;
   // Root segments in the order they were made; those taken out of the root list are
@@ -291,6 +309,9 @@ NetNode& Generator::AddNode(int name, int& index) {
   node.NextCopy = index;
   m_nameOf.push_back(name);
   m_nextSameName.push_back(kNone);
+  m_lastChild.push_back(kNone);
+  m_ringOf.push_back(index);
+  m_ringSize.push_back(1);
   m_rootOfNode.push_back(kNone);
   m_treeOf.push_back(kNone);
   m_parentOf.push_back(kNone);
@@ -415,10 +436,20 @@ Found Generator::FoundAt(int node) const {
 Found Generator::FindNode(int name) const {
   const NameRecords& records = m_byName[At(name)];
   if (records.count == 0) return {};
-  int best = records.first;
-  for (int r = m_nextSameName[At(best)]; r != kNone; r = m_nextSameName[At(r)]) {
-    if (Before(r, best)) best = r;
+  FirstRecord& first = m_firstRecord[At(name)];
+  int r = kNone;
+  if (first.epoch == m_orderEpoch) {
+    r = m_nextSameName[At(first.last)];
+  } else {
+    first.record = records.first;
+    r = m_nextSameName[At(records.first)];
   }
+  for (; r != kNone; r = m_nextSameName[At(r)]) {
+    if (Before(r, first.record)) first.record = r;
+  }
+  first.last = records.last;
+  first.epoch = m_orderEpoch;
+  const int best = first.record;
   const Found found = FoundAt(best);
   assert(m_net.nodes.size() > 400 || FindOrdered(name).node == found.node);
   return found;
@@ -466,7 +497,9 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
   copy.Y = original.Y;
   copy.SourceLevel = original.SourceLevel;
   copy.FirstChild = closing;
-  m_net.AddCopy(node, c);
+  m_net.LinkCopy(node, c);
+  m_ringOf[At(c)] = m_ringOf[At(node)];
+  ++m_ringSize[At(m_ringOf[At(c)])];
   m_net.segments[At(closing)].EndNode = c;
 }
 
@@ -502,7 +535,7 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
       // The records of one ring: the one with outgoing segments is taken whichever record
       // the walk would meet first.
       const int withChildren = RecordWithChildren(records.first);
-      const bool oneRing = m_net.nodes[At(records.first)].CopyCount == records.count;
+      const bool oneRing = m_ringSize[At(m_ringOf[At(records.first)])] == records.count;
       a = oneRing && !m_net.nodes[At(withChildren)].IsLeaf ? withChildren : FindNode(start).node;
     }
   }
@@ -518,7 +551,8 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
   seg.Roughness = parsed.roughness;
   seg.PumpVariant = pumpVariant;
   seg.Pump = pumpVariant[0];
-  m_net.AddChild(a, s);
+  m_net.AddChild(a, s, m_lastChild[At(a)]);
+  m_lastChild[At(a)] = s;
 
   // The end node.
   m_previousEnd = kNone;
@@ -552,12 +586,14 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
       node.Y = before.y;
       Detach(a, s);
       m_net.segments.pop_back();
+      ++m_orderEpoch;
       return Insertion::Turned;
     }
     NetSegment& root = m_net.segments[At(b.segment)];
     if (root.Number == kProvisionalRootNumber) {
       // The provisional root's tree hangs from this segment now.
       m_rootRemoved[At(b.segment)] = 1;
+      ++m_orderEpoch;
       m_joinedTo[At(b.segment)] = TreeOf(a);
       m_parentOf[At(b.node)] = a;
       m_incoming[At(b.node)] = s;
@@ -589,9 +625,7 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
     if (node.IsLeaf) {
       node.FirstChild = s;
     } else {
-      int last = node.FirstChild;
-      while (!m_net.segments[At(last)].IsLast) last = m_net.segments[At(last)].Next;
-      m_net.segments[At(last)].Next = s;
+      m_net.segments[At(m_net.LastChild(endNode, m_lastChild[At(endNode)]))].Next = s;
     }
   }
   m_net.segments[At(s)].EndNode = endNode;
@@ -601,6 +635,8 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
 
 void Generator::Run() {
   RunRows();
+  for (std::size_t r = 0; r < m_net.nodes.size(); ++r)
+    m_net.nodes[r].CopyCount = m_ringSize[At(m_ringOf[r])];
   if (m_doc.analysis.AnalysisFailed) return;  // too many passes: no structure
   m_net.roots.clear();
   for (int root : m_roots) {
@@ -619,6 +655,9 @@ void Generator::RunRows() {
   m_net.segments.reserve(capacity);
   m_nameOf.reserve(capacity);
   m_nextSameName.reserve(capacity);
+  m_lastChild.reserve(capacity);
+  m_ringOf.reserve(capacity);
+  m_ringSize.reserve(capacity);
   m_rootOfNode.reserve(capacity);
   m_treeOf.reserve(capacity);
   m_parentOf.reserve(capacity);
@@ -626,6 +665,8 @@ void Generator::RunRows() {
   m_mark.reserve(capacity);
   m_wayDown.reserve(capacity);
   m_byName.assign(At(m_tables.NameCount()), NameRecords{});
+  m_firstRecord.assign(At(m_tables.NameCount()), FirstRecord{});
+  ++m_orderEpoch;
   m_rootRemoved.assign(capacity, 0);
   m_joinedTo.assign(capacity, kNone);
   m_treeOf.clear();
@@ -635,6 +676,9 @@ void Generator::RunRows() {
   m_wayDown.clear();
   m_nameOf.clear();
   m_nextSameName.clear();
+  m_lastChild.clear();
+  m_ringOf.clear();
+  m_ringSize.clear();
   m_rootOfNode.clear();
   m_doc.analysis.AnalysisFailed = false;
   for (const ParsedSource& source : m_tables.sources)

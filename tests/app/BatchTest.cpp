@@ -1,5 +1,6 @@
 #include "app/BatchRun.h"
 
+#include "files/Catalogues.h"
 #include "files/NetworkFile.h"
 #include "files/TextFile.h"
 #include "model/CellText.h"
@@ -10,6 +11,7 @@
 
 #include "tests/support/FifoReader.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TwoLoopNetworks.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,36 @@ HostileRun RunHostile(const std::vector<std::string>& args, const std::string& s
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   return run;
+}
+
+// Passes that flip between two states to the last: the results are written and the run
+// ends as finished, with the line telling it on the output, on stderr and in the report.
+TEST(TelvaCalc, FlowsThatDidNotSettleAreToldOnStderrToo) {
+  TempDir dir;
+  const std::string network = (dir / "naprzemian.tlv").string();
+  const std::string pipes = (dir / "rury.rur").string();
+  const std::string report = (dir / "raport.txt").string();
+  {
+    Document doc = test::AlternatingTwoLoops();
+    SilentDialogs dialogs;
+    BuildNodeObjects(doc, 1, doc.grid.RowCount() - 1, true);
+    ValidateTable(doc, TableKind::Sources, dialogs);
+    ValidateTable(doc, TableKind::Network, dialogs);
+    ASSERT_TRUE(WriteNetworkFile(doc, network, dialogs));
+    ASSERT_TRUE(WritePipeCatalogue(doc, pipes, dialogs));
+  }
+  const HostileRun run = RunHostile({pipes, network, "--report", report});
+  const std::string line =
+      "Przepływy nie ustaliły się po 100 przebiegach: największa zmiana 0.0000179 m3/h w "
+      "odcinku 2 (A - B); kolejne przebiegi dają na przemian dwa różne stany przepływów";
+  EXPECT_EQ(run.status, kExitFinished) << run.out << run.err;
+  EXPECT_TRUE(Contains(Lines(run.out), "Koniec obliczeń")) << run.out;
+  EXPECT_TRUE(Contains(Lines(run.out), line)) << run.out;
+  EXPECT_EQ(Lines(run.err), std::vector<std::string>{line}) << run.err;
+  std::vector<std::string> lines;
+  std::string error;
+  ASSERT_TRUE(ReadTextLines(report, lines, error)) << error;
+  EXPECT_TRUE(Contains(lines, line));
 }
 
 // One source and a chain of two segments, written as a data file; `edit` changes the

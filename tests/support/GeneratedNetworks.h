@@ -29,6 +29,7 @@ struct MeshOptions {
   // When positive: this many branch segments in all, spread evenly over the mesh nodes in
   // place of branchLength at each.
   int branchRows = 0;
+  double segmentDemand = 0.5;  // of every segment but the source's
 };
 
 inline Document MeshNetwork(const MeshOptions& o) {
@@ -87,9 +88,20 @@ inline Document MeshNetwork(const MeshOptions& o) {
       std::swap(e.from, e.to);
       flipped[i + 1] = true;
     }
-    const std::string cells[] = {IntText(r),   "",    e.from,  e.to,  "110",
-                                 "100",        "0.5", "0",     "100", IntText(e.x),
-                                 IntText(e.y), "0.1", "0 szt", "-"};
+    const std::string cells[] = {IntText(r),
+                                 "",
+                                 e.from,
+                                 e.to,
+                                 "110",
+                                 "100",
+                                 i == 0 ? "0.5" : FormatGeneral(o.segmentDemand, 8),
+                                 "0",
+                                 "100",
+                                 IntText(e.x),
+                                 IntText(e.y),
+                                 "0.1",
+                                 "0 szt",
+                                 "-"};
     for (int c = 1; c <= 14; ++c) doc.grid.SetText(r, c, cells[c - 1]);
   }
   if (o.selectDiameters) {

@@ -30,7 +30,7 @@ std::vector<QString> GridColumnHints() {
   return {
       Q("Margines tabeli. Wskazuje aktualny wiersz. Służy również do przemieszczania wierszy "
         "metodą \"przesuń-upuść\""),
-      Q("Unikalny numer odcinka. Liczba całkowita nie większa od 9999."),
+      Q("Unikalny numer odcinka. Liczba całkowita nie większa od 99999."),
       Q("Dowolna nazwa, która pokaże się na schemacie i w wydrukach. Można nie podawać."),
       Q("Nazwa (do 16 znaków) węzła początkowego. W węźle początkowym ciecz wpływa do "
         "odcinka."),
@@ -120,7 +120,7 @@ NetworkTablePage::NetworkTablePage(Document& doc, Dialogs& dialogs, PageHost& ho
   const QString number = QStringLiteral("-99999.99");
   const QString coordinate = QStringLiteral("-2147483648");
   m_grid->FitColumns({QString(),
-                      QStringLiteral("9999"),
+                      QStringLiteral("99999"),
                       name,
                       name,
                       name,
