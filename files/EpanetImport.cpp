@@ -502,6 +502,7 @@ std::string KindOf(const std::string& section) {
       {"[TAGS]", "znaczniki"},
       {"[STATUS]", "stany"},
       {"[LEAKAGE]", "wycieki"},
+      {"[OPTIONS]", "opcje EPANET"},
       {"[PATTERNS]", "wartości wzorców po chwili 0"}};
   auto it = kinds.find(section);
   return it == kinds.end() ? "wiersze sekcji" : it->second;
@@ -700,7 +701,7 @@ void InpReader::ReadOption(const InpLine& line) {
     Malformed(line, "[OPTIONS]");
   } else {
     // EPANET's solver settings too: TELVA's solver has tolerances of its own.
-    Note(line.number, "nie przejęto z sekcji [OPTIONS]: " + Shown(line.text));
+    NotTaken(line, "[OPTIONS]");
   }
 }
 
@@ -1051,8 +1052,8 @@ bool InpReader::Build(Document& doc) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     m_report.clear();
     for (const auto& [line, text] : m_errors) m_report.push_back(text);
-    m_report.push_back("Plik zawiera błędy, z powodu których EPANET również go nie przyjmuje (" +
-                       Lines(m_errors.size()) + "): sieć nie została wczytana.");
+    m_report.push_back("Błędne wiersze (" + IntText(static_cast<long long>(m_errors.size())) +
+                       "): EPANET również nie przyjmuje tego pliku, sieć nie została wczytana.");
     return false;
   }
   if (!rows) {

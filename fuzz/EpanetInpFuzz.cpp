@@ -75,13 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // described as EPANET holds them.
   int options = 0;
   for (const std::string& line : second) {
-    const bool option = line.find("nie przejęto z sekcji [OPTIONS]: ") != std::string::npos;
+    const bool option = line.rfind("opcje EPANET [OPTIONS]: 2 wiersze (", 0) == 0;
     options += option ? 1 : 0;
     Check(option || line.find(": pompa ") != std::string::npos ||
           line.rfind("Pompy dopasowano", 0) == 0 ||
           line.rfind("Przeliczenia w punktach pracy nie wykonano", 0) == 0);
   }
-  Check(options == 2);
+  Check(options == 1);
   CheckImported(again);
   // Every segment not withdrawn, but those the export left out for want of a source.
   int kept = 0;

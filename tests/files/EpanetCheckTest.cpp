@@ -316,10 +316,9 @@ TEST_P(EpanetRefusedFile, IsRefusedAsEpanetRefusesIt) {
   EXPECT_FALSE(ImportEpanetText(doc, c.text, report));
   ASSERT_EQ(report.size(), c.lines.size() + 1) << testing::PrintToString(report);
   for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(report[i], c.lines[i]);
-  EXPECT_EQ(report.back().rfind("Plik zawiera błędy, z powodu których EPANET również go nie "
-                                "przyjmuje",
-                                0),
-            0u);
+  EXPECT_EQ(report.back(), "Błędne wiersze (" + std::to_string(c.lines.size()) +
+                               "): EPANET również nie przyjmuje tego pliku, sieć nie została "
+                               "wczytana.");
   EXPECT_EQ(doc.grid.RowCount(), NewDocument().grid.RowCount());
 }
 

@@ -106,19 +106,18 @@ void ExpectRoundTrip(Document original, double lengthFactor = 1.0) {
   Document imported = NewDocument();
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report));
-  // Only the settings of EPANET's solver, which TELVA's does not take, are reported, and the
+  // Only the settings of EPANET's solver (Trials, Accuracy), which TELVA's does not take, are
+  // reported, and the
   // pumps of a constant head, which EPANET holds as two points of an almost level line.
   std::size_t options = 0;
   for (const std::string& line : report) {
-    const bool option =
-        line.find(": nie przejęto z sekcji [OPTIONS]: Trials 200") != std::string::npos ||
-        line.find(": nie przejęto z sekcji [OPTIONS]: Accuracy 0.00000001") != std::string::npos;
+    const bool option = line.rfind("opcje EPANET [OPTIONS]: 2 wiersze (", 0) == 0;
     options += option ? 1 : 0;
     if (!option && line.find(": krzywa łamana z 2 punktów") == std::string::npos &&
         line.rfind("Pompy dopasowano w punktach pracy", 0) != 0)
       ADD_FAILURE() << "report: " << line;
   }
-  EXPECT_EQ(options, 2u);
+  EXPECT_EQ(options, 1u);
   EXPECT_EQ(imported.counts.SourceCount, original.counts.SourceCount);
   Calculate(imported);
 
@@ -730,6 +729,22 @@ TEST(EpanetImportCommand, ReportsInOneBoxAndFailsWithTheReason) {
   const std::string& text = dialogs.shown()[0].text;
   EXPECT_EQ(text.rfind("Zaimportowano sieć z pliku " + path + ": odcinki 4, źródła 2.", 0), 0u);
   EXPECT_NE(text.find("\r\nWiersz 21: nie przejęto z sekcji [VALVES]"), std::string::npos);
+
+  // A file EPANET refuses: the error box names every bad line, the data stay.
+  const std::string bad = (dir / "zla.inp").string();
+  {
+    std::ofstream out(bad, std::ios::binary);
+    out << "[RESERVOIRS]\nR 50\n[JUNCTIONS]\nA x 1\n[PIPES]\n1 R A 0 100 0.1\n";
+  }
+  ScriptedDialogs refused;
+  EXPECT_FALSE(ImportEpanetCommand(doc, bad, refused).success);
+  ASSERT_EQ(refused.shown().size(), 1u);
+  EXPECT_EQ(refused.shown()[0].kind, ScriptedDialogs::Kind::Error);
+  EXPECT_NE(refused.shown()[0].text.find("\r\nWiersz 4: błędny wiersz sekcji [JUNCTIONS]: A x 1\r\n"
+                                         "Wiersz 6: błędny wiersz sekcji [PIPES]: 1 R A 0 100 0.1"),
+            std::string::npos)
+      << refused.shown()[0].text;
+  EXPECT_EQ(doc.counts.SegmentRowCount, 4);
 
   ScriptedDialogs failing;
   const EpanetImportOutcome missing = ImportEpanetCommand(doc, path + ".brak", failing);
