@@ -1,0 +1,38 @@
+// The price list of the pipe catalogue, "Cennik rur" (.cen): Windows-1250, CR LF, one line
+// per nominal diameter: a space, the name right-aligned in 16 characters, the price per
+// metre [zł/m] 12:2. Readers take any line of a name, blanks and a price: the price is the
+// last field of the line, the name what stands before it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace telva {
+
+struct PipePrice {
+  std::string name;    // as in column 1 of the pipe catalogue
+  double price = 0.0;  // [zł/m]
+};
+using PriceList = std::vector<PipePrice>;
+
+// The largest price a line holds (12:2).
+inline constexpr double kMaxPipePrice = 999999999.99;
+
+// What is wrong with a price, or empty: not a number of 0..kMaxPipePrice.
+std::string PipePriceFault(double price);
+
+// The lines of the file; false with a message naming the entry when a name is empty, longer
+// than 16 characters or given twice, or a price cannot be written (PipePriceFault).
+bool PriceListLines(const PriceList& prices, std::vector<std::string>& lines, std::string& error);
+// The entries of the lines; `path` names the file in the messages ("Wiersz N pliku „path”:
+// ..."). Blank lines at the end end the list; any other line without a name and a price,
+// a name longer than 16 characters, a name given twice or a price that cannot be fails the
+// read (prices then empty).
+bool ParsePriceListLines(const std::vector<std::string>& lines, const std::string& path,
+                         PriceList& prices, std::string& error);
+// The two above on a file; the write replaces the file atomically (the old file stays on any
+// failure).
+bool ReadPriceList(const std::string& path, PriceList& prices, std::string& error);
+bool WritePriceList(const std::string& path, const PriceList& prices, std::string& error);
+
+}  // namespace telva
