@@ -39,9 +39,10 @@ struct Judgement {
   bool feasible = false;
   double margin = -std::numeric_limits<double>::infinity();  // smallest p − pmin [m]
   int criticalNode = kNone;                                  // node index of that margin
-  double deficit = 0.0;  // Σ max(0, pmin − p) + Σ max(0, v − vmax) over the checks
-  int fastestRow = -1;   // the row of the largest velocity beyond the limit
-  std::string stopText;  // why the calculation did not finish
+  double deficit = 0.0;   // Σ max(0, pmin − p) + Σ max(0, v − vmax) over the checks
+  int fastestRow = -1;    // the row of the largest velocity beyond the limit
+  double pressure = 0.0;  // above terrain at the critical node [m H2O]
+  std::string stopText;   // why the calculation did not finish
 };
 
 // One copy of the analysed network and what its calculations keep from one to the next.
@@ -138,6 +139,7 @@ public:
       if (margin < j.margin) {
         j.margin = margin;
         j.criticalNode = node;
+        j.pressure = n.SourceLevel - n.Terrain;
       }
     }
     bool velocityKept = true;
@@ -391,6 +393,33 @@ public:
     }
   }
 
+  // In a looped network larger pipes need not raise every pressure: from a design that misses
+  // the limits, the change of one pipe to any other that lowers the shortfall most, while one
+  // does, until the design keeps them. False when no change helps any more.
+  bool LowerShortfall(Design& d, Judgement& j) {
+    while (!j.feasible && !Stopped()) {
+      std::vector<Design> moves;
+      for (std::size_t i = 0; i < d.size(); ++i) {
+        for (std::size_t c = 0; c < m_pipes.size(); ++c) {
+          if (c == d[i]) continue;
+          Design m = d;
+          m[i] = static_cast<std::uint8_t>(c);
+          moves.push_back(std::move(m));
+        }
+      }
+      const std::vector<Judgement> judged = m_judge.Of(moves);
+      std::size_t best = moves.size();
+      for (std::size_t k = 0; k < moves.size(); ++k) {
+        if (!judged[k].calculated) continue;
+        if (judged[k].deficit < (best == moves.size() ? j.deficit : judged[best].deficit)) best = k;
+      }
+      if (best == moves.size()) return false;
+      d = moves[best];
+      j = judged[best];
+    }
+    return j.feasible;
+  }
+
   // Random changes of a few pipes of the design.
   void Kick(Design& d) {
     const std::size_t n = d.size();
@@ -546,22 +575,28 @@ LeastCostResult SearchLeastCost(const Document& doc, const std::vector<Candidate
         "Obliczenia sieci z największymi rurami nie zostały zakończone: " + bestJudgement.stopText;
     return result;
   }
-  if (!bestJudgement.feasible) {
+  const Judgement largest = bestJudgement;
+  if (!bestJudgement.feasible &&
+      (doc.network.LoopCount() == 0 || !search.LowerShortfall(best, bestJudgement))) {
     result.status = LeastCostStatus::Infeasible;
     result.calculations = judge.Calculations();
-    result.criticalNode = nodeName(bestJudgement.criticalNode);
-    result.margin = bestJudgement.margin;
-    if (bestJudgement.margin < 0.0) {
-      const NetNode& n = doc.network.nodes[static_cast<std::size_t>(bestJudgement.criticalNode)];
+    result.criticalNode = nodeName(largest.criticalNode);
+    result.margin = largest.margin;
+    const std::string looped =
+        doc.network.LoopCount() == 0
+            ? ""
+            : " Sieć ma oczka: żaden z doborów sprawdzonych przy zmniejszaniu niedoboru "
+              "ciśnienia też go nie zapewnia.";
+    if (largest.margin < 0.0) {
       result.message = "Żaden dobór średnic nie zapewnia ciśnienia " + Metres(options.minPressure) +
-                       " m H2O w węźle " + n.Name + ": nawet przy największych rurach (" +
-                       candidates.back().name + ") jest tam " + Metres(n.SourceLevel - n.Terrain) +
-                       " m H2O.";
+                       " m H2O w węźle " + result.criticalNode +
+                       ": nawet przy największych rurach (" + candidates.back().name +
+                       ") jest tam " + Metres(largest.pressure) + " m H2O." + looped;
     } else {
       result.message = "Żaden dobór średnic nie zapewnia prędkości do " +
                        FormatFixed(*options.maxVelocity, 15, 2) +
                        " m/s: nawet przy największych rurach jest ona większa w odcinku " +
-                       SegmentLabel(doc, bestJudgement.fastestRow) + ".";
+                       SegmentLabel(doc, largest.fastestRow) + "." + looped;
     }
     return result;
   }

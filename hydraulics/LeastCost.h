@@ -44,7 +44,7 @@ struct LeastCostOptions {
   bool allRows = false;               // every row is sized, not only those of diameter "0"
   std::uint64_t seed = 1;
   double timeLimit = 0.0;   // [s] of the search; 0: none
-  int restarts = 300;       // kicks of the local search; 0: the greedy descent alone
+  int restarts = 1500;      // kicks of the local search; 0: the greedy descent alone
   std::size_t workers = 0;  // threads besides the caller's; 0: WorkerPool::DefaultWorkers()
   bool singleThread = false;
 };
