@@ -31,11 +31,12 @@ LeastCostOptions SearchOptions(const LeastCostBatchOptions& o) {
 
 }  // namespace
 
-int RunLeastCostBatch(Document& doc, const LeastCostBatchOptions& options, std::FILE* out) {
+int RunLeastCostBatch(Document& doc, const LeastCostBatchOptions& options, std::FILE* out,
+                      std::FILE* err) {
   PriceList prices;
   std::string error;
   if (!ReadPriceList(options.prices, prices, error)) {
-    Line(out, error);
+    Line(err, error);
     return 2;
   }
   std::vector<std::pair<std::string, double>> priced;
@@ -48,7 +49,7 @@ int RunLeastCostBatch(Document& doc, const LeastCostBatchOptions& options, std::
                   "jej wymiarów.");
   const LeastCostResult result = SearchLeastCost(doc, candidates, SearchOptions(options));
   if (result.status == LeastCostStatus::Refused) {
-    Line(out, result.message);
+    Line(err, result.message);
     return 2;
   }
   if (result.status == LeastCostStatus::Infeasible) {

@@ -22,9 +22,10 @@ struct LeastCostBatchOptions {
 
 // Reads the price list, searches the design on the analysed document and, when one keeps the
 // limits, writes it into the network table (analysis stale: the caller analyses and calculates
-// it). Prints the report lines. Returns 0 with a design, 1 when none keeps the limits, 2 when
-// the price list cannot be read or nothing can be sized.
-int RunLeastCostBatch(Document& doc, const LeastCostBatchOptions& options, std::FILE* out);
+// it). Prints the report lines on `out`, the errors on `err`. Returns 0 with a design, 1 when
+// none keeps the limits, 2 when the price list cannot be read or nothing can be sized.
+int RunLeastCostBatch(Document& doc, const LeastCostBatchOptions& options, std::FILE* out,
+                      std::FILE* err);
 
 // After the ordinary calculation of the design: the critical node and margin it gives; 0 when
 // the limits are kept, else 1 with the line that says where they are not.

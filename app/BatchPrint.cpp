@@ -16,7 +16,8 @@ bool WriteBatchSchematic(const Document& doc, const SchematicPrintRequest& reque
   options.describeSegments = request.describeSegments;
   options.nodeDemands = request.nodeDemands;
   options.shortNamesOnly = request.shortNames;
-  return qtdraw::WriteSchematicPdf(doc, options, request.path, error);
+  return qtdraw::WriteSchematicPdf(doc, options, request.window.value_or(doc.schematic.View),
+                                   request.path, error);
 }
 
 bool WriteBatchPiezo(const Document& doc, const PiezoPrintRequest& request, Dialogs& dialogs,

@@ -35,13 +35,13 @@ void Print(std::FILE* out, const std::string& line) {
   std::fwrite(text.data(), 1, text.size(), out);
 }
 
-// Messages the window shows in boxes are printed as lines; every question is answered the
-// way that keeps the data.
+// Messages the window shows in boxes are printed as lines, error boxes on the error stream;
+// every question is answered the way that keeps the data.
 class PrintingDialogs : public Dialogs {
 public:
-  explicit PrintingDialogs(std::FILE* out) : m_out(out) {}
+  PrintingDialogs(std::FILE* out, std::FILE* err) : m_out(out), m_err(err) {}
   void Information(const std::string& text) override { Print(m_out, text); }
-  void Error(const std::string& text) override { Print(m_out, text); }
+  void Error(const std::string& text) override { Print(m_err, text); }
   bool AskYesNo(const std::string& text) override {
     Print(m_out, text + " [Nie]");
     return false;
@@ -53,6 +53,7 @@ public:
 
 private:
   std::FILE* m_out;
+  std::FILE* m_err;
 };
 
 // Prints what a list gained since `from`.
@@ -69,6 +70,36 @@ bool NeedsValue(const std::string& option) {
          option == "--from-grx" || option == "--save-pipes" || option == "--least-cost" ||
          option == "--min-pressure" || option == "--max-velocity" || option == "--seed" ||
          option == "--time-limit";
+}
+
+// "--schematic-window X1 Y1 X2 Y2" at args[i]: the plan window of the schematic printout, in
+// either corner order, at least 6 units wide and high as a zoom window must be.
+bool ParseSchematicWindow(const std::vector<std::string>& args, std::size_t& i, BatchOptions& o,
+                          std::string& error) {
+  if (i + 4 >= args.size()) {
+    error = "Opcja --schematic-window wymaga czterech liczb: X1 Y1 X2 Y2.";
+    return false;
+  }
+  std::int32_t v[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    const std::string& value = args[i + 1 + static_cast<std::size_t>(k)];
+    if (!StrToInt(value, v[k])) {
+      error = "Współrzędne okna schematu muszą być liczbami całkowitymi: " + value;
+      return false;
+    }
+  }
+  i += 4;
+  NetworkExtent w;
+  w.XMin = std::min(v[0], v[2]);
+  w.XMax = std::max(v[0], v[2]);
+  w.YMin = std::min(v[1], v[3]);
+  w.YMax = std::max(v[1], v[3]);
+  if (w.XSpan() < 6 || w.YSpan() < 6) {
+    error = "Okno schematu musi mieć co najmniej 6 jednostek szerokości i wysokości.";
+    return false;
+  }
+  o.schematicWindow = w;
+  return true;
 }
 
 // A stream the run wrote to: false when a write failed (then or at the final flush).
@@ -97,6 +128,7 @@ bool CheckOutputPaths(const BatchOptions& o, std::string& error) {
   std::vector<Named> inputs;
   for (const std::string& file : o.files) inputs.push_back({"", file, InputFileIdentity(file)});
   if (o.fromInp) inputs.push_back({"--from-inp", *o.fromInp, InputFileIdentity(*o.fromInp)});
+  if (o.fromGrx) inputs.push_back({"--from-grx", *o.fromGrx, InputFileIdentity(*o.fromGrx)});
   if (o.leastCost) {
     inputs.push_back({"--least-cost", o.leastCost->prices, InputFileIdentity(o.leastCost->prices)});
   }
@@ -182,12 +214,17 @@ std::string BatchUsage() {
          "  --describe-nodes, --describe-segments, --node-demands\n"
          "                       opisz węzły, opisz odcinki, nanieś rozbiory\n"
          "  --short-names        opisz tylko węzły o krótkich nazwach (do 3 znaków)\n"
+         "  --schematic-window X1 Y1 X2 Y2\n"
+         "                       wydrukuj tylko ten fragment schematu (współrzędne schematu,\n"
+         "                       co najmniej 6 jednostek w każdym kierunku) w skali, jaką daje\n"
+         "                       to okno, jak powiększenie w oknie programu\n"
          "  --print-piezo PLIK   zapisz wykresy linii ciśnień wszystkich tras ostatniego\n"
          "                       wariantu jako plik PDF (A4)\n"
          "  --routes-per-page N  liczba wykresów na stronie, od 1 do 10 (domyślnie 1)\n"
          "  --print-results PLIK wydruk Tabeli Danych i Wyników jako plik PDF (A4, pionowo),\n"
          "                       z zawartością wybraną opcjami --names ... --connections\n"
-         "  --print-data PLIK    roboczy wydruk danych jako plik PDF (A4, pionowo)\n"
+         "  --print-data PLIK    roboczy wydruk danych jako plik PDF (A4, pionowo): dane tak,\n"
+         "                       jak je wczytano, przed analizą i obliczeniami\n"
          "  --print-pipes PLIK   wydruk Zestawienia Rur jako plik PDF (A4, pionowo)\n"
          "  --least-cost CENNIK  dobór ekonomiczny średnic przed obliczeniami: najtańsze rury\n"
          "                       katalogu z ceną w pliku CENNIK (.cen) dla odcinków o średnicy\n"
@@ -203,7 +240,9 @@ std::string BatchUsage() {
          "  --help               ten opis\n"
          "\n"
          "Komunikaty, które program pokazuje w oknach, są wypisywane jako wiersze; na pytania\n"
-         "odpowiedź brzmi zawsze tak, by dane zostały zachowane (Nie / Anuluj).\n"
+         "odpowiedź brzmi zawsze tak, by dane zostały zachowane (Nie / Anuluj). Raport analizy,\n"
+         "komunikaty obliczeń i potwierdzenia zapisanych plików idą na standardowe wyjście,\n"
+         "błędy na standardowe wyjście błędów.\n"
          "Kod wyjścia: 0 - obliczenia zakończone, 1 - analiza lub obliczenia przerwane albo\n"
          "żaden dobór średnic nie zapewnia ciśnienia minimalnego,\n"
          "2 - błędne opcje, brak pliku danych sieci, plik, którego nie można odczytać lub\n"
@@ -214,7 +253,9 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
   std::vector<std::pair<std::string, double>> leastCostSettings;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (NeedsValue(a)) {
+    if (a == "--schematic-window") {
+      if (!ParseSchematicWindow(args, i, o, error)) return false;
+    } else if (NeedsValue(a)) {
       if (i + 1 >= args.size()) {
         error = "Brak wartości opcji " + a + ".";
         return false;
@@ -353,6 +394,11 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
     error = "Nie podano pliku danych.";
     return false;
   }
+  if (!o.help && !o.printSchematic && (o.distribution || o.schematicWindow)) {
+    error = std::string("Opcja ") + (o.distribution ? "--distribution" : "--schematic-window") +
+            " dotyczy wydruku schematu: podaj też --print-schematic PLIK.";
+    return false;
+  }
   return true;
 }
 
@@ -423,19 +469,19 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
   }
 
   Document& doc = document.emplace(NewDocument());
-  PrintingDialogs dialogs(out);
+  PrintingDialogs dialogs(out, err);
   if (options.fromInp) {
     std::vector<std::string> report;
     const bool imported = ImportEpanetFile(doc, *options.fromInp, report);
-    for (const std::string& line : report) Print(out, line);
+    for (const std::string& line : report) Print(imported ? out : err, line);
     if (!imported) {
-      Print(out, kEpanetImportFailed);
+      Print(err, kEpanetImportFailed);
       return kExitBadInput;
     }
   }
   const CommandLineOutcome opened = OpenCommandLineFiles(doc, options.files, dialogs);
   for (const std::string& ignored : opened.ignored)
-    Print(out, "Pominięto plik nieznanego rodzaju: " + ignored);
+    Print(err, "Pominięto plik nieznanego rodzaju: " + ignored);
   if (!opened.failed.empty()) return kExitBadInput;
   if (options.fromGrx &&
       !ImportGradexCommand(doc, *options.fromGrx, GradexMode::NewData, dialogs).success)
@@ -466,23 +512,24 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
   // Each printout asked for, through the Qt half; false after its message.
   const auto printReport = [&](ReportPrintout kind, const std::string& path) {
     if (!writeReport) {
-      Print(out, "Wydruki nie są dostępne w tej wersji programu.");
+      Print(err, "Wydruki nie są dostępne w tej wersji programu.");
       return false;
     }
     const ReportPrintRequest request{kind, path, reportOptions, opened.dataFile.value_or("")};
     if (!writeReport(doc, request, error)) {
-      Print(out, error);
+      Print(err, error);
       return false;
     }
+    Print(out, std::string(kind == ReportPrintout::Results ? "Wydruk Tabeli Danych i Wyników"
+                           : kind == ReportPrintout::Data  ? "Roboczy wydruk danych"
+                                                           : "Wydruk Zestawienia Rur") +
+                   " został zapisany w pliku " + path);
     return true;
   };
-  // The data printout needs no results: it is written also when the calculation stops,
-  // after the calculation has worked out the coefficients of the local losses.
-  const auto printData = [&](int status) {
-    if (options.printData && !printReport(ReportPrintout::Data, *options.printData))
-      return kExitBadInput;
-    return status;
-  };
+  // The data printout shows the tables as read, before the analysis turns rows or the
+  // calculation fills in diameters: it is written also when the calculation then stops.
+  if (options.printData && !printReport(ReportPrintout::Data, *options.printData))
+    return kExitBadInput;
 
   doc.MultiplyNodeDemands = !options.segmentDemandsOnly;
   std::size_t reported = 0;
@@ -490,12 +537,12 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
   PrintNewLines(out, doc.analysisReport, reported);
   reported = doc.analysisReport.size();
   if (doc.analysis.AnalysisFailed) {
-    Print(out, "Wstępna analiza danych wykazała błędy: obliczenia nie zostały wykonane.");
-    return printData(kExitStopped);
+    Print(err, "Wstępna analiza danych wykazała błędy: obliczenia nie zostały wykonane.");
+    return kExitStopped;
   }
 
   if (options.leastCost) {
-    const int found = RunLeastCostBatch(doc, *options.leastCost, out);
+    const int found = RunLeastCostBatch(doc, *options.leastCost, out, err);
     if (found != kExitFinished) return found;
     if (options.save && !WriteNetworkFile(doc, *options.save, dialogs)) return kExitBadInput;
     EnterCalculationPage(doc, dialogs);
@@ -513,21 +560,23 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
       ChangeDemandMultiplier(doc, dialogs);
       PrintNewLines(out, doc.analysisReport, reported);
       reported = doc.analysisReport.size();
-      if (doc.analysis.AnalysisFailed) return printData(kExitStopped);
+      if (doc.analysis.AnalysisFailed) return kExitStopped;
     }
     Print(out, "Wariant " + IntText(variant) + " (mnożnik rozbiorów " + multiplierText + "):");
     CalculateVariant(doc, variant, multiplierText, dialogs);
     PrintNewLines(out, doc.analysisReport, reported);
     reported = doc.analysisReport.size();
     Print(out, doc.calc.Report1);
-    if (!doc.calc.Report2.empty()) Print(out, doc.calc.Report2);
+    // The window's pointer to its table means nothing here: the confirmations of the
+    // outputs below say where the results went.
+    if (!doc.calc.Report2.empty() && doc.calc.Report2 != kResultsInTableLabel)
+      Print(out, doc.calc.Report2);
     PrintNewLines(out, doc.resultsReport, 0);
     if (!doc.flags.ResultsShown) {
       status = kExitStopped;
       break;
     }
   }
-  status = printData(status);
   if (status != kExitFinished) return status;
   if (options.leastCost && CheckLeastCostBatch(doc, *options.leastCost, out) != kExitFinished)
     return kExitStopped;
@@ -535,13 +584,17 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
   if (options.report) {
     std::string writeError;
     if (!WriteResultsText(doc, reportOptions, *options.report, writeError)) {
-      Print(out, writeError);
+      Print(err, writeError);
       return kExitBadInput;
     }
+    Print(out, kResultsTextSaved + *options.report);
   }
-  if (options.csv && !WriteFileAtomically(*options.csv, SegmentResultsCsvText(doc), error)) {
-    Print(out, error);
-    return kExitBadInput;
+  if (options.csv) {
+    if (!WriteFileAtomically(*options.csv, SegmentResultsCsvText(doc), error)) {
+      Print(err, error);
+      return kExitBadInput;
+    }
+    Print(out, "Wyniki odcinków zostały zapisane w pliku " + *options.csv);
   }
   if (options.grx) {
     const double lowest = std::min(doc.calc.LowestHead, doc.analysis.TerrainMin);
@@ -553,13 +606,14 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
     const bool written = WriteEpanetInp(doc, *options.inp, notes, error);
     for (const std::string& note : notes) Print(out, note);
     if (!written) {
-      Print(out, error);
+      Print(err, error);
       return kExitBadInput;
     }
+    Print(out, "Sieć w formacie EPANET została zapisana w pliku " + *options.inp);
   }
   if (options.printSchematic) {
     if (!writeSchematic) {
-      Print(out, "Wydruk schematu sieci nie jest dostępny w tej wersji programu.");
+      Print(err, "Wydruk schematu sieci nie jest dostępny w tej wersji programu.");
       return kExitBadInput;
     }
     SchematicPrintRequest request;
@@ -569,25 +623,33 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
     request.describeSegments = options.describeSegments;
     request.nodeDemands = options.nodeDemands;
     request.shortNames = options.shortNames;
+    request.window = options.schematicWindow;
     if (!writeSchematic(doc, request, error)) {
-      Print(out, error);
+      Print(err, error);
       return kExitBadInput;
     }
+    Print(out, "Wydruk schematu sieci został zapisany w pliku " + request.path);
   }
   if (options.printPiezo) {
     if (!writePiezo) {
-      Print(out, "Wydruk wykresów linii ciśnień nie jest dostępny w tej wersji programu.");
+      Print(err, "Wydruk wykresów linii ciśnień nie jest dostępny w tej wersji programu.");
       return kExitBadInput;
     }
     if (!writePiezo(doc, {*options.printPiezo, options.routesPerPage}, dialogs, error)) {
-      Print(out, error);
+      Print(err, error);
       return kExitBadInput;
     }
+    Print(out, "Wydruk wykresów linii ciśnień został zapisany w pliku " + *options.printPiezo);
   }
   if (options.printResults && !printReport(ReportPrintout::Results, *options.printResults))
     return kExitBadInput;
   if (options.printPipes && !printReport(ReportPrintout::PipeSummary, *options.printPipes))
     return kExitBadInput;
+  if (!options.report && !options.csv && !options.grx && !options.inp && !options.printSchematic &&
+      !options.printPiezo && !options.printResults && !options.printPipes)
+    Print(out,
+          "Wyniki nie zostały zapisane: nie podano pliku wyników (--report, --csv, --grx, "
+          "--inp, --print-...).");
   return kExitFinished;
 }
 

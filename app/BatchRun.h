@@ -41,6 +41,8 @@ struct BatchOptions {
   std::optional<std::string> printSchematic;
   std::optional<DistributionKind> distribution;
   bool describeNodes = false, describeSegments = false, nodeDemands = false, shortNames = false;
+  // The part of the plan printed instead of the whole view window, as a zoom window would.
+  std::optional<NetworkExtent> schematicWindow;
   // The piezometric charts of every route as a PDF file, `routesPerPage` charts a page.
   std::optional<std::string> printPiezo;
   int routesPerPage = 1;
@@ -60,6 +62,7 @@ struct SchematicPrintRequest {
   std::string path;
   std::optional<DistributionKind> distribution;
   bool describeNodes = false, describeSegments = false, nodeDemands = false, shortNames = false;
+  std::optional<NetworkExtent> window;  // the plan window printed; the view window without it
 };
 
 // Writes the schematic printout of a calculated document; false with a message. The tool
@@ -103,7 +106,9 @@ bool BatchRunPrints(const std::vector<std::string>& args);
 // The usage text of --help.
 std::string BatchUsage();
 
-// The whole batch run; prints to `out` (lines of the program) and `err` (usage errors).
+// The whole batch run; prints to `out` the lines of the program (the analysis report, the
+// calculation's labels and messages, what was written where) and to `err` the errors (usage,
+// files that cannot be read or written).
 // A failed write to either stream, or memory running out, ends it with kExitBadInput and a
 // message on `err`.
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,

@@ -115,7 +115,7 @@ void BM_SchematicPdf(benchmark::State& state) {
       (std::filesystem::temp_directory_path() / "telva-schemat-bench.pdf").string();
   for (auto _ : state) {
     std::string error;
-    if (!qtdraw::WriteSchematicPdf(doc, Described(), path, error))
+    if (!qtdraw::WriteSchematicPdf(doc, Described(), doc.schematic.View, path, error))
       state.SkipWithError(error.c_str());
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

@@ -88,6 +88,11 @@ bool ReadPipeLine(Document& doc, const std::string& line, std::size_t number, st
     where = FieldLocation(number, "grubość ścianki", TrimSpacesView(wallText));
     return false;
   }
+  // The table keeps two decimals: the row must be a pipe as the table holds it.
+  const std::string outsideCell = FormatFixed(outside, 15, 2);
+  const std::string wallCell = FormatFixed(wall, 15, 2);
+  StrToReal(outsideCell, outside);
+  StrToReal(wallCell, wall);
   if (const std::string fault = PipeDimensionFault(outside, wall); !fault.empty()) {
     const bool ofOutside = !(outside > 0.0) || outside > kMaxPipeOutsideDiameter;
     where = ofOutside ? Impossible(number, "średnica zewnętrzna", outsideText, fault)
@@ -98,8 +103,8 @@ bool ReadPipeLine(Document& doc, const std::string& line, std::size_t number, st
   const int row = doc.counts.PipeCount + 1;
   if (row >= doc.rurGrid.RowCount()) doc.rurGrid.InsertRow(doc.rurGrid.RowCount());
   doc.rurGrid.SetText(row, RurGrid::Dn, name);
-  doc.rurGrid.SetText(row, RurGrid::OutsideDiameter, FormatFixed(outside, 15, 2));
-  doc.rurGrid.SetText(row, RurGrid::WallThickness, FormatFixed(wall, 15, 2));
+  doc.rurGrid.SetText(row, RurGrid::OutsideDiameter, outsideCell);
+  doc.rurGrid.SetText(row, RurGrid::WallThickness, wallCell);
   ++doc.counts.PipeCount;
   return true;
 }

@@ -198,8 +198,10 @@ bool InpWriter::RowLocalLoss(int row, int segment, double d, double& z, std::str
   if (seg.DeviceCoefficient != 0.0) {
     const double area = std::numbers::pi * (d / 1000.0) * (d / 1000.0) / 4.0;
     const double ff = m_doc.settings.FlowFactor;
-    z += seg.DeviceCoefficient * 2.0 * area * area * m_doc.settings.Density * kPascalPerMetreWater /
-         (ff * ff);
+    // The device's loss is in metres of the calculation's column (ColumnDensity).
+    const double column = ColumnDensity(m_doc.settings) / 1000.0;
+    z += seg.DeviceCoefficient * 2.0 * area * area * m_doc.settings.Density *
+         (kPascalPerMetreWater * column) / (ff * ff);
   }
   if (!std::isfinite(z)) z = 0.0;
   // Fittings such as tees may sum to a negative coefficient, which an EPANET file cannot

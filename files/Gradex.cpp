@@ -650,7 +650,22 @@ bool ExportGradex(const Document& doc, const std::string& path, double lowestEle
     dialogs.Error(error);
     return false;
   }
-  dialogs.Information("Wyniki zostały zapisane w pliku " + path);
+  // Rows of a part without a source have no results: the file's 0 there is no pressure.
+  long long unknown = 0;
+  const TextGrid& grid = doc.grid;
+  if (doc.flags.ResultsShown && grid.ColCount() > Grid::EndPressure) {
+    for (int r = 1; r < grid.RowCount(); ++r) {
+      if (!SegmentIsWithdrawn(grid, r) && !TrimSpaces(grid.Text(r, Grid::Number)).empty() &&
+          TrimSpaces(grid.Text(r, Grid::EndPressure)).empty())
+        ++unknown;
+    }
+  }
+  std::string text = "Wyniki zostały zapisane w pliku " + path;
+  if (unknown > 0) {
+    text += "\nOdcinki bez połączenia ze źródłem: " + IntText(unknown) +
+            " (nie mają wyników; ich ciśnienia zapisano jako 0).";
+  }
+  dialogs.Information(text);
   return true;
 }
 

@@ -160,7 +160,7 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
     return summary;
   }
   doc.calc.Report1 = "Koniec obliczeń";
-  doc.calc.Report2 = "Wyniki można oglądnąć w Tabeli Opisu Sieci";
+  doc.calc.Report2 = kResultsInTableLabel;
   ComputeHeads(calc);
   ShowResultColumns(doc, true);
   WriteResults(calc);

@@ -9,6 +9,9 @@
 
 namespace telva {
 
+// The second label of a finished run: where the window shows the results.
+inline constexpr const char* kResultsInTableLabel = "Wyniki można oglądnąć w Tabeli Opisu Sieci";
+
 // The controls of the calculation page a run sets; an empty value leaves a control as it is.
 struct RunControls {
   std::optional<bool> distributions;  // BuRozklad "Rozkłady"

@@ -79,15 +79,15 @@ std::string SelectionExceededLine(const Document& doc, const NetSegment& seg) {
     // The selection keeps 0.8·UnitLoss below the limit J: its bound on UnitLoss is J/0.8.
     const double bound = AllowedUnitLoss(std::fabs(seg.Flow) * settings.FlowFactor) / 0.8;
     if (!(seg.UnitLoss > kTolerance * bound)) return {};
-    what = "jednostkowa strata ciśnienia " + FormatFixed(seg.UnitLoss, 8, 2) +
-           " ‰ przekracza o ponad 10 % granicę doboru " + FormatFixed(bound, 8, 2) + " ‰";
+    what =
+        "i = " + FormatFixed(seg.UnitLoss, 8, 2) + " ‰ > 1.1 × " + FormatFixed(bound, 8, 2) + " ‰";
   } else {
     if (!(seg.Velocity > kTolerance * seg.Vmax)) return {};
-    what = "prędkość " + FormatFixed(seg.Velocity, 8, 2) +
-           " m/s przekracza o ponad 10 % dopuszczalną " + FormatFixed(seg.Vmax, 8, 2) + " m/s";
+    what = "v = " + FormatFixed(seg.Velocity, 8, 2) + " m/s > 1.1 × " +
+           FormatFixed(seg.Vmax, 8, 2) + " m/s";
   }
-  return "Dobrana średnica " + seg.DnName + " w odcinku " + SegmentLabel(doc, seg.Row) +
-         " po obliczeniach: " + what + ".";
+  return "Dobrana średnica " + seg.DnName + " w odcinku " + SegmentLabel(doc, seg.Row) + ": " +
+         what;
 }
 
 void ComputeHeads(CalcContext& calc) {
@@ -288,9 +288,8 @@ void WriteResults(CalcContext& calc) {
       doc.resultsReport.push_back(SelectionExceededLine(doc, net.segments[At(order[i].segment)]));
   }
   if (withoutSource > 0) {
-    doc.resultsReport.push_back(
-        "Odcinki bez połączenia ze źródłem: " + IntText(static_cast<long long>(withoutSource)) +
-        " (ich wyniki pozostawiono puste).");
+    doc.resultsReport.push_back("Odcinki bez połączenia ze źródłem: " +
+                                IntText(static_cast<long long>(withoutSource)) + " (bez wyników).");
   }
 }
 

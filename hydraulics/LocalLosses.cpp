@@ -299,9 +299,8 @@ double SegmentedElbow(const TMOpor& r, const LocalLossInput& in) {
 double GateValve(const TMOpor& r, const LocalLossInput& in, LocalLossOutput& out) {
   const double hd = r.Param1;
   if (hd <= 0.0) {
-    ReportLine(out, "Zasuwa w odcinku " + in.label.Text() +
-                        " jest zamknięta (H/d = 0), a obliczenia przepuszczają przez nią "
-                        "przepływ z oporem Z = 30: zamknięty odcinek należy czasowo wycofać.");
+    ReportLine(out, "Zamknięta zasuwa w odcinku " + in.label.Text() +
+                        ": odcinek należy czasowo wycofać (liczono Z = 30).");
   }
   if (hd <= 0.25) return 30.0;
   if (hd > 1.0) return 0.15;

@@ -21,6 +21,20 @@ using pagegrid::Left;
 using pagegrid::Right;
 using pagegrid::Small;
 
+// The diameter cell as the user typed it: the calculation hides a velocity limit of 1.0 behind
+// blanks after the diameter it selected ("90" + blanks + "/1.0"), which the table does not
+// show; a hidden limit is printed only when it is not that default.
+std::string DiameterAsTyped(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos || slash == 0 || text[slash - 1] != ' ')
+    return std::string(TrimSpaces(text));
+  const std::string name(TrimSpaces(text.substr(0, slash)));
+  const std::string limit(TrimSpaces(text.substr(slash + 1)));
+  double value = 0.0;
+  if (StrToReal(limit, value) && value == 1.0) return name;
+  return name + "/" + limit;
+}
+
 // A row of a table that holds nothing at all in the given columns (the empty new row).
 bool EmptyRow(const TextGrid& grid, int row, int lastColumn) {
   for (int col = 1; col <= lastColumn; ++col) {
@@ -70,6 +84,7 @@ private:
   const PageSetup& m_setup;
   pagegrid::Lines m_lines;
   DataAnchors m_b;
+  pagegrid::ShortenedTexts m_shortened;
   double m_font = 8.0;
   std::int64_t m_h = 0;
   enum class Section { Header, Sources, Table } m_section = Section::Header;
@@ -102,6 +117,8 @@ void DataPage::Render() {
   }
   m_canvas.pen = {draw::kBlack, m_setup.printUnit / 2};
   m_canvas.DrawLine({m_b.x0, Y(n())}, {m_b.r, Y(n())});
+  m_section = Section::Header;
+  pagegrid::ShortenedList(m_canvas, m_lines, m_b.x0, m_shortened, [this] { NewPage(); });
 }
 
 void DataPage::Header() {
@@ -161,14 +178,17 @@ void DataPage::Sources() {
   const TextGrid& sources = m_doc.zrodlaGrid;
   for (int row = 1; row < sources.RowCount(); ++row) {
     if (EmptyRow(sources, row, ZrodlaGrid::Y)) continue;
-    const std::int64_t y = Y(n());
-    Right(m_canvas, B(3), y, TrimSpaces(sources.Text(row, ZrodlaGrid::Name)));
-    Right(m_canvas, B(6), y, TrimSpaces(sources.Text(row, ZrodlaGrid::Surface)));
-    Right(m_canvas, B(7), y, TrimSpaces(sources.Text(row, ZrodlaGrid::Terrain)));
-    Small(m_canvas, m_b.t1, y, "(" + TrimSpaces(sources.Text(row, ZrodlaGrid::X)),
-          draw::Anchor::TopRight);
-    Small(m_canvas, m_b.t2, y, ",");
-    Small(m_canvas, m_b.t3, y, TrimSpaces(sources.Text(row, ZrodlaGrid::Y)) + ")");
+    pagegrid::RowWriter w(m_canvas, Y(n()), m_b.x0, &m_shortened);
+    m_shortened.row = "Źródło: ";
+    w.Name(B(3), TrimSpaces(sources.Text(row, ZrodlaGrid::Name)), B(3) - m_b.x0 - w.Gap(),
+           draw::Anchor::TopRight, m_canvas.fontPoints);
+    w.Right(B(6), TrimSpaces(sources.Text(row, ZrodlaGrid::Surface)));
+    w.Right(B(7), TrimSpaces(sources.Text(row, ZrodlaGrid::Terrain)));
+    w.SmallRight(m_b.t1, "(" + TrimSpaces(sources.Text(row, ZrodlaGrid::X)));
+    w.SetCursor(w.Cursor() - w.Gap());
+    w.SmallLeft(m_b.t2, ",");
+    w.SetCursor(w.Cursor() - w.Gap());
+    w.SmallLeft(m_b.t3, TrimSpaces(sources.Text(row, ZrodlaGrid::Y)) + ")");
     ++n();
     if (n() >= m_lines.L - 5) NewPage();
   }
@@ -225,45 +245,46 @@ void DataPage::ColumnHeading() {
   n() += 4;
 }
 
-// Cells as typed, without the blanks around them; each shrinks as the names of the results
-// report do when it would run into its neighbour.
+// Cells as typed, without the blanks around them. Names fit their columns (FitText); numbers
+// keep their size and push the rest of the row right when they overflow.
 void DataPage::Row(int row) {
   const TextGrid& g = m_doc.grid;
   auto& c = m_canvas;
   const std::int64_t y = Y(n());
   const auto cell = [&g, row](int col) { return Collapsed(g.Text(row, col)); };
   const std::int64_t room = W(" OPocz");
-  const std::int64_t gap = W(" ");
-  const auto right = [&](std::int64_t x, const std::string& text, std::int64_t left) {
-    return pagegrid::Shrunk(c, x, y, text, x - left, draw::Anchor::TopRight);
-  };
-  const auto small = [&](std::int64_t x, const std::string& text, std::int64_t width,
-                         draw::Anchor anchor) {
-    const double size = c.fontPoints;
-    const std::int64_t h = c.TextHeight();
-    c.fontPoints = size - 2.0;
-    pagegrid::Shrunk(c, x, y + (h - c.TextHeight()) / 2, text, width, anchor);
-    c.fontPoints = size;
-  };
-  Right(c, B(1), y, cell(Grid::Number));
-  const std::int64_t startWidth = right(B(3), cell(Grid::StartNode), B(3) - room);
+  const double size = c.fontPoints;
+  pagegrid::RowWriter w(c, y, m_b.x0, &m_shortened);
+  const std::int64_t gap = w.Gap();
+  m_shortened.row = "Odc " + cell(Grid::Number) + ": ";
+  w.Right(B(1), cell(Grid::Number));
   const std::string name = cell(Grid::SegmentName);
-  if (!name.empty()) small(B(2), name, B(3) - startWidth - gap - B(2), draw::Anchor::TopLeft);
-  Right(c, B(5), y, "-");
-  const std::int64_t dnWidth = right(B(6), cell(Grid::Diameter), B(4) + room / 2);
-  pagegrid::Shrunk(c, B(4), y, cell(Grid::EndNode), std::min(room, B(6) - dnWidth - gap - B(4)),
-                   draw::Anchor::TopLeft);
-  right(B(7), cell(Grid::Length), B(6) + gap);
-  right(B(8), cell(Grid::LocalLosses), B(7) + gap);
-  const std::string roughness = cell(Grid::Roughness);
-  Left(c, B(9), y, roughness);
-  right(B(10), cell(Grid::SegmentDemand), B(9) + W(roughness) + gap);
-  right(B(11), cell(Grid::NodeDemand), B(10) + gap);
-  right(B(12), cell(Grid::Terrain), B(11) + gap);
-  small(B(13), "(" + cell(Grid::X), B(13) - B(12) - gap, draw::Anchor::TopRight);
-  Small(c, B(14), y, ",");
-  Small(c, B(15), y, cell(Grid::Y) + ")");
-  if (SegmentIsWithdrawn(g, row)) Small(c, m_b.r + W("00"), y, "wycofany");
+  if (!name.empty()) {
+    const std::int64_t startWidth = pagegrid::FittedWidth(c, cell(Grid::StartNode), room);
+    w.Name(B(2), name, B(3) - startWidth - gap - w.StartOf(B(2)), draw::Anchor::TopLeft,
+           pagegrid::SmallPoints(c));
+  }
+  w.Name(B(3), cell(Grid::StartNode), std::min(room, B(3) - w.Cursor() - gap),
+         draw::Anchor::TopRight, size);
+  w.Right(B(5), "-");
+  const std::string diameter = DiameterAsTyped(g.Text(row, Grid::Diameter));
+  const std::int64_t dnRoom = B(6) - B(4) - room / 2 - gap;
+  const std::int64_t dnWidth = std::min(W(diameter), std::max<std::int64_t>(dnRoom, 0));
+  w.Name(B(4), cell(Grid::EndNode), std::min(room, B(6) - dnWidth - gap - B(4)),
+         draw::Anchor::TopLeft, size);
+  w.Name(B(6), diameter, B(6) - w.Cursor() - gap, draw::Anchor::TopRight, size);
+  w.Right(B(7), cell(Grid::Length));
+  w.Right(B(8), cell(Grid::LocalLosses));
+  w.Left(B(9), cell(Grid::Roughness));
+  w.Right(B(10), cell(Grid::SegmentDemand));
+  w.Right(B(11), cell(Grid::NodeDemand));
+  w.Right(B(12), cell(Grid::Terrain));
+  w.SmallRight(B(13), "(" + cell(Grid::X));
+  w.SetCursor(w.Cursor() - gap);
+  w.SmallLeft(B(14), ",");
+  w.SetCursor(w.Cursor() - gap);
+  w.SmallLeft(B(15), cell(Grid::Y) + ")");
+  if (SegmentIsWithdrawn(g, row)) w.SmallLeft(m_b.r + W("00"), "wycofany");
   ++n();
 }
 
@@ -276,7 +297,7 @@ void DataPage::Blocks(int row) {
   });
   if (const TMOporList* losses = grid.Record<TMOporList>(row, Grid::LocalLosses))
     blocks.LocalLosses("Opory miejscowe w odcinku " + number + ":", *losses,
-                       m_doc.settings.FlowUnit);
+                       m_doc.settings.FlowUnit, m_doc.flags.ResultsShown);
   if (const TPompaList* pumps = grid.Record<TPompaList>(row, Grid::Pump)) {
     static constexpr std::array<const char*, 3> kOrdinals = {
         " dla pierwszego wariantu:", " dla drugiego wariantu:", " dla trzeciego wariantu:"};

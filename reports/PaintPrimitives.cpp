@@ -139,6 +139,17 @@ public:
     if (m_pages != nullptr) m_pages->newPage();
   }
 
+  void operator()(const draw::Clip& clip) {
+    m_painter.setWorldTransform(m_base);
+    if (!clip.rect) {
+      m_painter.setClipping(false);
+      return;
+    }
+    const draw::DeviceRect& r = *clip.rect;
+    m_painter.setClipRect(QRect(QPoint(static_cast<int>(r.left), static_cast<int>(r.top)),
+                                QPoint(static_cast<int>(r.right), static_cast<int>(r.bottom))));
+  }
+
 private:
   bool Meets(draw::Point a, draw::Point b) const {
     if (m_exposed.isNull()) return true;

@@ -80,7 +80,7 @@ void DrawChartsPrintout(draw::Canvas& canvas, const Document& doc, const RouteLi
       DrawChart(canvas, doc, routes, selected[next++], slot.left, slot.top, slot.width, slot.height,
                 n >= 2, style, dialogs);
       if (n == 1) {
-        const TitleBlockLayout layout = TitleBlockOf(canvas, pw, ph, r);
+        const TitleBlockLayout layout = TitleBlockOf(canvas, pw, ph, r, doc.settings, "");
         DrawTitleBlock(canvas, layout, doc.settings, pw, ph, r, ph / 20, "", date);
         canvas.fontPoints = 10.0;
         const std::string title = "Linia ciśnienia i rzędnej terenu";

@@ -44,7 +44,7 @@ bool WritePiezoPdf(const Document& doc, int perPage, const std::array<draw::Rgb,
                ChartsLandscape(perPage) ? QPageLayout::Landscape : QPageLayout::Portrait);
   if (!PaintChartPages(file.Writer(), doc, routes, selected, perPage, colours, TodayText(),
                        dialogs)) {
-    error = "Nie można zapisać pliku " + path + ".";
+    error = "Nie można zapisać pliku " + path + ": nie udało się utworzyć wydruku PDF.";
     return false;
   }
   return file.Save(path, error);

@@ -144,7 +144,9 @@ RouteList CollectRoutes(const Document& doc) {
       std::string segmentName;
       if (row > 0 && row < doc.grid.RowCount())
         segmentName = TrimSpaces(doc.grid.Text(row, Grid::SegmentName));
-      list.texts.push_back(route.StartName + " - " + route.EndName + " / " + segmentName);
+      // A segment without a name adds nothing after the route's ends.
+      list.texts.push_back(route.StartName + " - " + route.EndName +
+                           (segmentName.empty() ? std::string() : " / " + segmentName));
       list.routes.push_back(std::move(route));
       next = walk.next;
     }

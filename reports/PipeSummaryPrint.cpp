@@ -72,12 +72,14 @@ private:
   std::int64_t W(std::string_view text) const { return m_canvas.TextWidth(text); }
   int& n() { return m_lines.n; }
   void ColumnHeading();
-  void NextLine();
+  void NextLine(bool mayBreak = true);
+  void NewPage();
 
   draw::Canvas& m_canvas;
   const Document& m_doc;
   const PageSetup& m_setup;
   pagegrid::Lines m_lines;
+  pagegrid::ShortenedTexts m_shortened;
   std::int64_t m_x0 = 0, m_c = 0;
   std::int64_t m_p[9] = {};
 };
@@ -101,28 +103,32 @@ void PipePage::Render() {
 
   const PipeSummary summary = SummariseSegments(m_doc);
   for (const PipeGroup& group : summary.groups) {
+    int page = 0;
     for (std::size_t i = 0; i < group.segments.size(); ++i) {
       const NetSegment& seg = *group.segments[i];
-      const std::int64_t y = Y(n());
-      const std::int64_t gap = W(" ");
-      if (i == 0) {
-        pagegrid::Shrunk(m_canvas, m_p[1], y, group.dnName, m_p[2] - gap - m_p[1],
-                         draw::Anchor::TopLeft);
-        Left(m_canvas, m_p[2], y, FormatField(group.insideDiameter, 0, 1));
+      pagegrid::RowWriter row(m_canvas, Y(n()), m_x0, &m_shortened);
+      m_shortened.row = "Odc " + IntText(seg.Number) + ": ";
+      const std::int64_t gap = row.Gap();
+      // The first line of the group, and its first line on every further page, name the
+      // diameter.
+      if (m_lines.page != page) {
+        row.Name(m_p[1], group.dnName, m_p[2] - gap - m_p[1], draw::Anchor::TopLeft,
+                 m_canvas.fontPoints);
+        row.Left(m_p[2], FormatField(group.insideDiameter, 0, 1));
+        page = m_lines.page;
       }
-      // Names shrink so as not to run into the number or the length.
       const std::string number = IntText(seg.Number);
-      const std::int64_t numberAt = m_p[3] - W("0");
-      Left(m_canvas, numberAt, y, number);
-      pagegrid::Shrunk(m_canvas, m_p[4], y, group.starts[i]->Name,
-                       m_p[4] - (numberAt + W(number) + gap), draw::Anchor::TopRight);
-      Right(m_canvas, m_p[6], y, "-");
+      row.Left(m_p[3] - W("0"), number);
       const std::string length = FormatField(seg.Length, 0, 1);
-      pagegrid::Shrunk(m_canvas, m_p[5], y,
-                       m_doc.network.nodes[static_cast<std::size_t>(seg.EndNode)].Name,
-                       m_p[7] - W(length) - gap - m_p[5], draw::Anchor::TopLeft);
-      Right(m_canvas, m_p[7], y, length);
-      NextLine();
+      row.Name(m_p[4], group.starts[i]->Name, m_p[4] - row.Cursor() - gap, draw::Anchor::TopRight,
+               m_canvas.fontPoints);
+      row.Right(m_p[6], "-");
+      row.Name(m_p[5], m_doc.network.nodes[static_cast<std::size_t>(seg.EndNode)].Name,
+               m_p[7] - W(length) - gap - row.StartOf(m_p[5]), draw::Anchor::TopLeft,
+               m_canvas.fontPoints);
+      row.Right(m_p[7], length);
+      // The group's sum stays with its last segment.
+      NextLine(i + 1 < group.segments.size());
     }
     const std::int64_t y = Y(n());
     m_canvas.DrawLine({(m_p[5] + m_p[7]) / 2, y}, {m_p[8], y});
@@ -131,7 +137,7 @@ void PipePage::Render() {
     Left(m_canvas, m_p[7] - W("Razem m9999999.0"), y, "Razem");
     m_canvas.fontPoints = size;
     Right(m_canvas, m_p[7], y, FormatField(group.length, 0, 1));
-    NextLine();
+    NextLine(false);
     NextLine();
   }
   m_canvas.DrawLine({m_x0, Y(n())}, {m_p[8], Y(n())});
@@ -143,6 +149,10 @@ void PipePage::Render() {
   Left(m_canvas, m_x0, Y(n()), "Pojemność sieci [m3]");
   Left(m_canvas, m_p[5], Y(n()), "=");
   Right(m_canvas, m_p[7], Y(n()), FormatField(summary.volume, 0, 2));
+  if (m_setup.printing)
+    pagegrid::ShortenedList(m_canvas, m_lines, m_x0, m_shortened, [this] { NewPage(); });
+  else
+    pagegrid::ShortenedList(m_canvas, m_lines, m_x0, m_shortened, [] {});
 }
 
 void PipePage::ColumnHeading() {
@@ -161,10 +171,15 @@ void PipePage::ColumnHeading() {
   n() += 3;
 }
 
-// The next line; on a printer a new page when the line passes L − 5.
-void PipePage::NextLine() {
+// The next line; on a printer a new page when the line passes L − 5 and `mayBreak`.
+void PipePage::NextLine(bool mayBreak) {
   ++n();
-  if (!m_setup.printing || n() <= m_lines.L - 5) return;
+  if (!mayBreak || !m_setup.printing || n() <= m_lines.L - 5) return;
+  NewPage();
+  ColumnHeading();
+}
+
+void PipePage::NewPage() {
   m_canvas.PageBreak();
   ++m_lines.page;
   m_canvas.fontPoints = 6.0;
@@ -173,7 +188,6 @@ void PipePage::NextLine() {
        "strona " + IntText(m_lines.page));
   m_canvas.fontPoints = 8.0;
   n() = 3;
-  ColumnHeading();
 }
 
 }  // namespace

@@ -141,4 +141,6 @@ void Canvas::DrawText(Point at, std::string_view text, int escapement, Anchor an
 
 void Canvas::PageBreak() { m_list.items.emplace_back(draw::PageBreak{}); }
 
+void Canvas::Clip(std::optional<DeviceRect> rect) { m_list.items.emplace_back(draw::Clip{rect}); }
+
 }  // namespace telva::draw

@@ -104,7 +104,13 @@ struct Text {
 // The following primitives go on the next page.
 struct PageBreak {};
 
-using Primitive = std::variant<Line, Polyline, Polygon, Rectangle, Ellipse, Text, PageBreak>;
+// The following primitives are cut at `rect` (edges included), or no longer cut without one:
+// the drawing area of a printout, which a magnified plan overfills.
+struct Clip {
+  std::optional<DeviceRect> rect;
+};
+
+using Primitive = std::variant<Line, Polyline, Polygon, Rectangle, Ellipse, Text, PageBreak, Clip>;
 
 struct DrawList {
   std::vector<Primitive> items;
@@ -153,6 +159,7 @@ public:
   void DrawText(Point at, std::string_view text, int escapement = 0,
                 Anchor anchor = Anchor::TopLeft);
   void PageBreak();
+  void Clip(std::optional<DeviceRect> rect);
 
   const DeviceRect& Guard() const { return m_guard; }
   void SetGuard(const DeviceRect& guard) { m_guard = guard; }

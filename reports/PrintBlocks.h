@@ -36,7 +36,10 @@ public:
         m_newPageWhen(std::move(newPageWhen)) {}
 
   // "Opory miejscowe w odcinku …" with one line per listed loss; nothing when none is listed.
-  void LocalLosses(const std::string& title, const TMOporList& list, int networkUnit);
+  // Without `calculated` coefficients (no calculation has worked them out) only the free
+  // coefficient the user typed is shown.
+  void LocalLosses(const std::string& title, const TMOporList& list, int networkUnit,
+                   bool calculated = true);
   // The pump's title, its name unless empty or "jest", and its characteristic points.
   void Pump(const std::string& title, const TPompa& pump);
   // A connection tree under its title; `unit` the bare flow unit.

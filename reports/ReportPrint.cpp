@@ -54,7 +54,7 @@ bool WritePdf(const char* jobTitle, const std::string& path, std::string& error,
   const PrintingApplication application;
   PdfFile file(jobTitle, QPageLayout::Portrait);
   if (!PaintPages(file.Writer(), PageSetupOf(file.Writer(), TodayText(), dataFile), render)) {
-    error = "Nie można zapisać pliku " + path + ".";
+    error = "Nie można zapisać pliku " + path + ": nie udało się utworzyć wydruku PDF.";
     return false;
   }
   return file.Save(path, error);

@@ -10,6 +10,7 @@
 #include <cassert>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 namespace telva {
 
@@ -138,19 +139,28 @@ std::vector<ReportSourceRow> ReportSources(const Document& doc) {
 std::vector<std::string> ReportMessages(const Document& doc) {
   static constexpr std::string_view kNegativePressure = "Wystąpiło ujemne ciśnienie";
   std::vector<std::string> messages;
-  bool negativeShown = false;
+  std::vector<int> counts;
+  std::unordered_map<std::string_view, std::size_t> seen;
   for (const std::string& message : doc.resultsReport) {
-    // The list names the nodes of negative pressure; the report says it once, as it did.
-    if (std::string_view(message).starts_with(kNegativePressure)) {
-      if (negativeShown) continue;
-      negativeShown = true;
-      messages.emplace_back(kNegativePressure);
-      continue;
+    // The list names the nodes of negative pressure; the report says it once, with their count.
+    const std::string_view text = std::string_view(message).starts_with(kNegativePressure)
+                                      ? kNegativePressure
+                                      : std::string_view(message);
+    const auto [place, added] = seen.try_emplace(text, messages.size());
+    if (added) {
+      messages.emplace_back(text);
+      counts.push_back(1);
+    } else {
+      ++counts[place->second];
     }
-    messages.push_back(message);
+  }
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (counts[i] > 1) messages[i] += " (" + IntText(counts[i]) + " razy)";
   }
   return messages;
 }
+
+std::string ReportFactorText(double value) { return FormatGeneral(value, 8); }
 
 std::string UnitName(int unit) {
   if (unit < 1 || unit > kFlowUnitCount) return "?";

@@ -44,9 +44,13 @@ struct ReportSourceRow {
 
 std::vector<ReportSourceRow> ReportSources(const Document& doc);
 
-// The result messages under "Uwaga!": "Wystąpiło ujemne ciśnienie" only at its first
-// occurrence.
+// The result messages under "Uwaga!": each distinct message once, where it first occurs,
+// followed by " (N razy)" when the list holds it N > 1 times.
 std::vector<std::string> ReportMessages(const Document& doc);
+
+// The length percentage and the demand multiplier as both forms of the report write them:
+// general with 8 significant digits (12.5, 1.25, 2), halves to even.
+std::string ReportFactorText(double value);
 
 // A flow unit's text ("?" for a code that names none: a pump read with a foreign unit), in
 // brackets, with a leading blank.

@@ -50,7 +50,7 @@ private:
   void FileAndFluid();
   void SourcesAndWarnings();
   void SourcesHeading();
-  void Warnings(int from);
+  void Warnings(int from, std::int64_t x);
   void NewPage();
   void ColumnHeading();
   void SegmentRow(const ReportSegmentRow& r);
@@ -63,6 +63,8 @@ private:
   const PageSetup& m_setup;
   pagegrid::Lines m_lines;
   ResultsAnchors m_a;
+  pagegrid::ShortenedTexts m_shortened;
+  std::vector<std::string> m_warnings;  // the warnings' lines as wrapped
   double m_tableFont = 8.0;
   std::int64_t m_h = 0;  // the height of "A" in the table font
   bool m_inSegments = false;
@@ -104,6 +106,8 @@ void ResultsPage::Render() {
   }
   m_canvas.pen = {draw::kBlack, m_setup.printUnit / 2};
   m_canvas.DrawLine({m_a.x0, Y(n())}, {A(24), Y(n())});
+  m_inSegments = false;
+  pagegrid::ShortenedList(m_canvas, m_lines, m_a.x0, m_shortened, [this] { NewPage(); });
 }
 
 void ResultsPage::Header() {
@@ -213,35 +217,51 @@ void ResultsPage::SourcesHeading() {
   n() += 3;
 }
 
-void ResultsPage::Warnings(int from) {
-  const std::vector<std::string> messages = ReportMessages(m_doc);
-  if (messages.empty()) return;
+// The warnings from line `from` at x, each wrapped within [x, A24].
+void ResultsPage::Warnings(int from, std::int64_t x) {
+  if (m_warnings.empty()) return;
   n() = from;
-  Left(m_canvas, A(17), Y(n()), "Uwaga!");
+  Left(m_canvas, x, Y(n()), "Uwaga!");
   n() += 2;
-  for (const std::string& message : messages) {
+  for (const std::string& line : m_warnings) {
     if (n() > m_lines.L - 5) NewPage();
-    Left(m_canvas, A(17), Y(n()++), message);
+    Left(m_canvas, x, Y(n()++), line);
   }
 }
 
 // The start-node block at the left and the warnings at the right from the same line; the
-// report goes on below the longer of the two. When the sources fill more than a page, the
-// warnings follow below them.
+// report goes on below the longer of the two. Warnings that do not fit beside the block on
+// its page follow below it across the page, so that many of them do not make a narrow column
+// over pages.
 void ResultsPage::SourcesAndWarnings() {
   const int from = n();
   const int page = m_lines.page;
+  const std::vector<std::string> messages = ReportMessages(m_doc);
+  const auto wrap = [&](std::int64_t x) {
+    m_warnings.clear();
+    for (const std::string& message : messages) {
+      for (std::string& line : pagegrid::WrapText(m_canvas, message, A(24) - x))
+        m_warnings.push_back(std::move(line));
+    }
+  };
+  wrap(A(17));
+  const bool beside = from + 2 + static_cast<int>(m_warnings.size()) <= m_lines.L - 5;
   SourcesHeading();
   for (const ReportSourceRow& source : ReportSources(m_doc)) {
     const NetNode& node = *source.node;
-    const std::int64_t y = Y(n());
-    Right(m_canvas, A(1), y, source.number);
-    pagegrid::Shrunk(m_canvas, A(3), y, node.Name, A(3) - A(1) - W(" "), draw::Anchor::TopRight);
-    Right(m_canvas, A(6), y, Fixed(node.SourceLevel, 1));
-    Right(m_canvas, A(8), y, Fixed(node.Terrain, 1));
-    Small(m_canvas, m_a.s1, y, "(" + IntText(node.X), draw::Anchor::TopRight);
-    Small(m_canvas, m_a.s2, y, ",");
-    Small(m_canvas, m_a.s3, y, IntText(node.Y) + ")");
+    pagegrid::RowWriter row(m_canvas, Y(n()), m_a.x0, &m_shortened);
+    m_shortened.row = "Źródło: ";
+    row.Right(A(1), source.number);
+    const std::int64_t left = row.Cursor() + row.Gap();
+    row.Name(A(3), node.Name, A(3) - std::max(left, A(1) + row.Gap()), draw::Anchor::TopRight,
+             m_canvas.fontPoints);
+    row.Right(A(6), Fixed(node.SourceLevel, 1));
+    row.Right(A(8), Fixed(node.Terrain, 1));
+    row.SmallRight(m_a.s1, "(" + IntText(node.X));
+    row.SetCursor(row.Cursor() - row.Gap());
+    row.SmallLeft(m_a.s2, ",");
+    row.SetCursor(row.Cursor() - row.Gap());
+    row.SmallLeft(m_a.s3, IntText(node.Y) + ")");
     ++n();
     if (n() >= m_lines.L - 5) {
       NewPage();
@@ -252,11 +272,13 @@ void ResultsPage::SourcesAndWarnings() {
   m_canvas.DrawLine({m_a.x0, Y(n())}, {A(11), Y(n())});
   ++n();
   const int sourcesEnd = n();
-  if (m_lines.page != page) {
-    Warnings(n());
+  if (m_lines.page != page || !beside) {
+    wrap(m_a.x0);
+    Warnings(n(), m_a.x0);
+    if (!m_warnings.empty()) ++n();
     return;
   }
-  Warnings(from);
+  Warnings(from, A(17));
   if (m_lines.page == page) n() = std::max(n(), sourcesEnd);
 }
 
@@ -326,86 +348,87 @@ void ResultsPage::SegmentRow(const ReportSegmentRow& r) {
   const NetNode& end = *r.end;
   const NetworkSettings& s = m_doc.settings;
   const std::int64_t y = Y(n());
-  Right(c, A(1), y, IntText(seg.Number));
-  const std::int64_t room = W(" OPocz");
-  const std::int64_t gap = W(" ");
-  // Without street names the start node also keeps clear of the number.
-  const std::int64_t startRoom = m_options.names ? room : std::min(room, A(3) - A(1) - gap);
-  const std::int64_t startWidth =
-      pagegrid::Shrunk(c, A(3), y, r.start->Name, startRoom, draw::Anchor::TopRight);
-  // The street name, in smaller text, shrinks further so as not to run into the start node.
-  if (m_options.names && !r.name.empty()) {
-    const double size = c.fontPoints;
-    const std::int64_t h = c.TextHeight();
-    c.fontPoints = size - 2.0;
-    const std::int64_t streetRoom = A(3) - startWidth - gap - A(2);
-    pagegrid::Shrunk(c, A(2), y + (h - c.TextHeight()) / 2, r.name, streetRoom,
-                     draw::Anchor::TopLeft);
-    c.fontPoints = size;
-  }
-  Right(c, A(5), y, "-");
-  const std::int64_t endWidth = pagegrid::Shrunk(c, A(4), y, end.Name, room, draw::Anchor::TopLeft);
-  // The diameter name ends at A6, or follows the end node when both do not fit; it shrinks
-  // so as to leave the inside diameter its room.
+  pagegrid::RowWriter row(c, y, m_a.x0, &m_shortened);
   const double size = c.fontPoints;
-  const std::int64_t h = c.TextHeight();
+  m_shortened.row = "Odc " + IntText(seg.Number) + ": ";
+  row.Right(A(1), IntText(seg.Number));
+  const std::int64_t room = W(" OPocz");
+  const std::int64_t gap = row.Gap();
+  // The street name, in smaller text, takes what the start node leaves of their room.
+  if (m_options.names && !r.name.empty()) {
+    const std::int64_t startWidth = pagegrid::FittedWidth(c, r.start->Name, room);
+    row.Name(A(2), r.name, A(3) - startWidth - gap - row.StartOf(A(2)), draw::Anchor::TopLeft,
+             pagegrid::SmallPoints(c));
+  }
+  const std::int64_t startLeft = row.Cursor() + gap;
+  row.Name(A(3), r.start->Name, std::min(room, A(3) - startLeft), draw::Anchor::TopRight, size);
+  row.Right(A(5), "-");
+  const std::int64_t endRight = row.Name(A(4), end.Name, room, draw::Anchor::TopLeft, size);
+  // The diameter name ends at A6, or follows the end node when both do not fit; it leaves the
+  // inside diameter its room.
   const std::string inside = General(seg.InsideDiameter);
   const std::int64_t dnRight = A(7) - W(inside) - gap;
-  while (c.fontPoints > 1.0 && W(seg.DnName) > room) c.fontPoints -= 1.0;
-  if (A(6) - A(4) < W(seg.DnName) + endWidth + gap) {
-    const std::int64_t at = A(4) + endWidth + gap;
-    while (c.fontPoints > 1.0 && at + W(seg.DnName) > dnRight) c.fontPoints -= 1.0;
-    Left(c, at, y + (h - c.TextHeight()) / 2, seg.DnName);
+  if (A(6) - A(4) < W(seg.DnName) + (endRight - A(4)) + gap) {
+    row.Name(endRight + gap, seg.DnName, dnRight - endRight - gap, draw::Anchor::TopLeft, size);
   } else {
-    Right(c, A(6), y + (h - c.TextHeight()) / 2, seg.DnName);
+    row.Name(A(6), seg.DnName, room, draw::Anchor::TopRight, size);
   }
-  c.fontPoints = size;
-  Right(c, A(7), y, inside);
+  row.Right(A(7), inside);
   if (s.LossLengthPercent != 0.0) {
-    Right(c, A(8), y, General(seg.Length));
-    Small(c, A(8), y, "+" + FormatGeneral(std::round(s.LossLengthPercent), 8) + "%");
+    row.Right(A(8), General(seg.Length));
+    row.SetCursor(row.Cursor() - gap);  // the percentage stands right after the length
+    row.SmallLeft(A(8), "+" + ReportFactorText(s.LossLengthPercent) + "%");
   } else {
-    Right(c, A(8) + W(".0"), y, General(seg.Length));
+    row.Right(A(8) + W(".0"), General(seg.Length));
   }
   if (seg.LocalLossSum == 0.0) {
-    Left(c, A(9) - W("Z"), y, "0");
+    row.Left(A(9) - W("Z"), "0");
   } else {
-    Right(c, A(9), y, Fixed(seg.LocalLossSum, 1));
+    row.Right(A(9), Fixed(seg.LocalLossSum, 1));
   }
-  if (seg.DeviceCoefficient > 0.0) Small(c, A(9), y, "+U");
-  Left(c, A(10), y, General(seg.Roughness));
+  if (seg.DeviceCoefficient > 0.0) {
+    row.SetCursor(row.Cursor() - gap);
+    row.SmallLeft(A(9), "+U");
+  }
+  row.Left(A(10), General(seg.Roughness));
   const double multiplier = s.DemandMultiplier;
-  const std::string star = "*" + General(multiplier);
-  if (multiplier != 1.0) {
-    Right(c, A(11) - W("00"), y, General(seg.SegmentDemand));
-    Small(c, A(11) - W("00"), y, star);
-  } else {
-    Right(c, A(11) - W("0"), y, General(seg.SegmentDemand));
-  }
-  if (multiplier != 1.0 && m_doc.MultiplyNodeDemands) {
-    Right(c, A(12) - W("000"), y, General(end.NodeDemand));
-    Small(c, A(12) - W("000"), y, star);
-  } else {
-    Right(c, A(12) - W("0"), y, General(end.NodeDemand));
-  }
-  Right(c, A(13), y, Fixed(end.Terrain, 1));
-  Small(c, A(14), y, "(" + IntText(end.X), draw::Anchor::TopRight);
-  Small(c, A(15), y, ",");
-  Small(c, A(16), y, IntText(end.Y) + ")");
+  const std::string star = "*" + ReportFactorText(multiplier);
+  // The segment demand ends "00" before its anchor when marked, the node demand "000".
+  const auto demand = [&](std::int64_t anchor, std::string_view markedOffset, double value,
+                          bool marked) {
+    if (marked) {
+      row.Right(anchor - W(markedOffset), General(value));
+      row.SetCursor(row.Cursor() - gap);
+      row.SmallLeft(anchor - W(markedOffset), star);
+    } else {
+      row.Right(anchor - W("0"), General(value));
+    }
+  };
+  demand(A(11), "00", seg.SegmentDemand, multiplier != 1.0);
+  demand(A(12), "000", end.NodeDemand, multiplier != 1.0 && m_doc.MultiplyNodeDemands);
+  row.Right(A(13), Fixed(end.Terrain, 1));
+  row.SmallRight(A(14), "(" + IntText(end.X));
+  row.SetCursor(row.Cursor() - gap);
+  row.SmallLeft(A(15), ",");
+  row.SetCursor(row.Cursor() - gap);
+  row.SmallLeft(A(16), IntText(end.Y) + ")");
+  // The rule between the node data and the results moves with data that overflow it.
+  const std::int64_t rule = std::max(A(17), row.Cursor() + gap / 2);
+  row.SetCursor(rule);
   // Without a source the result fields stay blank.
   if (r.calculated) {
     const double q = seg.Flow;
     const int flowDecimals = std::abs(q) >= 10000.0 ? 0 : std::abs(q) >= 1000.0 ? 1 : 2;
-    Right(c, A(18) - W("0"), y, Fixed(q, flowDecimals));
-    Right(c, A(19), y, Fixed(seg.Velocity, 2));
-    Right(c, A(20), y, Fixed(seg.UnitLoss, 2));
-    Right(c, A(21), y, Fixed(r.delta, 2));
-    Right(c, A(22), y, Fixed(end.SourceLevel, 1));
-    Right(c, A(23), y, Fixed(r.headAboveTerrain, 1));
-    if (r.hasPump) Right(c, A(24), y, Fixed(r.pumpHead, 1));
+    row.Right(A(18) - W("0"), Fixed(q, flowDecimals));
+    row.Right(A(19), Fixed(seg.Velocity, 2));
+    row.Right(A(20), Fixed(seg.UnitLoss, 2));
+    row.Right(A(21), Fixed(r.delta, 2));
+    row.Right(A(22), Fixed(end.SourceLevel, 1));
+    row.Right(A(23), Fixed(r.headAboveTerrain, 1));
+    if (r.hasPump) row.Right(A(24), Fixed(r.pumpHead, 1));
   }
   c.pen = {draw::kBlack, RowPen()};
-  c.DrawLine({A(17), y}, {A(17), Y(n() + 1)});
+  c.DrawLine({rule, y}, {rule, Y(n() + 1)});
   ++n();
 }
 

@@ -37,6 +37,43 @@ void AppendTree(std::vector<std::string>& lines, const std::vector<TPrzylacze>& 
 
 std::string Line39() { return std::string(39, '-'); }
 
+// A line of fixed-width fields, each right-aligned in its width. A field wider than its width
+// takes the room it needs, but keeps one blank from the field before it; the fields after it
+// return to their columns as soon as they can. A mark ("+", "*", " -") joins the field after
+// it without a blank.
+class FieldLine {
+public:
+  void Field(std::string_view text, std::size_t width) {
+    m_column += width;
+    const std::size_t length = Utf8Length(text);
+    std::size_t start = m_column > length ? m_column - length : 0;
+    const std::size_t least = m_length + (m_length > 0 && !m_afterMark ? 1 : 0);
+    start = std::max(start, least);
+    m_line.append(start - m_length, ' ');
+    m_line += text;
+    m_length = start + length;
+    m_afterMark = false;
+  }
+  void Number(double value, std::size_t width, int decimals) {
+    Field(FormatField(value, 0, decimals), width);
+  }
+  void Integer(std::int64_t value, std::size_t width) { Field(IntText(value), width); }
+  void Mark(std::string_view text) {
+    m_line += text;
+    const std::size_t length = Utf8Length(text);
+    m_length += length;
+    m_column += length;
+    m_afterMark = true;
+  }
+  std::string Take() { return std::move(m_line); }
+
+private:
+  std::string m_line;
+  std::size_t m_length = 0;  // characters written
+  std::size_t m_column = 0;  // where the last field would end in its own column
+  bool m_afterMark = false;
+};
+
 class ReportBuilder {
 public:
   ReportBuilder(const Document& doc, const ResultsTextOptions& options)
@@ -147,9 +184,14 @@ void ReportBuilder::Sources() {
                     Right("Rzędna_terenu", 14) + Right("X", 8) + Right("Y", 8));
   for (const ReportSourceRow& source : ReportSources(m_doc)) {
     const NetNode& node = *source.node;
-    m_lines.push_back(Right(source.number, 4) + Right(node.Name, 5) +
-                      FormatField(node.SourceLevel, 11, 1) + FormatField(node.Terrain, 14, 1) +
-                      FormatIntField(node.X, 11) + FormatIntField(node.Y, 8));
+    FieldLine line;
+    line.Field(source.number, 4);
+    line.Field(node.Name, 5);
+    line.Number(node.SourceLevel, 11, 1);
+    line.Number(node.Terrain, 14, 1);
+    line.Integer(node.X, 11);
+    line.Integer(node.Y, 8);
+    m_lines.push_back(line.Take());
   }
   m_lines.emplace_back();
   m_lines.emplace_back();
@@ -188,51 +230,45 @@ void ReportBuilder::SegmentRow(const ReportSegmentRow& r) {
   const NetNode& end = *r.end;
   const double multiplier = m_settings.DemandMultiplier;
 
-  std::string line;
-  line.reserve(192);
-  const auto field = [&line](double value, int width, int decimals) {
-    line += FormatField(value, width, decimals);
-  };
-  line += FormatIntField(seg.Number, 4);
-  if (m_options.names) line += Right(r.name, 20);
-  line += Right(r.start->Name, 5);
-  line += " -";
-  line += Right(end.Name, 4);
-  line += Right(seg.DnName, 5);
-  field(seg.InsideDiameter, 7, 1);
-  field(seg.Length, 8, 1);
+  FieldLine line;
+  line.Integer(seg.Number, 4);
+  if (m_options.names) line.Field(r.name, 20);
+  line.Field(r.start->Name, 5);
+  line.Mark(" -");
+  line.Field(end.Name, 4);
+  line.Field(seg.DnName, 5);
+  line.Number(seg.InsideDiameter, 7, 1);
+  line.Number(seg.Length, 8, 1);
   if (m_settings.LossLengthPercent != 0.0) {
-    line += '+';
-    field(m_settings.LossLengthPercent, 7, 0);
+    line.Mark("+");
+    line.Field(ReportFactorText(m_settings.LossLengthPercent), 7);
   }
-  field(seg.LocalLossSum, 6, 1);
-  field(seg.Roughness, 7, 1);
-  field(seg.SegmentDemand, 8, 2);
+  line.Number(seg.LocalLossSum, 6, 1);
+  line.Number(seg.Roughness, 7, 1);
+  line.Number(seg.SegmentDemand, 8, 2);
   if (multiplier != 1.0) {
-    line += '*';
-    field(multiplier, 8, 1);
+    line.Mark("*");
+    line.Field(ReportFactorText(multiplier), 8);
   }
-  field(end.NodeDemand, 8, 2);
+  line.Number(end.NodeDemand, 8, 2);
   if (multiplier != 1.0 && m_doc.MultiplyNodeDemands) {
-    line += '*';
-    field(multiplier, 8, 1);
+    line.Mark("*");
+    line.Field(ReportFactorText(multiplier), 8);
   }
-  field(end.Terrain, 7, 1);
-  line += FormatIntField(end.X, 6);
-  line += FormatIntField(end.Y, 6);
-  if (!r.calculated) {
-    // No source: the result fields, last in the line, are left out.
-    m_lines.push_back(std::move(line));
-    return;
+  line.Number(end.Terrain, 7, 1);
+  line.Integer(end.X, 6);
+  line.Integer(end.Y, 6);
+  if (r.calculated) {
+    line.Number(seg.Flow, 8, 2);
+    line.Number(seg.Velocity, 7, 2);
+    line.Number(seg.UnitLoss, 6, 2);
+    line.Number(r.delta, 6, 2);
+    line.Number(end.SourceLevel, 7, 1);
+    line.Number(r.headAboveTerrain, 7, 1);
+    if (r.hasPump) line.Number(r.pumpHead, 7, 1);
   }
-  field(seg.Flow, 8, 2);
-  field(seg.Velocity, 7, 2);
-  field(seg.UnitLoss, 6, 2);
-  field(r.delta, 6, 2);
-  field(end.SourceLevel, 7, 1);
-  field(r.headAboveTerrain, 7, 1);
-  if (r.hasPump) field(r.pumpHead, 7, 1);
-  m_lines.push_back(std::move(line));
+  // No source: the result fields, last in the line, are left out.
+  m_lines.push_back(line.Take());
 }
 
 void ReportBuilder::LocalLossBlock(int row, const NetSegment& seg) {

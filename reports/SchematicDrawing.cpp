@@ -275,14 +275,25 @@ std::optional<SchematicTransform> DrawNetwork(Canvas& canvas, const Document& do
                                               std::int64_t printUnit) {
   const std::int64_t r = printing ? printUnit : 0;
   if (!printing) canvas.FillRectangle(rect, draw::kWhite);
-  const std::optional<SchematicTransform> t = ComputeTransform(rect, window);
+  canvas.fontPoints = printing ? kPrintFontPoints : kScreenFontPoints;
+  const std::int64_t h = canvas.TextHeight();
+  // A source's box reaches half its width beyond its point: the margins keep the box of a
+  // source at the edge of the plan inside the area, however small the window.
+  Point least{0, 0};
+  for (int row = 1; row < doc.zrodlaGrid.RowCount(); ++row) {
+    const std::string name = CellName(doc.zrodlaGrid.Text(row, ZrodlaGrid::Name));
+    if (name.empty()) continue;
+    const std::int64_t value = options.describeNodes ? canvas.TextWidth("000.00") : 0;
+    least.x =
+        std::max(least.x, (std::max(canvas.TextWidth(name), value) + (2 * h) / 3) / 2 + r + 1);
+    least.y = std::max(least.y, h + 2 * r + 1);
+  }
+  const std::optional<SchematicTransform> t = ComputeTransform(rect, window, least);
   if (!t) return t;
   const std::int64_t linePen = printing ? (options.colour ? 2 * r : r) : 1;
   canvas.pen = {draw::kBlack, linePen};
   canvas.brush = draw::kWhite;
   canvas.transparent = true;
-  canvas.fontPoints = printing ? kPrintFontPoints : kScreenFontPoints;
-  const std::int64_t h = canvas.TextHeight();
   const NodePositions nodes(doc);
   NetworkPass1(canvas, doc, nodes, *t, rect, options, printing, r, linePen, h);
   if (options.describeNodes) NetworkPass2(canvas, doc, nodes, *t, rect, options, r, h);
@@ -404,7 +415,13 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
   canvas.pen = {draw::kBlack, r};
   canvas.brush = draw::kWhite;
   canvas.transparent = true;
-  const TitleBlockLayout layout = TitleBlockOf(canvas, pw, ph, r);
+  std::string multiplier;
+  if (doc.CurrentVariant == 2 || doc.CurrentVariant == 3) {
+    multiplier =
+        ", mnożnik=" +
+        FormatGeneral(doc.VariantMultiplier[static_cast<std::size_t>(doc.CurrentVariant - 1)], 4);
+  }
+  const TitleBlockLayout layout = TitleBlockOf(canvas, pw, ph, r, doc.settings, multiplier);
   const std::int64_t u = layout.u;
   const std::int64_t v = layout.v;
   const std::int64_t h2 = layout.h2;
@@ -416,16 +433,13 @@ std::optional<SchematicTransform> DrawSchematicPage(Canvas& canvas, const Docume
   const DeviceRect pageGuard = canvas.Guard();
   const DeviceRect networkRect{u + r, m, block.left, ph - r};
   canvas.SetGuard(networkRect);
+  // Labels, boxes and arrowheads that reach across the edge are cut there too.
+  canvas.Clip(networkRect);
   const std::optional<SchematicTransform> t =
       DrawNetwork(canvas, doc, networkRect, window, options, true, r);
+  canvas.Clip(std::nullopt);
   canvas.SetGuard(pageGuard);
 
-  std::string multiplier;
-  if (doc.CurrentVariant == 2 || doc.CurrentVariant == 3) {
-    multiplier =
-        ", mnożnik=" +
-        FormatGeneral(doc.VariantMultiplier[static_cast<std::size_t>(doc.CurrentVariant - 1)], 4);
-  }
   const NetworkSettings& settings = doc.settings;
   DrawTitleBlock(canvas, layout, settings, pw, ph, r, m, multiplier, date);
 

@@ -40,12 +40,15 @@ std::int32_t ClampToInt32(std::int64_t v) {
 }  // namespace
 
 std::optional<SchematicTransform> ComputeTransform(const DeviceRect& rect,
-                                                   const NetworkExtent& window) {
+                                                   const NetworkExtent& window, Point least) {
   const std::int64_t spanX = std::int64_t{window.XMax} - window.XMin;
   const std::int64_t spanY = std::int64_t{window.YMax} - window.YMin;
   if ((spanX <= 5 && spanY <= 5) || spanX < 0 || spanY < 0) return std::nullopt;
-  const std::int64_t mx = (rect.right - rect.left) / 20;
-  const std::int64_t my = (rect.bottom - rect.top) / 20;
+  // Never more than a third of the side, so that a tiny area still shows the plan.
+  const std::int64_t mx =
+      std::max((rect.right - rect.left) / 20, std::min(least.x, (rect.right - rect.left) / 3));
+  const std::int64_t my =
+      std::max((rect.bottom - rect.top) / 20, std::min(least.y, (rect.bottom - rect.top) / 3));
   SchematicTransform t;
   t.OriginX = rect.left + mx;
   t.OriginY = rect.top + my;

@@ -34,8 +34,11 @@ struct SchematicTransform {
 // twentieth of each side, the shorter scale taken and the other axis centred. Empty ("Za mały
 // fragment") when the window spans at most 5 plan units in both directions, or when it is
 // inverted (a network without nodes).
+// `least` widens the inner margins where a twentieth is narrower: room for the boxes drawn
+// around the outermost points.
 std::optional<SchematicTransform> ComputeTransform(const draw::DeviceRect& rect,
-                                                   const NetworkExtent& window);
+                                                   const NetworkExtent& window,
+                                                   draw::Point least = {0, 0});
 inline constexpr const char* kTooSmallFragment = "Za mały fragment";
 
 // A plan point on the device: Y grows upwards on the plan and downwards on the device.

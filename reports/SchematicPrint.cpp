@@ -39,11 +39,12 @@ bool PaintSchematicPage(QPagedPaintDevice& device, const Document& doc, const Ne
 }
 
 bool WriteSchematicPdf(const Document& doc, const SchematicOptions& options,
-                       const std::string& path, std::string& error) {
+                       const NetworkExtent& window, const std::string& path, std::string& error) {
   const PrintingApplication application;
   PdfFile file(kSchematicJobTitle, QPageLayout::Landscape);
-  if (!PaintSchematicPage(file.Writer(), doc, doc.schematic.View, options, TodayText(), error)) {
-    if (error.empty()) error = "Nie można zapisać pliku " + path + ".";
+  if (!PaintSchematicPage(file.Writer(), doc, window, options, TodayText(), error)) {
+    if (error.empty())
+      error = "Nie można zapisać pliku " + path + ": nie udało się utworzyć wydruku PDF.";
     return false;
   }
   return file.Save(path, error);

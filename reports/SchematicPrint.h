@@ -18,10 +18,11 @@ bool PaintSchematicPage(QPagedPaintDevice& device, const Document& doc, const Ne
                         const SchematicOptions& options, const std::string& date,
                         std::string& error);
 
-// The printout of the whole view window as a one-page A4 landscape PDF file. Starts a
-// display-less Qt (the offscreen platform) when no application runs yet.
+// The printout of the plan window `window` (the view window, or a part of the plan) as a
+// one-page A4 landscape PDF file. Starts a display-less Qt (the offscreen platform) when no
+// application runs yet.
 bool WriteSchematicPdf(const Document& doc, const SchematicOptions& options,
-                       const std::string& path, std::string& error);
+                       const NetworkExtent& window, const std::string& path, std::string& error);
 
 // "dd.mm.yyyy" of today.
 std::string TodayText();

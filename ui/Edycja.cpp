@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -355,7 +356,9 @@ bool TEd::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   const bool press = type == QEvent::MouseButtonPress || type == QEvent::KeyPress ||
                      type == QEvent::ShortcutOverride;
-  const bool release = type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease;
+  // A modal window closing unblocks this one: what its caller then does is a step.
+  const bool release = type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease ||
+                       (type == QEvent::WindowUnblocked && watched == this);
   if ((press || release) && event != m_lastInput) {
     m_lastInput = event;
     if (press && AtQuietPoint(type == QEvent::MouseButtonPress ? watched : nullptr)) {
@@ -376,7 +379,23 @@ bool TEd::eventFilter(QObject* watched, QEvent* event) {
           Qt::QueuedConnection);
     }
   }
+  // Ctrl+Z in a line edit undoes its typing; with none left to undo, it undoes the
+  // document's last step (a cell editor opened by Tab holds nothing typed yet).
+  if (type == QEvent::ShortcutOverride && HistoryKeyPassesEdit(static_cast<QKeyEvent*>(event)))
+    return true;
   return QMainWindow::eventFilter(watched, event);
+}
+
+bool TEd::HistoryKeyPassesEdit(const QKeyEvent* key) const {
+  const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+  if (edit == nullptr || edit->window() != this || QApplication::activeModalWidget() != nullptr)
+    return false;
+  const QKeySequence pressed(key->keyCombination());
+  const auto matches = [&pressed](const QAction* action) {
+    return action->isEnabled() && action->shortcuts().contains(pressed);
+  };
+  return (matches(m_undo) && !edit->isUndoAvailable()) ||
+         (matches(m_redo) && !edit->isRedoAvailable());
 }
 
 void TEd::FinishCellEdit() {
@@ -388,12 +407,26 @@ void TEd::FinishCellEdit() {
 
 void TEd::UndoClick() {
   FinishCellEdit();
-  ShowHistoryPlace(m_doc.history.Undo(m_doc));
+  m_doc.history.Commit(m_doc);
+  const bool held = m_doc.history.CanUndo();
+  const std::optional<StepPlace> place = m_doc.history.Undo(m_doc);
+  if (held && !place) RefuseHistory();
+  ShowHistoryPlace(place);
 }
 
 void TEd::RedoClick() {
   FinishCellEdit();
-  ShowHistoryPlace(m_doc.history.Redo(m_doc));
+  m_doc.history.Commit(m_doc);
+  const bool held = m_doc.history.CanRedo();
+  const std::optional<StepPlace> place = m_doc.history.Redo(m_doc);
+  if (held && !place) RefuseHistory();
+  ShowHistoryPlace(place);
+}
+
+void TEd::RefuseHistory() {
+  m_dialogs.Information(
+      "Tej zmiany nie można cofnąć ani ponowić: tabele nie mają już wierszy, które zapamiętano. "
+      "Tabele pozostają bez zmian, a historia zmian zaczyna się od tego miejsca.");
 }
 
 void TEd::ShowHistoryPlace(const std::optional<StepPlace>& place) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -168,8 +169,12 @@ private:
   // No modal window is open and no text is being typed (a mouse press elsewhere than on the
   // control being typed in ends its typing).
   bool AtQuietPoint(const QObject* pressed) const;
+  // Whether the undo or redo key pressed in a line edit goes to the document's history.
+  bool HistoryKeyPassesEdit(const QKeyEvent* key) const;
   // An open cell editor is closed, its text committed.
   void FinishCellEdit();
+  // A step whose rows the tables no longer hold is refused: the user is told.
+  void RefuseHistory();
   // Every control shows the document again after an undo or redo, at the place it changed.
   void ShowHistoryPlace(const std::optional<StepPlace>& place);
 

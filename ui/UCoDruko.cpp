@@ -130,9 +130,14 @@ std::optional<std::string> TFcodruko::ChooseResultsFile() {
   return path;
 }
 
+// The print dialog starts with the orientation chosen for the last printout and keeps the
+// one chosen now for the next.
 bool TFcodruko::ChoosePrinter(QPrinter& printer, const char* jobTitle) {
   printer.setDocName(Q(jobTitle));
-  return m_choosePrinter(printer);
+  printer.setPageOrientation(m_orientation);
+  if (!m_choosePrinter(printer)) return false;
+  m_orientation = printer.pageLayout().orientation();
+  return true;
 }
 
 void TFcodruko::PrintResultsClick() {

@@ -9,6 +9,7 @@
 #include "reports/ResultsText.h"
 
 #include <QDialog>
+#include <QPageLayout>
 
 #include <functional>
 #include <string>
@@ -65,6 +66,7 @@ private:
   FileChooser& m_files;
   std::function<std::string()> m_dataFile;
   std::function<bool(QPrinter&)> m_choosePrinter;
+  QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
   std::string m_lastFile;
 
   QCheckBox* m_names = nullptr;

@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace telva {
@@ -41,6 +43,10 @@ constexpr std::array<VariantTexts, kVariantCount> kTexts = {{
      "Kopiuje zaznaczoną pompę jako trzecią", "Usuń trzecią pompę", "Usuwa trzecią pompę", nullptr,
      nullptr},
 }};
+
+// The size the dialog is made with, and what a title bar takes beside its caption.
+constexpr int kWidth = 560;
+constexpr int kTitleBarRoom = 160;
 
 // The spacing of a chained dialog from the one it was opened from.
 constexpr QPoint kChainOffset{50, 2};
@@ -93,7 +99,7 @@ TPompForm::TPompForm(Document& doc, Dialogs& dialogs, int variant, QWidget* pare
   layout->addWidget(m_title);
   layout->addLayout(body, 1);
   layout->addWidget(m_statusBar);
-  resize(560, 300);
+  resize(kWidth, 300);
 }
 
 QString TPompForm::Status() const { return m_status->text(); }
@@ -101,6 +107,13 @@ QString TPompForm::Status() const { return m_status->text(); }
 void TPompForm::Open(int row, const QString& caption) {
   m_row = row;
   setWindowTitle(caption);
+  // The caption names the segment and its nodes: the window is as wide as it needs, with room
+  // for the title bar's buttons, within the screen.
+  const int needed = fontMetrics().horizontalAdvance(caption) + kTitleBarRoom;
+  int width = std::max(kWidth, needed);
+  if (const QScreen* screen = this->screen())
+    width = std::min(width, screen->availableSize().width());
+  resize(width, height());
   m_pompBox->clear();
   for (const PumpItem& item : m_doc.pumps) m_pompBox->addItem(Q(item.name));
   if (m_variant == 1) PlaceWindow(this, nullptr);

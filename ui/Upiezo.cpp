@@ -176,6 +176,7 @@ void TFormPiezo::BuildControls() {
 }
 
 int TFormPiezo::Open() {
+  m_shownMessages.clear();
   CollectRoutes();
   return exec();
 }
@@ -249,7 +250,15 @@ const draw::DrawList& TFormPiezo::Drawing() {
     QTimer::singleShot(0, this, [this] {
       const std::vector<std::string> messages = std::move(m_pendingMessages);
       m_pendingMessages.clear();
-      for (const std::string& text : messages) m_dialogs.Information(text);
+      // Each message once while the window is open: a resize or a repaint draws the chart
+      // again, and with it the same message.
+      for (const std::string& text : messages) {
+        if (std::find(m_shownMessages.begin(), m_shownMessages.end(), text) !=
+            m_shownMessages.end())
+          continue;
+        m_shownMessages.push_back(text);
+        m_dialogs.Information(text);
+      }
     });
   }
   return m_drawing;
@@ -325,8 +334,11 @@ void TFormPiezo::PrintCharts() {
     m_dialogs.Information("Proszę podać liczbę tras, które mają być rozmieszczone na 1 stronie.");
     return;
   }
+  // The orientation chosen for the last printout is offered again.
   QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(m_orientation);
   if (!m_choosePrinter(printer)) return;
+  m_orientation = printer.pageLayout().orientation();
   PrintOn(printer);
 }
 

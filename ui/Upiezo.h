@@ -10,6 +10,7 @@
 #include "reports/Primitives.h"
 
 #include <QDialog>
+#include <QPageLayout>
 #include <QWidget>
 
 #include <array>
@@ -103,6 +104,8 @@ private:
   draw::DrawList m_drawing;
   bool m_drawingValid = false;
   std::vector<std::string> m_pendingMessages;
+  QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
+  std::vector<std::string> m_shownMessages;  // the messages shown since the window opened
 
   QListWidget* m_list = nullptr;
   ChartBox* m_box = nullptr;

@@ -117,7 +117,7 @@ TEST(BatchPiezo, RefusedOrFailedPrintoutIsBadInput) {
     Output out, err;
     EXPECT_EQ(RunBatch({kExample, kPipes, "--print-piezo", "w.pdf"}, out.file(), err.file()),
               kExitBadInput);
-    EXPECT_NE(out.Text().find("Wydruk wykresów linii ciśnień nie jest dostępny"),
+    EXPECT_NE(err.Text().find("Wydruk wykresów linii ciśnień nie jest dostępny"),
               std::string::npos);
   }
   Output out, err;
@@ -129,7 +129,7 @@ TEST(BatchPiezo, RefusedOrFailedPrintoutIsBadInput) {
   EXPECT_EQ(
       RunBatch({kExample, kPipes, "--print-piezo", "w.pdf"}, out.file(), err.file(), {}, failing),
       kExitBadInput);
-  EXPECT_NE(out.Text().find("Nie można zapisać pliku w.pdf."), std::string::npos);
+  EXPECT_NE(err.Text().find("Nie można zapisać pliku w.pdf."), std::string::npos);
 }
 
 #ifdef TELVA_CALC_PRINTS_PIEZO
@@ -168,10 +168,10 @@ TEST(BatchPiezo, PagesOfTheExample) {
   EXPECT_EQ(
       RunBatch({kExample, kPipes, "--print-piezo", unwritable}, out.file(), err.file(), {}, writer),
       kExitBadInput);
-  EXPECT_NE(out.Text().find("Nie można zapisać pliku „" + unwritable + "”: folder „" +
+  EXPECT_NE(err.Text().find("Nie można zapisać pliku „" + unwritable + "”: folder „" +
                             (dir / "brak").string() + "” nie istnieje."),
             std::string::npos)
-      << out.Text();
+      << err.Text();
 }
 #endif
 

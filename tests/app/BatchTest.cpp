@@ -2,6 +2,7 @@
 
 #include "files/NetworkFile.h"
 #include "files/TextFile.h"
+#include "model/CellText.h"
 #include "model/Validation.h"
 
 #include "tests/model/ModelFixtures.h"
@@ -358,14 +359,45 @@ TEST(TelvaCalcHostileInput, SpecialAndHugeFilesAreRefused) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   HostileRun run = RunHostile({fifo});
   EXPECT_EQ(run.status, kExitBadInput) << "signal " << run.signal;
-  EXPECT_NE(run.out.find("to nie jest zwykły plik"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("to nie jest zwykły plik"), std::string::npos) << run.err;
 
   const std::string huge = (dir / "duzy.tlv").string();
   { std::ofstream(huge, std::ios::binary) << ""; }
   std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);
   run = RunHostile({huge});
   EXPECT_EQ(run.status, kExitBadInput) << "signal " << run.signal;
-  EXPECT_NE(run.out.find("plik jest za duży (ponad 64 MB)"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("plik jest za duży (ponad 64 MB)"), std::string::npos) << run.err;
+}
+
+// Results and confirmations on the output, errors on the error stream; the window's pointer
+// to its table is no line of the tool.
+TEST(TelvaCalc, LinesGoToTheirStreams) {
+  TempDir dir;
+  const std::string report = (dir / "raport.txt").string();
+  const std::string csv = (dir / "wyniki.csv").string();
+  const std::vector<std::string> files = {kExamples + "/rury-pe.rur",
+                                          kExamples + "/siec-przykladowa.tlv"};
+  std::vector<std::string> args = files;
+  args.insert(args.end(), {"--report", report, "--csv", csv});
+  HostileRun run = RunHostile(args);
+  ASSERT_EQ(run.status, kExitFinished) << run.out << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> out = Lines(run.out);
+  EXPECT_TRUE(Contains(out, "Tabela Danych i Wyników została poprawnie zapisana w pliku " + report))
+      << run.out;
+  EXPECT_TRUE(Contains(out, "Wyniki odcinków zostały zapisane w pliku " + csv)) << run.out;
+  EXPECT_EQ(run.out.find("Wyniki można oglądnąć"), std::string::npos) << run.out;
+  // Without an output the run says that nothing was written.
+  run = RunHostile(files);
+  ASSERT_EQ(run.status, kExitFinished) << run.err;
+  EXPECT_NE(run.out.find("Wyniki nie zostały zapisane"), std::string::npos) << run.out;
+  // A report that cannot be written: its reason on the error stream only.
+  args = files;
+  args.insert(args.end(), {"--report", (dir / "brak" / "raport.txt").string()});
+  run = RunHostile(args);
+  EXPECT_EQ(run.status, kExitBadInput);
+  EXPECT_NE(run.err.find("Nie można zapisać pliku"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("Nie można zapisać pliku"), std::string::npos) << run.out;
 }
 
 std::string FileBytes(const std::filesystem::path& path) {
@@ -424,8 +456,8 @@ TEST(TelvaCalcHostileInput, OutputsGoWhereTheirPathPoints) {
   run = RunHostile({network, "--save", full});
   EXPECT_EQ(run.status, kExitBadInput) << run.out << run.err;
   EXPECT_TRUE(
-      Contains(Lines(run.out), "Nie można zapisać pliku „" + full + "”: brak miejsca na dysku."))
-      << run.out;
+      Contains(Lines(run.err), "Nie można zapisać pliku „" + full + "”: brak miejsca na dysku."))
+      << run.err;
   EXPECT_TRUE(fs::is_character_file(full));
 
   // A read-only file is kept as it was.
@@ -434,9 +466,9 @@ TEST(TelvaCalcHostileInput, OutputsGoWhereTheirPathPoints) {
   fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
   run = RunHostile({network, "--csv", readOnly.string()});
   EXPECT_EQ(run.status, kExitBadInput) << run.out << run.err;
-  EXPECT_TRUE(Contains(Lines(run.out), "Nie można zapisać pliku „" + readOnly.string() +
+  EXPECT_TRUE(Contains(Lines(run.err), "Nie można zapisać pliku „" + readOnly.string() +
                                            "”: plik jest tylko do odczytu."))
-      << run.out;
+      << run.err;
   EXPECT_EQ(FileBytes(readOnly), "stara\n");
 }
 
@@ -592,6 +624,20 @@ TEST(TelvaCalc, PrintsThroughTheProgramBesideItsExecutable) {
   EXPECT_TRUE(p.output.starts_with("Użycie: telva-calc")) << p.output;
 }
 
+// A run that prints writes no notes of the toolkit on the error stream, and confirms its file.
+TEST(TelvaCalc, PrintingLeavesTheErrorStreamEmpty) {
+  TempDir dir;
+  const std::string pdf = (dir / "schemat.pdf").string();
+  const HostileRun run =
+      RunHostile({kExamples + "/rury-pe.rur", kExamples + "/siec-przykladowa.tlv",
+                  "--print-schematic", pdf, "--schematic-window", "100", "300", "400", "600"});
+  ASSERT_EQ(run.status, kExitFinished) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(Contains(Lines(run.out), "Wydruk schematu sieci został zapisany w pliku " + pdf))
+      << run.out;
+  EXPECT_TRUE(Bytes(pdf).starts_with("%PDF-"));
+}
+
 TEST(TelvaCalc, SchematicThatCannotBePrinted) {
   TempDir dir;
   // All nodes within a square of 5 × 5 units.
@@ -645,6 +691,95 @@ TEST(BatchOptions, SchematicOptions) {
   o = {};
   EXPECT_FALSE(ParseBatchOptions({"a.tlv", "--print-schematic"}, o, error));
   EXPECT_EQ(error, "Brak wartości opcji --print-schematic.");
+}
+
+// The schematic's own options need its printout; the window is four integers spanning at
+// least 6 units each way, in either corner order.
+TEST(BatchOptions, SchematicWindow) {
+  BatchOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseBatchOptions(
+      {"a.tlv", "--print-schematic", "s.pdf", "--schematic-window", "500", "-20", "100", "300"}, o,
+      error))
+      << error;
+  ASSERT_TRUE(o.schematicWindow.has_value());
+  EXPECT_EQ(o.schematicWindow->XMin, 100);
+  EXPECT_EQ(o.schematicWindow->XMax, 500);
+  EXPECT_EQ(o.schematicWindow->YMin, -20);
+  EXPECT_EQ(o.schematicWindow->YMax, 300);
+  EXPECT_EQ(o.files, std::vector<std::string>{"a.tlv"});
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } kRefused[] = {
+      {{"a.tlv", "--distribution", "flows"},
+       "Opcja --distribution dotyczy wydruku schematu: podaj też --print-schematic PLIK."},
+      {{"a.tlv", "--schematic-window", "0", "0", "100", "100"},
+       "Opcja --schematic-window dotyczy wydruku schematu: podaj też --print-schematic PLIK."},
+      {{"a.tlv", "--print-schematic", "s.pdf", "--schematic-window", "0", "0", "100"},
+       "Opcja --schematic-window wymaga czterech liczb: X1 Y1 X2 Y2."},
+      {{"a.tlv", "--print-schematic", "s.pdf", "--schematic-window", "0", "0", "1e2", "100"},
+       "Współrzędne okna schematu muszą być liczbami całkowitymi: 1e2"},
+      {{"a.tlv", "--print-schematic", "s.pdf", "--schematic-window", "0", "0", "100", "5"},
+       "Okno schematu musi mieć co najmniej 6 jednostek szerokości i wysokości."},
+  };
+  for (const auto& c : kRefused) {
+    o = {};
+    EXPECT_FALSE(ParseBatchOptions(c.args, o, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// The printout gets the window asked for, the view window without one.
+TEST(BatchOptions, SchematicWindowReachesThePrintout) {
+  std::vector<std::optional<NetworkExtent>> seen;
+  const SchematicPdfWriter writer = [&seen](const Document&, const SchematicPrintRequest& request,
+                                            std::string&) {
+    seen.push_back(request.window);
+    return true;
+  };
+  const std::vector<std::string> files = {kExamples + "/rury-pe.rur",
+                                          kExamples + "/siec-przykladowa.tlv"};
+  for (const bool windowed : {false, true}) {
+    std::vector<std::string> args = files;
+    args.insert(args.end(), {"--print-schematic", "s.pdf"});
+    if (windowed) args.insert(args.end(), {"--schematic-window", "100", "300", "400", "600"});
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(RunBatch(args, out, out, writer), kExitFinished);
+    std::fclose(out);
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_FALSE(seen[0].has_value());
+  ASSERT_TRUE(seen[1].has_value());
+  EXPECT_EQ(seen[1]->XMin, 100);
+  EXPECT_EQ(seen[1]->YMax, 600);
+}
+
+// --print-data prints the tables as read: before the analysis and the calculation, which
+// fill in the selected diameters.
+TEST(BatchOptions, DataPrintoutBeforeTheAnalysis) {
+  std::vector<std::string> diameters;
+  bool resultsShown = true;
+  const ReportPdfWriter writer = [&](const Document& doc, const ReportPrintRequest& request,
+                                     std::string&) {
+    if (request.kind != ReportPrintout::Data) return true;
+    resultsShown = doc.flags.ResultsShown;
+    for (int row = 1; row < doc.grid.RowCount(); ++row)
+      diameters.push_back(TrimSpaces(doc.grid.Text(row, Grid::Diameter)));
+    return true;
+  };
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(RunBatch({kExamples + "/rury-pe.rur", kExamples + "/siec-przykladowa.tlv",
+                      "--print-data", "d.pdf"},
+                     out, out, {}, {}, writer),
+            kExitFinished);
+  std::fclose(out);
+  EXPECT_FALSE(resultsShown);
+  ASSERT_FALSE(diameters.empty());
+  // The example leaves the first segment's diameter to be selected, with a limit of 1.2 m/s.
+  EXPECT_EQ(diameters[0].substr(0, diameters[0].find(' ')), "0") << diameters[0];
 }
 
 TEST(BatchOptions, Parsing) {
@@ -870,6 +1005,12 @@ TEST(TelvaCalc, GradexFileImportedAsNewDataAfterTheFiles) {
                "Nazwy węzłów „Przepompownia_Północ_1” (wiersz 1) i „Przepompownia_Północ_2” "
                "(wiersz 3) skrócone do 16 znaków dają jeden węzeł „Przepompownia_Pó”."))
       << p.output;
+  // The file read is never an output.
+  const std::string grx = (dir / "siec.grx").string();
+  std::filesystem::copy_file(data + "/gradex-new.grx", grx);
+  p = RunCalc({data + "/zrodlo-zr.tlv", "--from-grx", grx, "--grx", grx});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_EQ(FileBytes(grx), FileBytes(data + "/gradex-new.grx"));
   // Without a source the analysis stops.
   p = RunCalc({"--from-grx", data + "/gradex-new.grx"});
   EXPECT_EQ(p.status, kExitStopped) << p.output;

@@ -227,6 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {kPipeError + "Wiersz 1 pliku, pole „średnica zewnętrzna”: 0.00 (średnica "
                                    "zewnętrzna musi być większa od zera)"}},
+        // As the table holds it, with two decimals.
+        PipeReadCase{"OutsideDiameterRoundedToZeroFails",
+                     {"              160     0.004      0.00"},
+                     false,
+                     {kEmptyRow},
+                     0,
+                     {kPipeError + "Wiersz 1 pliku, pole „średnica zewnętrzna”: 0.004 (średnica "
+                                   "zewnętrzna musi być większa od zera)"}},
         PipeReadCase{"OutsideDiameterBeyondItsFieldFails",
                      {"              160     1.1e7     12.00"},
                      false,

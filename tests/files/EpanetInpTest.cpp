@@ -178,6 +178,17 @@ TEST(EpanetRoundTrip, ExampleNetworkWithFurtherVariantAndSegmentDemandsOnlyMulti
   ExpectRoundTrip(std::move(doc));
 }
 
+// Another liquid goes out and comes back in its own column, as EPANET calculates it: its
+// device losses too (the example's device is declared in hPa).
+TEST(EpanetRoundTrip, ExampleNetworkOfAnotherLiquid) {
+  Document doc = ExampleNetwork();
+  doc.settings.Fluid = FluidKind::OtherLiquid;
+  doc.settings.Density = 850.0;
+  doc.settings.Viscosity = 0.002;
+  ApplySettings(doc.settings);
+  ExpectRoundTrip(std::move(doc));
+}
+
 struct MeshCase {
   const char* name;
   test::MeshOptions options;

@@ -614,6 +614,29 @@ TEST(GradexExport, WritesEachRowInItsEnteredOrientation) {
   EXPECT_EQ(ReadBytes(path), expected);
 }
 
+// Another liquid's table holds metres of its column; the file's pressures are m H2O. A row
+// without results (no source reaches it) is written as 0 and the message says so.
+TEST(GradexExport, PressuresOfAnotherLiquidInWaterAndRowsWithoutResultsNamed) {
+  Document doc = CalculatedNetwork();
+  doc.settings.Fluid = FluidKind::OtherLiquid;
+  doc.settings.Density = 800.0;
+  std::vector<std::string> lines = GradexExportLines(doc, 0.0, 0.0);
+  // 25.5 and 24.125 m of a liquid of 800 kg/m3: 20.4 and 19.3 m H2O.
+  EXPECT_EQ(lines[1], "1                ZR-W1         ZR         W1    20.4000    19.3000");
+
+  doc.settings.Fluid = FluidKind::Water;
+  doc.grid.SetText(4, Grid::StartPressure, "");
+  doc.grid.SetText(4, Grid::EndPressure, "");
+  test::TempDir dir;
+  const std::string path = (dir / "wyniki.txt").string();
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(ExportGradex(doc, path, 0.0, 0.0, dialogs));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{
+                                 "Wyniki zostały zapisane w pliku " + path +
+                                 "\nOdcinki bez połączenia ze źródłem: 1 (nie mają wyników; ich "
+                                 "ciśnienia zapisano jako 0)."});
+}
+
 TEST(GradexExport, ResultColumnsHiddenGiveZeroPressures) {
   Document doc = CalculatedNetwork();
   ShowResultColumns(doc, false);

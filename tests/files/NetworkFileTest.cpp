@@ -1085,6 +1085,11 @@ TEST(NetworkFileReader, FieldMissingFromTheFirstSourceLineFailsTheRead) {
     EXPECT_EQ(doc.counts.SourceCount, 0);
     EXPECT_EQ(doc.counts.SegmentRowCount, 0);
   }
+  Document doc = NewDocument();
+  ScriptedDialogs dialogs;
+  EXPECT_FALSE(ReadNetworkFile(doc, DataPath("zrodlo-bez-terenu.tlv"), true, dialogs));
+  EXPECT_EQ(dialogs.Texts(),
+            std::vector<std::string>{kSourcesError + At(4, "rzędna terenu", "brak wartości")});
 }
 
 TEST(NetworkFileReader, CrCrLfLineEndsKeepTheFirstSourcesPosition) {

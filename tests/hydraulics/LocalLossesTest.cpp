@@ -463,8 +463,7 @@ TEST(LocalLossTee, PatternIsCorrectedInTheRecord) {
 
 TEST(LocalLossGateValve, ClosedKeepsThirtyAndSaysTheSegmentShouldBeWithdrawn) {
   const std::string line =
-      "Zasuwa w odcinku 7 (A - B) jest zamknięta (H/d = 0), a obliczenia przepuszczają przez nią "
-      "przepływ z oporem Z = 30: zamknięty odcinek należy czasowo wycofać.";
+      "Zamknięta zasuwa w odcinku 7 (A - B): odcinek należy czasowo wycofać (liczono Z = 30).";
   TMOpor closed = Fitting(15, 0.0, 0);
   Evaluation e;
   e.once = true;

@@ -222,9 +222,8 @@ TEST(SelectedDiameter, BeyondItsLimitIsNamedAfterTheCalculation) {
     // v = (30/3600)/(π·0.0792²/4) = 1.6915 m/s against 1.0.
     EXPECT_NEAR(Numbered(doc, 1).Velocity, 30.0 / 3600.0 / (std::numbers::pi * 0.0792 * 0.0792 / 4),
                 1e-12);
-    EXPECT_TRUE(Reported(doc,
-                         "Dobrana średnica 90 w odcinku 1 (Z - A) po obliczeniach: prędkość 1.69 "
-                         "m/s przekracza o ponad 10 % dopuszczalną 1.00 m/s."))
+    EXPECT_TRUE(
+        Reported(doc, "Dobrana średnica 90 w odcinku 1 (Z - A): v = 1.69 m/s > 1.1 × 1.00 m/s"))
         << testing::PrintToString(doc.resultsReport);
   }
   {
@@ -234,11 +233,8 @@ TEST(SelectedDiameter, BeyondItsLimitIsNamedAfterTheCalculation) {
     Calculate(doc, dialogs);
     const NetSegment& seg = Numbered(doc, 1);
     ASSERT_GT(seg.UnitLoss, 1.1 * 12.5);
-    EXPECT_TRUE(Reported(doc,
-                         "Dobrana średnica 90 w odcinku 1 (Z - A) po obliczeniach: "
-                         "jednostkowa strata ciśnienia " +
-                             FormatFixed(seg.UnitLoss, 8, 2) +
-                             " ‰ przekracza o ponad 10 % granicę doboru 12.50 ‰."))
+    EXPECT_TRUE(Reported(doc, "Dobrana średnica 90 w odcinku 1 (Z - A): i = " +
+                                  FormatFixed(seg.UnitLoss, 8, 2) + " ‰ > 1.1 × 12.50 ‰"))
         << testing::PrintToString(doc.resultsReport);
   }
   // Within the limit (v = 1.69·11/30 = 0.62 m/s; 0.8·i below 10 ‰): no line.
@@ -274,9 +270,8 @@ TEST(SourcelessPart, HasNoResultsAnywhere) {
       EXPECT_EQ(doc.grid.Text(row, col), "") << row << " " << col;
   }
   EXPECT_EQ(doc.grid.Text(1, Grid::NumberRepeated), "1");
-  EXPECT_EQ(doc.resultsReport, std::vector<std::string>{
-                                   "Odcinki bez połączenia ze źródłem: 2 (ich wyniki pozostawiono "
-                                   "puste)."});
+  EXPECT_EQ(doc.resultsReport,
+            std::vector<std::string>{"Odcinki bez połączenia ze źródłem: 2 (bez wyników)."});
   // The extremes are the fed part's alone: 150 at Z, 150 − r·5² at A.
   const double hA = CellReal(doc.grid.Text(1, Grid::EndHead));
   EXPECT_NEAR(doc.calc.LowestHead, hA, 0.005);

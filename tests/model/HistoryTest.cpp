@@ -127,6 +127,19 @@ TEST(History, OnlyChangedDataIsAStep) {
   EXPECT_TRUE(doc.history.CanUndo());
 }
 
+TEST(History, ManyCellsWrittenByOneCommandAreOneStep) {
+  Document doc = Chain(30);
+  Type(doc, 1, Grid::Length, "10");  // pending before the command: a step of its own
+  doc.grid.SetText(2, Grid::Length, "20");
+  const Document before = doc;
+  EXPECT_TRUE(RecordStep(doc, [&doc] {
+    for (int r = 1; r <= 30; r += 2) doc.grid.SetText(r, Grid::Diameter, "160");
+  }));
+  EXPECT_EQ(doc.history.UndoCount(), 3);
+  doc.history.Undo(doc);
+  EXPECT_EQ(DocumentDifference(doc, before), "");
+}
+
 TEST(History, ANewStepAfterAnUndoDropsTheStepsToRedo) {
   Document doc = Chain(3);
   Type(doc, 1, Grid::Length, "10");

@@ -123,7 +123,7 @@ TEST(PiezoRoutes, BranchesBecomeRoutesDeepestFirst) {
                                    {"F", "G", "100", "100"},
                                    {"F", "H", "40", "100"}});
   const RouteList list = CollectRoutes(doc);
-  const std::vector<std::string> expected = {"Z - C / ", "B - G / boczna B", "A - E / boczna A"};
+  const std::vector<std::string> expected = {"Z - C", "B - G / boczna B", "A - E / boczna A"};
   EXPECT_EQ(list.texts, expected);
   EXPECT_DOUBLE_EQ(list.routes[1].RouteLength, 200.0);  // B-F-G, the stub F-H shorter
   EXPECT_DOUBLE_EQ(list.LongestRoute, 300.0);
@@ -170,7 +170,8 @@ TEST(PiezoRoutes, LongChainKeepsTheStackFlat) {
   ASSERT_FALSE(doc.analysis.AnalysisFailed);
   const RouteList list = CollectRoutes(doc);
   ASSERT_EQ(list.texts.size(), 1u);
-  EXPECT_EQ(list.texts[0], "Z - N9999 / ");
+  // The first segment has no name: nothing follows the route's ends.
+  EXPECT_EQ(list.texts[0], "Z - N9999");
   EXPECT_NEAR(list.LongestRoute, 99990.0, 1e-6);
 }
 

@@ -3,6 +3,7 @@
 
 #include "model/NumberText.h"
 #include "model/Utf8.h"
+#include "reports/PrintBlocks.h"
 #include "reports/ReportRows.h"
 
 #include "tests/model/ModelFixtures.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace telva {
@@ -225,6 +227,7 @@ TEST(ResultsPrint, AbortedJobStopsTheRows) {
   EXPECT_TRUE(std::holds_alternative<draw::Line>(layout.list.items.back()));
 }
 
+// A message repeated in the list is printed once, where it first occurs, with its count.
 TEST(ResultsPrint, NegativePressureMessageOnce) {
   Document doc = BasicNetwork();
   ASSERT_EQ(doc.resultsReport.size(), 2u);
@@ -232,7 +235,7 @@ TEST(ResultsPrint, NegativePressureMessageOnce) {
   doc.resultsReport.push_back(doc.resultsReport.front());
   const Layout layout = Results(doc, ResultsTextOptions{});
   const ResultsAnchors a = ResultsAnchorsOf(kWidth, false);
-  const std::vector<PlacedText> shown = layout.Find("Wystąpiło ujemne ciśnienie");
+  const std::vector<PlacedText> shown = layout.Find("Wystąpiło ujemne ciśnienie (3 razy)");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text.at.x, a.a[17]);
   ASSERT_EQ(layout.Find("Uwaga!").size(), 1u);
@@ -310,7 +313,8 @@ TEST(ResultsPrint, NamesChangeTheColumnUnit) {
     ASSERT_EQ(street.size(), names ? 1u : 0u);
     if (names) {
       EXPECT_EQ(street[0].text.at.x, a.a[2]);
-      EXPECT_EQ(street[0].text.points, 5.0);  // two points below the table's 7
+      // Two points below the table's 7, but no text of a table under 6 points.
+      EXPECT_EQ(street[0].text.points, 6.0);
     }
   }
 }
@@ -501,6 +505,240 @@ TEST(PipeSummary, ClipboardHasNinetyLinesWithoutPageBreaks) {
   EXPECT_GT(paper.pages, 1);
   EXPECT_EQ(paper.Find("strona 2").size(), 1u);
   EXPECT_EQ(paper.Find("Dw[mm]").size(), std::size_t(paper.pages));
+}
+
+// A line of the list of shortened texts.
+bool Listed(const Layout& layout, const std::string& start, const std::string& end) {
+  return std::any_of(layout.texts.begin(), layout.texts.end(), [&](const PlacedText& t) {
+    return t.text.text.starts_with(start) && t.text.text.ends_with(end);
+  });
+}
+
+// Long names and a long diameter name on the three printed tables: no text under 6 points; a
+// name that does not fit its column there is shortened with "…" and listed whole, with its
+// row, after the table.
+TEST(PrintedTables, NoTextUnderSixPointsAndShortenedNamesListed) {
+  Document doc = BasicNetwork();
+  for (NetNode& node : doc.network.nodes) {
+    if (node.Name == "Z") node.Name = "Zbiornik Górny 1";
+  }
+  test::Numbered(doc.network, 1).DnName = "I140 SDR11";
+  doc.grid.SetText(1, Grid::StartNode, "Zbiornik Górny 1");
+  doc.grid.SetText(1, Grid::Diameter, "I140 SDR11");
+  const std::string street = "ulica Bardzo Długa Nazwa Ulicy Imienia Zasłużonego Obywatela";
+  doc.grid.SetText(2, Grid::SegmentName, street);
+  const auto smallest = [](const Layout& layout) {
+    double points = 100.0;
+    for (const PlacedText& t : layout.texts) points = std::min(points, t.text.points);
+    return points;
+  };
+  for (const bool names : {false, true}) {
+    ResultsTextOptions options;
+    options.names = names;
+    const Layout results = Results(doc, options);
+    EXPECT_GE(smallest(results), 6.0) << names;
+    EXPECT_EQ(results.Find("Teksty skrócone w tabeli:").size(), 1u) << names;
+    EXPECT_TRUE(Listed(results, "Odc 1: Zbior", "… = Zbiornik Górny 1")) << names;
+    EXPECT_TRUE(Listed(results, "Odc 1: I140", "… = I140 SDR11")) << names;
+  }
+  const Layout data = Data(doc);
+  EXPECT_GE(smallest(data), 6.0);
+  EXPECT_TRUE(Listed(data, "Odc 2: ulica", "… = " + street));
+  const Layout pipes = Pipes(doc, Page());
+  EXPECT_GE(smallest(pipes), 6.0);
+}
+
+// The right edge of a printed text.
+std::int64_t RightEdge(const draw::Text& t) {
+  const FixedMeasurer m;
+  const std::int64_t width = m.Width(t.text, t.points);
+  switch (t.anchor) {
+    case draw::Anchor::TopRight: return t.at.x;
+    case draw::Anchor::TopCentre: return t.at.x + width / 2;
+    default: return t.at.x + width;
+  }
+}
+
+std::int64_t LeftEdge(const draw::Text& t) {
+  const FixedMeasurer m;
+  return RightEdge(t) - m.Width(t.text, t.points);
+}
+
+// Numbers wider than their columns: a 4-digit segment number, 7-digit coordinates, a large
+// flow. On paper no two texts of the row overlap and the number stays inside the frame; in
+// the text file every field keeps a blank before it.
+TEST(PrintedTables, OverflowingNumbersKeepApart) {
+  Document doc = BasicNetwork();
+  NetSegment& seg = test::Numbered(doc.network, 1);
+  seg.Number = 9999;
+  doc.grid.SetText(1, Grid::Number, "9999");
+  NetNode& end = doc.network.nodes[static_cast<std::size_t>(seg.EndNode)];
+  end.X = 1234567;
+  end.Y = -7654321;
+  end.Terrain = 123456.7;
+  seg.Flow = 1234567.891;
+  doc.settings.DemandMultiplier = 1234567.5;
+  const Layout layout = Results(doc, ResultsTextOptions{});
+  const ResultsAnchors a = ResultsAnchorsOf(kWidth, false);
+  // The segment row's number; the start-node block names it too.
+  std::vector<PlacedText> number = layout.Find("9999");
+  ASSERT_EQ(number.size(), 2u);
+  number.erase(number.begin());
+  EXPECT_GT(LeftEdge(number[0].text), a.x0);
+  const std::int64_t q = kHeight / 80;
+  std::vector<PlacedText> row = layout.OnLine(number[0].page, number[0].text.at.y / q * q, q);
+  std::sort(row.begin(), row.end(), [](const PlacedText& x, const PlacedText& y) {
+    return LeftEdge(x.text) < LeftEdge(y.text);
+  });
+  for (std::size_t i = 1; i < row.size(); ++i) {
+    EXPECT_GE(LeftEdge(row[i].text), RightEdge(row[i - 1].text))
+        << row[i - 1].text.text << " | " << row[i].text.text;
+  }
+  // The rule before the results moves right of the coordinates.
+  const auto y = std::find_if(row.begin(), row.end(),
+                              [](const PlacedText& t) { return t.text.text == "-7654321)"; });
+  ASSERT_NE(y, row.end());
+  bool ruleAfterY = false;
+  for (const draw::Line& l : test::All<draw::Line>(layout.list)) {
+    if (l.from.x == l.to.x && l.from.y == number[0].text.at.y / q * q &&
+        l.from.x > RightEdge(y->text))
+      ruleAfterY = true;
+  }
+  EXPECT_TRUE(ruleAfterY);
+
+  ResultsTextOptions options;
+  options.date = kDate;
+  const std::vector<std::string> text = ResultsTextLines(doc, options);
+  const auto line = std::find_if(text.begin(), text.end(), [](const std::string& l) {
+    return l.starts_with("9999") && l.find(" -") != std::string::npos;
+  });
+  ASSERT_NE(line, text.end());
+  for (const char* field :
+       {" 1234567 ", " -7654321 ", " 123456.7 ", " 1234567.89 ", "*1234567.5 ", " Z -   A "})
+    EXPECT_NE(line->find(field), std::string::npos) << field << " in " << *line;
+}
+
+// A percentage of 12.5 and a multiplier of 1.25 read the same in both forms.
+TEST(PrintedTables, FactorsReadTheSameInBothForms) {
+  Document doc = BasicNetwork();
+  doc.settings.LossLengthPercent = 12.5;
+  doc.settings.DemandMultiplier = 1.25;
+  const Layout layout = Results(doc, ResultsTextOptions{});
+  EXPECT_FALSE(layout.Find("+12.5%").empty());
+  EXPECT_FALSE(layout.Find("*1.25").empty());
+  ResultsTextOptions options;
+  options.date = kDate;
+  const std::vector<std::string> text = ResultsTextLines(doc, options);
+  const auto line = std::find_if(text.begin(), text.end(), [](const std::string& l) {
+    return l.starts_with("   1") && l.find(" -") != std::string::npos;
+  });
+  ASSERT_NE(line, text.end());
+  EXPECT_NE(line->find("+   12.5"), std::string::npos) << *line;
+  EXPECT_NE(line->find("*    1.25"), std::string::npos) << *line;
+}
+
+// Hundreds of repeats and long messages: each once with its count, wrapped within the page,
+// and the table still starts on the first page.
+TEST(PrintedTables, ManyMessagesStayOnThePage) {
+  Document doc = BasicNetwork();
+  const std::string longMessage =
+      "Przekroczona dopuszczalna prędkość przepływu w odcinku 32 (Plac Wolności - Pompownia "
+      "Skarpa), sprawdź dobór średnicy tego odcinka i odcinków sąsiednich";
+  for (int i = 0; i < 300; ++i) doc.resultsReport.push_back("Nie policzono trójnika w odcinku 3");
+  for (int i = 0; i < 12; ++i) doc.resultsReport.push_back(longMessage + " " + std::to_string(i));
+  const Layout layout = Results(doc, ResultsTextOptions{});
+  EXPECT_EQ(layout.Find("Nie policzono trójnika w odcinku 3 (300 razy)").size(), 1u);
+  for (const PlacedText& t : layout.texts) EXPECT_LE(RightEdge(t.text), kWidth) << t.text.text;
+  const std::vector<PlacedText> heading = layout.Find("W Y N I K I");
+  ASSERT_FALSE(heading.empty());
+  EXPECT_EQ(heading[0].page, 1);
+  // Nothing of a message is lost: its last words are printed.
+  bool ending = false;
+  for (const PlacedText& t : layout.texts) ending |= t.text.text.ends_with("sąsiednich 11");
+  EXPECT_TRUE(ending);
+  ResultsTextOptions options;
+  options.date = kDate;
+  const std::vector<std::string> text = ResultsTextLines(doc, options);
+  EXPECT_EQ(std::count(text.begin(), text.end(), "Nie policzono trójnika w odcinku 3 (300 razy)"),
+            1);
+}
+
+// Near the foot of a page a block breaks so that no line of it stands alone at the top of
+// the next page: the new page holds none of the block or at least two of its lines.
+TEST(PrintedTables, NoBlockLineAloneAtTheTopOfAPage) {
+  TMOporList losses = NewLocalLossList();
+  for (const int key : {8, 9, 17}) losses.Items[std::size_t(key)].Count = 1;
+  TPompa pump;
+  pump.PointCount = 3;
+  pump.Q = {1, 2, 3};
+  pump.H = {10, 9, 7};
+  const std::vector<TPrzylacze> tree = {{"A", 1, 1, {}}, {"B", 1, 1, {}}, {"C", 1, 1, {}}};
+  const FixedMeasurer measurer;
+  for (int kind = 0; kind < 3; ++kind) {
+    for (int start = 60; start <= 78; ++start) {
+      draw::DrawList list;
+      draw::Canvas canvas(list, measurer, {0, 0, kWidth, kHeight});
+      pagegrid::Lines lines(80, kHeight);
+      lines.n = start;
+      int breaks = 0;
+      pagegrid::BlockWriter writer(canvas, lines, {100, 150, 300, 400, 500, 700}, 1, [&](int m) {
+        if (lines.n < lines.L - m) return;
+        canvas.PageBreak();
+        lines.n = 3;
+        ++breaks;
+      });
+      if (kind == 0) writer.LocalLosses("Opory", losses, 6);
+      if (kind == 1) writer.Pump("Pompa", pump);
+      if (kind == 2) writer.Tree("Przyłącza", tree, "l/s");
+      EXPECT_LE(lines.n, lines.L) << kind << " " << start;
+      if (breaks == 0) continue;
+      std::set<std::int64_t> tops;
+      bool afterBreak = false;
+      for (const draw::Primitive& p : list.items) {
+        if (std::holds_alternative<draw::PageBreak>(p)) {
+          afterBreak = true;
+          tops.clear();
+        }
+        if (const auto* t = std::get_if<draw::Text>(&p); t != nullptr && afterBreak)
+          tops.insert(t->at.y);
+      }
+      EXPECT_GE(tops.size(), 2u) << kind << " from line " << start;
+    }
+  }
+}
+
+// A diameter group that goes on to a new page names its diameter there again.
+TEST(PipeSummary, ContinuedGroupRepeatsItsDiameter) {
+  const Document doc = Chain(150);
+  const PipeSummary summary = SummariseSegments(doc);
+  ASSERT_EQ(summary.groups.size(), 1u);
+  const Layout paper = Pipes(doc, Page(true));
+  ASSERT_GT(paper.pages, 1);
+  // The diameter's column: P1 = X0 + c div 2 with c = (width − X0) div 12.
+  const std::int64_t x0 = kWidth / 20;
+  const std::int64_t p1 = x0 + (kWidth - x0) / 12 / 2;
+  std::set<int> pages;
+  for (const PlacedText& t : paper.Find(summary.groups[0].dnName)) {
+    if (t.text.at.x == p1) pages.insert(t.page);
+  }
+  EXPECT_EQ(static_cast<int>(pages.size()), paper.pages);
+}
+
+// The data printout before a calculation: diameter cells as typed (a hidden default limit
+// left out, a typed one kept), and only the coefficient the user typed.
+TEST(DataPrint, CellsAndCoefficientsAsTyped) {
+  Document doc = BlocksNetwork();
+  doc.grid.SetText(1, Grid::Diameter, "90" + std::string(29, ' ') + "/1.0");
+  doc.grid.SetText(2, Grid::Diameter, "0" + std::string(25, ' ') + "/1.5");
+  Layout layout = Data(doc);
+  EXPECT_FALSE(layout.Find("90").empty());
+  EXPECT_FALSE(layout.Find("0/1.5").empty());
+  for (const PlacedText& t : layout.texts) EXPECT_EQ(t.text.text.find("/1.0"), std::string::npos);
+  EXPECT_FALSE(layout.Find("z=0.0321").empty());  // calculated
+  doc.flags.ResultsShown = false;
+  layout = Data(doc);
+  EXPECT_TRUE(layout.Find("z=0.0321").empty());
+  EXPECT_FALSE(layout.Find("z=2.5000").empty());  // "INNY", typed
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ class ResultsTextBasic : public testing::TestWithParam<bool> {};
 // only because its number finds no other segment.
 TEST_P(ResultsTextBasic, RowsInTableOrder) {
   Document doc = BasicNetwork(GetParam());
-  // The run found two negative pressures; a message between them shows that only the
-  // repeated negative-pressure line is dropped.
+  // The run found two negative pressures; with a message between them the repeated line is
+  // written once, where it first occurs, with its count.
   ASSERT_EQ(doc.resultsReport.size(), 2u);
   doc.resultsReport.insert(doc.resultsReport.begin() + 1,
                            "Nie policzono trójnika rozbieżnego w odcinku 3 (Z - C)");

@@ -237,6 +237,56 @@ TEST_F(SchematicDrawing, PrintoutTitleScaleAndBlock) {
   }
 }
 
+// A magnified window on paper: the network's primitives are cut at the drawing area, which
+// ends at the title block, and nothing after the network is.
+// In a small window the box of a source at the left edge of the plan stays inside the area.
+TEST_F(SchematicDrawing, SmallWindowKeepsTheSourceBoxInside) {
+  test::SetRows(doc.zrodlaGrid, {{"Zbiornik Górny", "150", "100", "0", "0"}});
+  doc.grid.SetText(1, Grid::StartNode, "Zbiornik Górny");
+  rect = {0, 0, 240, 160};
+  ASSERT_TRUE(Draw({}));
+  bool boxed = false;
+  for (const draw::Rectangle& box : All<draw::Rectangle>(list)) {
+    if (box.box == rect) continue;  // the white background
+    boxed = true;
+    EXPECT_GE(box.box.left, rect.left);
+    EXPECT_LE(box.box.right, rect.right);
+  }
+  EXPECT_TRUE(boxed);
+}
+
+TEST_F(SchematicDrawing, MagnifiedPrintoutIsCutAtTheDrawingArea) {
+  window = {70, 130, -20, 20, false};  // a part of the plan around ABC
+  SchematicOptions options;
+  options.describeNodes = true;
+  options.describeSegments = true;
+  draw::DrawList page;
+  draw::Canvas canvas(page, measurer, {0, 0, 3000, 2000});
+  ASSERT_TRUE(DrawSchematicPage(canvas, doc, 3000, 2000, 8, window, options, "05.03.2027"));
+  const TitleBlockLayout layout = TitleBlockOf(canvas, 3000, 2000, 8, doc.settings, "");
+  std::vector<std::size_t> clips;
+  for (std::size_t i = 0; i < page.items.size(); ++i) {
+    if (std::holds_alternative<draw::Clip>(page.items[i])) clips.push_back(i);
+  }
+  ASSERT_EQ(clips.size(), 2u);
+  const draw::Clip& cut = std::get<draw::Clip>(page.items[clips[0]]);
+  ASSERT_TRUE(cut.rect.has_value());
+  EXPECT_EQ(cut.rect->right, layout.block.left);
+  EXPECT_EQ(cut.rect->bottom, 2000 - 8);
+  EXPECT_FALSE(std::get<draw::Clip>(page.items[clips[1]]).rect.has_value());
+  // The network's node names lie between the two; the title block's texts after them.
+  std::size_t abc = 0, title = 0;
+  for (std::size_t i = 0; i < page.items.size(); ++i) {
+    if (const auto* t = std::get_if<draw::Text>(&page.items[i])) {
+      if (t->text == "ABC") abc = i;
+      if (t->text == kIdentificationLine) title = i;
+    }
+  }
+  EXPECT_GT(abc, clips[0]);
+  EXPECT_LT(abc, clips[1]);
+  EXPECT_GT(title, clips[1]);
+}
+
 TEST_F(SchematicDrawing, LongObjectLinesStayInsideTheTitleBlock) {
   const std::string longText(200, 'x');
   for (const std::string& combined : {longText + "~" + longText, longText}) {
@@ -249,13 +299,46 @@ TEST_F(SchematicDrawing, LongObjectLinesStayInsideTheTitleBlock) {
     for (const draw::Text& t : All<draw::Text>(page)) {
       EXPECT_LE(t.at.x + measurer.Width(t.text, t.points), 3000 - 8) << t.text;
       if (t.text.starts_with("Obiekt: ") || t.text.starts_with("Obliczenie: ")) {
+        // Widened up to a third of the page, the block holds the rest shortened in 8 points.
         EXPECT_TRUE(t.text.ends_with("...")) << t.text;
-        EXPECT_EQ(t.points, kPrintFontPoints);
+        EXPECT_EQ(t.points, 8.0);
         ++objectLines;
       }
     }
     EXPECT_EQ(objectLines, combined.find('~') == std::string::npos ? 1 : 2);
   }
+}
+
+// The calculation line of a later variant stays in 8 points with its multiplier whole, also
+// when the block must shorten the calculation's own text.
+TEST_F(SchematicDrawing, ObjectLinesKeepEightPointsAndTheMultiplier) {
+  doc.CurrentVariant = 2;
+  doc.VariantMultiplier = {1.0, 2.0, 1.0};
+  for (const std::string& calc :
+       {std::string("Godzina maksymalnego rozbioru"), std::string(300, 'x')}) {
+    SetTitleTexts(doc.settings, "Lipowo", calc);
+    draw::DrawList page;
+    draw::Canvas canvas(page, measurer, {0, 0, 3000, 2000});
+    ASSERT_TRUE(DrawSchematicPage(canvas, doc, 3000, 2000, 8, window, {}, "05.03.2027"));
+    int found = 0;
+    for (const draw::Text& t : All<draw::Text>(page)) {
+      if (!t.text.starts_with("Obliczenie: ")) continue;
+      ++found;
+      EXPECT_EQ(t.points, 8.0) << t.text;
+      EXPECT_TRUE(t.text.ends_with(", mnożnik=2")) << t.text;
+      EXPECT_LE(t.at.x + measurer.Width(t.text, t.points), 3000 - 8) << t.text;
+    }
+    EXPECT_EQ(found, 1);
+  }
+  EXPECT_TRUE(HasText(
+      [&] {
+        SetTitleTexts(doc.settings, "Lipowo", "Godzina maksymalnego rozbioru");
+        draw::DrawList page;
+        draw::Canvas canvas(page, measurer, {0, 0, 3000, 2000});
+        DrawSchematicPage(canvas, doc, 3000, 2000, 8, window, {}, "05.03.2027");
+        return page;
+      }(),
+      "Obliczenie: Godzina maksymalnego rozbioru, mnożnik=2"));
 }
 
 TEST_F(SchematicDrawing, PrintoutOfThePlainSchematicHasNoScale) {

@@ -188,6 +188,27 @@ TEST_F(CoDrukoTest, PrintoutsOnAPdfPrinter) {
   EXPECT_FALSE(std::filesystem::exists(none));
 }
 
+// The orientation chosen in the print dialog is offered again for the next printout.
+TEST_F(CoDrukoTest, PrinterOrientationIsKeptForTheNextPrintout) {
+  OpenData(ExampleNetwork());
+  Calculate();
+  TempDir temp;
+  std::vector<QPageLayout::Orientation> offered;
+  chooser().SetPrinterChooser([&](QPrinter& printer) {
+    offered.push_back(printer.pageLayout().orientation());
+    if (offered.size() == 1) printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(
+        QString::fromStdString((temp / (std::to_string(offered.size()) + ".pdf")).string()));
+    return true;
+  });
+  chooser().PrintResultsClick();
+  chooser().PrintPipesClick();
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0], QPageLayout::Portrait);
+  EXPECT_EQ(offered[1], QPageLayout::Landscape);
+}
+
 TEST_F(CoDrukoTest, ClipboardHoldsThePageAsAPicture) {
   OpenData(ExampleNetwork());
   Calculate();

@@ -102,6 +102,25 @@ TEST(PaintPrimitives, ExposedRectangleLeavesTheRestAlone) {
   EXPECT_EQ(image.pixel(320, 250), qRgb(255, 255, 255));
 }
 
+// A clip rectangle cuts whatever follows at its edges, until it is lifted.
+TEST(PaintPrimitives, ClipCutsWhatFollows) {
+  draw::DrawList list;
+  list.items.push_back(draw::Clip{draw::DeviceRect{50, 50, 150, 150}});
+  list.items.push_back(TextAt({120, 100}, 0));  // reaches past the right edge
+  list.items.push_back(draw::Line{{0, 120}, {399, 120}, {draw::kBlack, 3}});
+  list.items.push_back(draw::Clip{});
+  list.items.push_back(draw::Line{{0, 250}, {399, 250}, {draw::kBlack, 1}});
+  const QImage image = Painted(list);
+  const QRect clipped = Inked(image.copy(0, 0, 400, 200));
+  ASSERT_FALSE(clipped.isEmpty());
+  EXPECT_GE(clipped.left(), 50);
+  EXPECT_LE(clipped.right(), 150);
+  // After the clip is lifted the line runs across the whole image.
+  const QRect free = Inked(image.copy(0, 200, 400, 100));
+  EXPECT_EQ(free.left(), 0);
+  EXPECT_EQ(free.right(), 399);
+}
+
 TEST(PaintPrimitives, PageBreaksStartPages) {
   test::TempDir dir;
   const QString path = QString::fromStdString((dir / "strony.pdf").string());

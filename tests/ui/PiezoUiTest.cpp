@@ -186,5 +186,25 @@ TEST_F(PiezoUiTest, ColoursAndMyRouteMessages) {
   });
 }
 
+// A message of "Moja trasa" is shown once while the window is open, however often the chart
+// is drawn again (resizes), and again at the next opening.
+TEST_F(PiezoUiTest, MyRouteMessageOncePerOpening) {
+  Calculate();
+  doc().route.back().node = "Nieznany";
+  const std::vector<std::string> once{"Nie znaleziono w sieci węzła o nazwie Nieznany"};
+  WithCharts([&](TFormPiezo& piezo) {
+    QApplication::processEvents();
+    for (const int width : {900, 1100, 950}) {
+      piezo.resize(width, 700);
+      QApplication::processEvents();
+      piezo.PaintBox()->repaint();
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(dialogs.Texts(), once);
+  });
+  WithCharts([&](TFormPiezo&) { QApplication::processEvents(); });
+  EXPECT_EQ(dialogs.Texts().size(), 2u);
+}
+
 }  // namespace
 }  // namespace telva::test

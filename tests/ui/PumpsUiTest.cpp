@@ -423,6 +423,19 @@ TEST_F(PumpsUiTest, RowWithoutPumpGetsItsFirstPumpAndLosesIt) {
   EXPECT_EQ(window().focusWidget(), window().GridView());
 }
 
+// The caption names the segment and its nodes; the window is wide enough to show it whole.
+TEST_F(PumpsUiTest, CaptionFitsTheWindow) {
+  OpenExample();
+  const int row = FirstRowWithoutPump();
+  doc().grid.SetText(row, Grid::StartNode, "Zbiornik Górny 1");
+  doc().grid.SetText(row, Grid::EndNode, "Pompownia Skarpa");
+  OpenPumpDialogs(row, [&](QWidget& first) {
+    const int caption = first.fontMetrics().horizontalAdvance(first.windowTitle());
+    EXPECT_GE(first.width(), caption + 100) << first.windowTitle().toStdString();
+    Click(first, "BuWroc");
+  });
+}
+
 TEST_F(PumpsUiTest, SecondPumpInsertedInTheSecondDialogIsShownByTheFirst) {
   OpenExample();
   const int row = FirstRowWithoutPump();

@@ -58,6 +58,23 @@ TEST_F(UndoUiTest, EachFinishedCellEditIsUndoneByCtrlZAndRedoneByCtrlYAndCtrlShi
   EXPECT_FALSE(window().RedoAction()->isEnabled());
 }
 
+TEST_F(UndoUiTest, CtrlZInACellEditorUndoesItsTypingThenTheLastStep) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::NetworkTable);
+  TableView* grid = window().GridView();
+  const std::string length = doc().grid.Text(2, Grid::Length);
+  TypeIntoCell(grid, 2, Grid::Length, "150");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // the next cell is edited
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "9");
+  QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);  // the "9" typed
+  EXPECT_EQ(doc().grid.Text(2, Grid::Length), "150");
+  QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);  // nothing left typed: the step
+  EXPECT_EQ(doc().grid.Text(2, Grid::Length), length);
+  EXPECT_EQ(grid->LastCol(), Grid::Length);
+}
+
 TEST_F(UndoUiTest, TheMenuAndTheToolbarUndoARowDeletionAndBringTheResultsBack) {
   OpenData(ExampleNetwork());
   window().OpenCommandLine({TELVA_EXAMPLES "/rury-pe.rur", TELVA_EXAMPLES "/pompy.pmp"});

@@ -51,9 +51,11 @@ std::vector<QString> GridColumnHints() {
       Q("Strumień w odcinku"),
       Q("Prędkość wody w odcinku"),
       Q("Strata ciśnienia przypadająca na 1000 m[mH2O/1000m]"),
-      Q("Rzędna ciśnienia dla węzła końcowego liczona od przyjętego zera [mH2O]"),
-      Q("Ciśnienie nad terenem w węźle początkowym [m H2O]"),
-      Q("Ciśnienie nad terenem w węźle końcowym [m H2O]"),
+      // Another liquid is calculated in metres of its own column.
+      Q("Rzędna ciśnienia dla węzła końcowego liczona od przyjętego zera [mH2O; dla innej "
+        "cieczy m sł. cieczy]"),
+      Q("Ciśnienie nad terenem w węźle początkowym [m H2O; dla innej cieczy m sł. cieczy]"),
+      Q("Ciśnienie nad terenem w węźle końcowym [m H2O; dla innej cieczy m sł. cieczy]"),
       Q("Numer odcinka"),
   };
 }
@@ -324,6 +326,8 @@ void NetworkTablePage::ShowLocalLossPreview(int row) {
 }
 
 void NetworkTablePage::SubEditorClosed() {
+  // What the editor changed is one step.
+  m_doc.history.Commit(m_doc);
   m_model->RefreshTexts();
   if (!m_doc.flags.ResultsShown) m_host.HideResults();
   m_grid->setFocus();
