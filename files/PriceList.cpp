@@ -5,6 +5,7 @@
 #include "model/NumberText.h"
 #include "model/Tables.h"
 #include "model/Utf8.h"
+#include "model/Validation.h"
 
 #include <cmath>
 #include <set>
@@ -112,6 +113,82 @@ bool WritePriceList(const std::string& path, const PriceList& prices, std::strin
   std::vector<std::string> lines;
   if (!PriceListLines(prices, lines, error)) return false;
   return WriteTextLines(path, lines, error);
+}
+
+std::vector<std::pair<std::string, double>> TablePrices(const Document& doc) {
+  std::vector<std::pair<std::string, double>> out;
+  std::set<std::string> seen;
+  for (int r = 1; r < doc.rurGrid.RowCount(); ++r) {
+    const std::string name = TrimSpaces(doc.rurGrid.Text(r, RurGrid::Dn));
+    const std::string text = TrimSpaces(doc.rurGrid.Text(r, RurGrid::Price));
+    double price = 0.0;
+    if (name.empty() || text.empty() || !StrToReal(text, price)) continue;
+    if (!seen.insert(name).second) continue;
+    out.emplace_back(name, price);
+  }
+  return out;
+}
+
+std::vector<std::string> ApplyPriceList(Document& doc, const PriceList& prices) {
+  std::set<std::string> used;
+  for (int r = 1; r < doc.rurGrid.RowCount(); ++r) {
+    const std::string name = TrimSpaces(doc.rurGrid.Text(r, RurGrid::Dn));
+    std::string text;
+    for (const PipePrice& p : prices) {
+      if (p.name != name || name.empty()) continue;
+      text = FormatFixed(p.price, 15, 2);
+      used.insert(name);
+      break;
+    }
+    doc.rurGrid.SetText(r, RurGrid::Price, text);
+  }
+  std::vector<std::string> unknown;
+  for (const PipePrice& p : prices) {
+    if (used.count(p.name) == 0) unknown.push_back(p.name);
+  }
+  return unknown;
+}
+
+bool ReadPriceListCommand(Document& doc, const std::string& path, Dialogs& dialogs) {
+  PriceList prices;
+  std::string error;
+  if (!ReadPriceList(path, prices, error)) {
+    dialogs.Error("Podany plik nie zawiera poprawnego cennika rur.\n" + error);
+    return false;
+  }
+  const std::vector<std::string> unknown = ApplyPriceList(doc, prices);
+  if (!unknown.empty()) {
+    std::string names;
+    for (const std::string& name : unknown) names += (names.empty() ? "" : ", ") + name;
+    dialogs.Information(
+        "Cennik podaje ceny średnic, których nie ma w katalogu rur (nie zostały "
+        "wpisane): " +
+        names);
+  }
+  return true;
+}
+
+bool PrepareWritePriceList(Document& doc, Dialogs& dialogs) {
+  if (ValidateTable(doc, TableKind::PipeCatalogue, dialogs).hasErrors) {
+    dialogs.Information("Błędy w katalogu rur");
+    return false;
+  }
+  if (TablePrices(doc).empty()) {
+    dialogs.Information("Brak cen w katalogu rur");
+    return false;
+  }
+  return true;
+}
+
+std::string WritePriceListCommand(const Document& doc, const std::string& path, Dialogs& dialogs) {
+  PriceList prices;
+  for (const auto& [name, price] : TablePrices(doc)) prices.push_back({name, price});
+  std::string error;
+  if (!WritePriceList(path, prices, error)) {
+    dialogs.Error("Błąd zapisu. Cennik rur nie został zapisany.\n" + error);
+    return {};
+  }
+  return "Cennik rur został poprawnie zapisany w pliku " + path;
 }
 
 }  // namespace telva

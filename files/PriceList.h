@@ -4,6 +4,9 @@
 // last field of the line, the name what stands before it.
 #pragma once
 
+#include "model/Dialogs.h"
+#include "model/Document.h"
+
 #include <string>
 #include <vector>
 
@@ -34,5 +37,33 @@ bool ParsePriceListLines(const std::vector<std::string>& lines, const std::strin
 // failure).
 bool ReadPriceList(const std::string& path, PriceList& prices, std::string& error);
 bool WritePriceList(const std::string& path, const PriceList& prices, std::string& error);
+
+// --- The price column of the pipe catalogue and the commands of "&Plik" -------------------
+
+// The prices of the pipe table, column "Cena [zł/m]": every data row with a name and a price, in
+// table order; a name given again keeps its first price.
+std::vector<std::pair<std::string, double>> TablePrices(const Document& doc);
+
+// Writes the prices into the price column of every row of the pipe table whose name they give;
+// the other rows get an empty price. The names of the list that no row carries are returned.
+std::vector<std::string> ApplyPriceList(Document& doc, const PriceList& prices);
+
+inline constexpr const char* kPriceListFilter =
+    "Cenniki rur (*.cen)|*.cen|Wszystkie pliki (*.*)|*.*";
+inline constexpr const char* kReadPriceListTitle = "Odczyt cennika rur z pliku";
+inline constexpr const char* kWritePriceListTitle = "Zapis cennika rur do pliku";
+
+// "Odczyt cennika rur z pliku (*.cen)" on the chosen file: the prices go into the price column
+// (ApplyPriceList). A file that does not read: error box "Podany plik nie zawiera poprawnego
+// cennika rur" with the line at fault, the table unchanged. Names the catalogue lacks are told
+// in an information box. True when the prices were written.
+bool ReadPriceListCommand(Document& doc, const std::string& path, Dialogs& dialogs);
+// "Zapis cennika rur do pliku", before the save dialog: the pipe table validated; with errors
+// "Błędy w katalogu rur", without a price "Brak cen w katalogu rur" (information boxes). False:
+// no dialog opens.
+bool PrepareWritePriceList(Document& doc, Dialogs& dialogs);
+// The write on the chosen file; the notice text on success (empty on failure, after the error
+// box "Błąd zapisu. Cennik rur nie został zapisany." with the reason; the old file stays).
+std::string WritePriceListCommand(const Document& doc, const std::string& path, Dialogs& dialogs);
 
 }  // namespace telva

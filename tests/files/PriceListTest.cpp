@@ -1,6 +1,8 @@
 #include "files/PriceList.h"
 
 #include "files/TextFile.h"
+#include "tests/model/ModelFixtures.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 namespace telva {
 namespace {
 
+using test::ScriptedDialogs;
+using test::SetRows;
 using test::TempDir;
 
 const std::string kData = TELVA_TEST_DATA;
@@ -93,6 +97,40 @@ TEST(PriceListFile, WriteRefusesWhatCannotBeReadBackAndKeepsTheOldFile) {
     EXPECT_EQ(error, message);
     EXPECT_EQ(FileBytes(path), before);
   }
+}
+
+TEST(PriceListTable, ThePriceColumnTakesTheFileAndGivesItBack) {
+  TempDir dir;
+  Document doc = NewDocument();
+  SetRows(doc.rurGrid, {{"110", "110.00", "6.60", "1.00"}, {"160", "160.00", "9.50", ""}});
+  const std::string path = (dir / "c.cen").string();
+  std::string error;
+  ASSERT_TRUE(WritePriceList(path, {{"160", 12.5}, {"200", 3.0}}, error));
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(ReadPriceListCommand(doc, path, dialogs));
+  // The price the file does not give is emptied; the one the catalogue lacks is told.
+  EXPECT_EQ(doc.rurGrid.Text(1, RurGrid::Price), "");
+  EXPECT_EQ(doc.rurGrid.Text(2, RurGrid::Price), "12.50");
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{
+                                 "Cennik podaje ceny średnic, których nie ma w katalogu rur (nie "
+                                 "zostały wpisane): 200"}));
+  EXPECT_EQ(TablePrices(doc), (std::vector<std::pair<std::string, double>>{{"160", 12.5}}));
+  ASSERT_TRUE(PrepareWritePriceList(doc, dialogs));
+  const std::string copy = (dir / "kopia.cen").string();
+  EXPECT_EQ(WritePriceListCommand(doc, copy, dialogs),
+            "Cennik rur został poprawnie zapisany w pliku " + copy);
+  EXPECT_EQ(FileBytes(copy), "              160       12.50\r\n");
+
+  // A price below zero is an error of the table, not a price.
+  doc.rurGrid.SetText(2, RurGrid::Price, "-1");
+  dialogs.Clear();
+  EXPECT_FALSE(PrepareWritePriceList(doc, dialogs));
+  EXPECT_EQ(dialogs.Texts().back(), "Błędy w katalogu rur");
+  // A file that does not read leaves the column as it was.
+  doc.rurGrid.SetText(2, RurGrid::Price, "7");
+  ASSERT_TRUE(WriteTextLines(path, {"160 x"}, error));
+  EXPECT_FALSE(ReadPriceListCommand(doc, path, dialogs));
+  EXPECT_EQ(doc.rurGrid.Text(2, RurGrid::Price), "7");
 }
 
 }  // namespace
