@@ -475,7 +475,7 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
     const bool imported = ImportEpanetFile(doc, *options.fromInp, report);
     for (const std::string& line : report) Print(imported ? out : err, line);
     if (!imported) {
-      Print(err, kEpanetImportFailed);
+      if (!EpanetRefusalSaysAll(report)) Print(err, kEpanetImportFailed);
       return kExitBadInput;
     }
   }
@@ -572,6 +572,7 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
     if (!doc.calc.Report2.empty() && doc.calc.Report2 != kResultsInTableLabel)
       Print(out, doc.calc.Report2);
     PrintNewLines(out, doc.resultsReport, 0);
+    if (!doc.calc.Unsettled.empty()) Print(err, doc.calc.Unsettled);
     if (!doc.flags.ResultsShown) {
       status = kExitStopped;
       break;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLocale>
 
 #include <cstdio>
 #include <string>
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TELVA"));
   QApplication::setFont(QFont(QStringLiteral("Arial"), 9));
+  // Qt's dialogs name the types of files in Polish whatever the environment's locale.
+  QLocale::setDefault(telva::PolishLocale());
   if (!telva::InstallQtTranslations(&app)) {
     std::fprintf(stderr,
                  "Brak polskich tłumaczeń okien standardowych Qt (qt6-translations-l10n).\n");

@@ -3,11 +3,14 @@
 #include "hydraulics/CalculationRun.h"
 #include "hydraulics/LoopSolver.h"
 #include "model/CalculationPage.h"
+#include "model/NumberText.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "tests/support/DenseSolve.h"
 #include "tests/support/GeneratedNetworks.h"
@@ -48,6 +51,7 @@ void BM_CalculationRun(benchmark::State& state) {
   state.counters["newton_steps"] = summary.state.NewtonSteps;
   state.counters["factorisations"] = summary.state.Factorisations;
   state.counters["node_factorisations"] = summary.nodeFactorisations;
+  state.counters["round_off_end"] = summary.roundOffEnd ? 1 : 0;
   state.counters["finished"] = summary.finished ? 1 : 0;
   state.counters["peak_MB"] = PeakMegabytes();
 }
@@ -55,6 +59,101 @@ BENCHMARK(BM_CalculationRun)
     ->Arg(10)
     ->Arg(25)
     ->Arg(45)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// n parallel pipes between two nodes, fed by one pipe: the analysis and the run, each
+// linear in the degree of the two nodes.
+Document ParallelPipes(int n) {
+  Document doc = NewDocument();
+  doc.zrodlaGrid.SetText(1, 1, "Z");
+  doc.zrodlaGrid.SetText(1, 2, "150");
+  doc.zrodlaGrid.SetText(1, 3, "100");
+  doc.grid.SetRowCount(n + 2);
+  for (int r = 1; r <= n + 1; ++r) {
+    const bool feed = r == 1;
+    const std::string cells[] = {IntText(r),
+                                 "",
+                                 feed ? "Z" : "A",
+                                 feed ? "A" : "B",
+                                 feed ? "400" : "110",
+                                 "100",
+                                 "0",
+                                 feed ? "0" : "0.01",
+                                 "100",
+                                 "0",
+                                 "0",
+                                 "0.1",
+                                 "0 szt",
+                                 "-"};
+    for (int c = 1; c <= 14; ++c) doc.grid.SetText(r, c, cells[c - 1]);
+  }
+  return doc;
+}
+
+void BM_ParallelPipes(benchmark::State& state) {
+  const Document base = ParallelPipes(static_cast<int>(state.range(0)));
+  RunSummary summary;
+  for (auto _ : state) {
+    Document doc = base;
+    SilentDialogs dialogs;
+    RunControls controls;
+    const auto start = std::chrono::steady_clock::now();
+    EnterCalculationPage(doc, dialogs);
+    summary = RunCalculation(doc, 1, dialogs, controls);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["passes"] = summary.state.PassNumber;
+  state.counters["finished"] = summary.finished ? 1 : 0;
+}
+BENCHMARK(BM_ParallelPipes)->Arg(1000)->Arg(9998)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The 150 × 150 grid (44 701 segments, 22 201 loops) by the run's solve and by the plain
+// extended-precision factor of the loop matrix: the largest differences of the flows
+// (relative to the largest flow) and of the heads [m].
+void BM_LargeGridAgainstReference(benchmark::State& state) {
+  test::MeshOptions options{150, 150, 0, 0.0, false, 11, false, true, 0, 0};
+  options.segmentDemand = 0.02;
+  Document base = test::MeshNetwork(options);
+  SilentDialogs dialogs;
+  EnterCalculationPage(base, dialogs);
+  Document reference = base;
+  RunControls controls;
+  RunOptions plain;
+  plain.referenceFactor = true;
+  const RunSummary b = RunCalculation(reference, 1, dialogs, controls, plain);
+  RunSummary a;
+  Document doc = base;
+  for (auto _ : state) {
+    doc = base;
+    const auto start = std::chrono::steady_clock::now();
+    a = RunCalculation(doc, 1, dialogs, controls);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  double largest = 0.0;
+  double flow = 0.0;
+  double head = 0.0;
+  for (std::size_t s = 0; s < doc.network.segments.size(); ++s) {
+    largest = std::max(largest, std::fabs(reference.network.segments[s].Flow));
+    flow = std::max(flow,
+                    std::fabs(doc.network.segments[s].Flow - reference.network.segments[s].Flow));
+  }
+  for (std::size_t n = 0; n < doc.network.nodes.size(); ++n) {
+    head = std::max(
+        head, std::fabs(doc.network.nodes[n].SourceLevel - reference.network.nodes[n].SourceLevel));
+  }
+  state.counters["rows"] = base.counts.SegmentRowCount;
+  state.counters["loops"] = base.network.LoopCount();
+  state.counters["passes"] = a.state.PassNumber;
+  state.counters["reference_passes"] = b.state.PassNumber;
+  state.counters["flow_difference"] = flow / largest;
+  state.counters["head_difference_m"] = head;
+  state.counters["finished"] = a.finished && b.finished ? 1 : 0;
+}
+BENCHMARK(BM_LargeGridAgainstReference)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

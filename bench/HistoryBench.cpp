@@ -51,8 +51,8 @@ public:
 };
 
 // Step `i` of the 200: mostly typed cells and row commands, now and then a group edit of a
-// range, and twice a change of every row.
-void MakeStep(Document& doc, int i, Dialogs& dialogs) {
+// range, and, with `tableWide`, twice a change of every row.
+void MakeStep(Document& doc, int i, bool tableWide, Dialogs& dialogs) {
   const int rows = doc.grid.RowCount() - 1;
   const int row = 1 + (i * 7919) % rows;
   switch (i % 10) {
@@ -72,9 +72,9 @@ void MakeStep(Document& doc, int i, Dialogs& dialogs) {
       break;
     case 8: EditCell(doc, TableKind::Network, row, Grid::Diameter, "125", dialogs); break;
     case 9:
-      if (i == 99) {
+      if (tableWide && i == 99) {
         ResetDiameters(doc, dialogs);
-      } else if (i == 199) {
+      } else if (tableWide && i == 199) {
         DistributeMicroRegionDemand(doc, 120.0, dialogs);
       } else {
         EditCell(doc, TableKind::Network, row, Grid::SegmentName, "odcinek", dialogs);
@@ -94,7 +94,7 @@ void BM_History200Steps(benchmark::State& state) {
     state.ResumeTiming();
     doc.history.Reset(doc);
     for (int i = 0; i < 200; ++i) {
-      MakeStep(doc, i, dialogs);
+      MakeStep(doc, i, state.range(0) != 0, dialogs);
       doc.history.Commit(doc);
     }
     state.PauseTiming();
@@ -116,7 +116,9 @@ void BM_History200Steps(benchmark::State& state) {
   state.counters["steps_MB"] = stepMegabytes;
   state.counters["baseline_MB"] = baselineMegabytes;
 }
-BENCHMARK(BM_History200Steps)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 0: typed cells, row commands and group edits of ranges; 1: also "Dn=0" and a micro-region's
+// demand, each rewriting every row.
+BENCHMARK(BM_History200Steps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One finished cell edit on 9999 rows: the compare with the recorded state and the step.
 void BM_HistoryCommitOneCell(benchmark::State& state) {
@@ -138,6 +140,22 @@ void BM_HistoryCommitNothing(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(doc.history.Commit(doc));
 }
 BENCHMARK(BM_HistoryCommitNothing)->Unit(benchmark::kMicrosecond);
+
+// A calculation's results in every row taken in without a step.
+void BM_HistoryAbsorbResults(benchmark::State& state) {
+  Document doc = bench::LargeNetwork(bench::kLargeNetworks[1]);
+  doc.history.Reset(doc);
+  ShowResultColumns(doc, true);
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string flow = IntText(++i);
+    for (int r = 1; r < doc.grid.RowCount(); ++r) doc.grid.SetText(r, Grid::Flow, flow);
+    state.ResumeTiming();
+    doc.history.Absorb(doc);
+  }
+}
+BENCHMARK(BM_HistoryAbsorbResults)->Unit(benchmark::kMillisecond);
 
 // Undo and redo of a row deleted in the middle.
 void BM_HistoryUndoRedoRow(benchmark::State& state) {

@@ -1,6 +1,6 @@
 // The large generated networks the batch timings are taken on: meshes with branches and two
-// sources, plain meshes with one or two sources, the benchmark mesh and a grid of nearly
-// 4000 loops; diameters selected from a catalogue of PE pipes.
+// sources, plain meshes with one or two sources, the benchmark mesh and grids of one source
+// from 1936 to 4830 loops; diameters selected from a catalogue of PE pipes.
 #pragma once
 
 #include "model/CalculationPage.h"
@@ -21,8 +21,8 @@ struct LargeNetworkCase {
 
 // Row and loop counts: 8000/1999, 9999/1999, 1986/962, 1046/500, 8012/1937, 7938/3906, and
 // 9999/1999 with the rows in random order, a tenth entered against the flow and turned
-// (loops without a segment of their own).
-inline constexpr std::array<LargeNetworkCase, 7> kLargeNetworks = {{
+// (loops without a segment of their own); grids of 3961/1936, 9800/4830 and 44701/22201.
+inline constexpr std::array<LargeNetworkCase, 10> kLargeNetworks = {{
     {"branched8000", {38, 55, 0, 0.0, false, 11, true, true, 0, 3911}},
     {"branched9999", {38, 55, 0, 0.0, false, 11, true, true, 0, 5910}},
     {"mesh1986", {32, 32, 0, 0.0, false, 11, true, true, 0, 0}},
@@ -30,6 +30,9 @@ inline constexpr std::array<LargeNetworkCase, 7> kLargeNetworks = {{
     {"bench45", {45, 45, 2, 0.0, false, 11, true, true, 0, 0}},
     {"grid7938", {64, 63, 0, 0.0, false, 11, false, true, 0, 0}},
     {"flipped9999", {38, 55, 0, 0.1, true, 11, true, true, 0, 5910}, true},
+    {"grid3961", {45, 45, 0, 0.0, false, 11, false, true, 0, 0}},
+    {"grid9800", {70, 71, 0, 0.0, false, 11, false, true, 0, 0}},
+    {"grid44701", {150, 150, 0, 0.0, false, 11, false, true, 0, 0, 0.02}},
 }};
 
 // The case's network as it is written: its tables validated, turned where asked.

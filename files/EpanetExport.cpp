@@ -33,6 +33,10 @@ namespace {
 
 using namespace epanet;
 
+// Smallest length [m] and roughness [mm] EPANET takes for a pipe (0 it refuses).
+constexpr double kMinimalLength = 0.001;
+constexpr double kMinimalRoughness = 1e-6;
+
 struct ExportUnit {
   const char* name;  // EPANET's
   int unit;          // TELVA's flow unit of the same size
@@ -92,6 +96,7 @@ struct ExportNode {
   bool source = false;
   bool hasData = false;  // elevation and demand known
   bool placed = false;   // position known
+  bool used = true;      // joined to an exported pipe
   double level = 0.0;    // sources [m]
   double elevation = 0.0;
   double demand = 0.0;  // [export unit]
@@ -111,6 +116,7 @@ struct ExportPipe {
   double diameter = 0.0;
   double roughness = 0.0;
   double minorLoss = 0.0;
+  double velocity = 0.0;  // [m/s] of the last calculation, 0 without one
   const TPompa* pump = nullptr;
 };
 
@@ -127,6 +133,9 @@ private:
   std::string Comment(const ExportNode& node, bool withTerrain);
   void PumpLines(const ExportPipe& p, const std::string& midId, std::vector<std::string>& pumps,
                  std::vector<std::string>& curves);
+  double EpanetRoughness(const ExportPipe& p);
+  std::size_t m_matchedRoughness = 0;
+  std::size_t m_unmatchedRoughness = 0;
 
   const Document& m_doc;
   std::vector<std::string>& m_notes;
@@ -285,6 +294,12 @@ bool InpWriter::Collect(std::string& refusal) {
     }
     if (const auto* pumps = grid.Record<TPompaList>(r, Grid::Pump))
       p.pump = PumpForVariant(*pumps, m_doc.CurrentVariant);
+    if (segment != kNone) {
+      const double g =
+          m_doc.network.segments[static_cast<std::size_t>(segment)].Flow * s.FlowFactor;
+      const double area = std::numbers::pi * p.diameter * p.diameter * 1e-6 / 4.0;
+      p.velocity = std::fabs(g) / (s.Density * area);
+    }
 
     // The first row that ends in a node gives its data, as in the calculation.
     ExportNode& e = Node(end);
@@ -314,6 +329,53 @@ bool InpWriter::Collect(std::string& refusal) {
   if (m_pipes.empty()) {
     refusal = "Sieć nie ma odcinków do eksportu.";
     return false;
+  }
+  // EPANET stops on junctions without a path to a source (error 110) and on nodes without a
+  // pipe: such parts are left out, with a note.
+  std::unordered_map<std::string, std::string> parent;
+  auto find = [&parent](std::string x) {
+    while (parent[x] != x) x = parent[x] = parent[parent[x]];
+    return x;
+  };
+  for (const ExportPipe& p : m_pipes) {
+    parent.emplace(p.start, p.start);
+    parent.emplace(p.end, p.end);
+    parent[find(p.start)] = find(p.end);
+  }
+  std::unordered_set<std::string> fed;
+  for (const ExportNode& n : m_nodes) {
+    if (n.source && parent.count(n.name) != 0) fed.insert(find(n.name));
+  }
+  std::vector<ExportPipe> kept;
+  std::size_t unfed = 0;
+  std::string example;
+  for (ExportPipe& p : m_pipes) {
+    if (fed.count(find(p.start)) != 0) {
+      kept.push_back(std::move(p));
+    } else if (unfed++ == 0) {
+      example = p.number;
+    }
+  }
+  if (unfed > 0) {
+    m_notes.push_back("Odcinki bez połączenia ze źródłem (" +
+                      IntText(static_cast<long long>(unfed)) + ", m.in. " + example +
+                      ") nie zostały wyeksportowane: EPANET nie liczy węzłów bez źródła.");
+  }
+  m_pipes = std::move(kept);
+  if (m_pipes.empty()) {
+    refusal = "Żaden odcinek sieci nie łączy się ze źródłem: nie ma czego eksportować do EPANET.";
+    return false;
+  }
+  std::unordered_set<std::string> joined;
+  for (const ExportPipe& p : m_pipes) {
+    joined.insert(p.start);
+    joined.insert(p.end);
+  }
+  for (ExportNode& n : m_nodes) {
+    n.used = joined.count(n.name) != 0;
+    if (!n.used && n.source)
+      m_notes.push_back("Źródło " + n.name +
+                        " nie łączy się z żadnym odcinkiem: nie zostało wyeksportowane.");
   }
   // Half of a segment's demand is taken at each of its ends; at a source it is the source's
   // own outflow and no pipe carries it.
@@ -351,9 +413,11 @@ bool InpWriter::Collect(std::string& refusal) {
                         p.end + ") otrzymał w EPANET identyfikator " + p.id + ".");
     }
   }
-  for (const ExportNode& n : m_nodes) m_ids.Reserve(n.name);
   for (const ExportNode& n : m_nodes) {
-    if (m_ids.Mapped(n.name) || !FitsAsId(n.name)) {
+    if (n.used) m_ids.Reserve(n.name);
+  }
+  for (const ExportNode& n : m_nodes) {
+    if (n.used && (m_ids.Mapped(n.name) || !FitsAsId(n.name))) {
       m_notes.push_back("Węzeł " + n.name + " otrzymał w EPANET identyfikator " +
                         m_ids.IdOf(n.name) + " (nazwa zachowana w komentarzu).");
     }
@@ -394,10 +458,13 @@ void InpWriter::PumpLines(const ExportPipe& p, const std::string& midId,
   if (pump.PointCount >= 2 && qMax > qMin && b > 0.0 && a - b * qMax * qMax > 0.0) {
     points = {{0.0, a}, {qMin, a - b * qMin * qMin}, {qMax, a - b * qMax * qMax}};
   } else {
-    points = {{qMax > 0.0 ? qMax : 1.0, a}};
+    // A constant head: EPANET would make a parabola of one point, so two points of a line
+    // that falls by 1e-12 of the head over ten times the largest flow go instead.
+    const double q = 10.0 * (qMax > 0.0 ? qMax : 1.0);
+    points = {{0.0, a}, {q, a * (1.0 - 1e-12)}};
     m_notes.push_back("Pompa w odcinku " + p.number +
-                      " ma stałą wysokość podnoszenia: EPANET przyjmie dla jednego punktu "
-                      "krzywą o innym przebiegu.");
+                      " ma stałą wysokość podnoszenia: w EPANET zapisano ją jako krzywą z dwóch "
+                      "punktów o prawie równej wysokości.");
   }
   std::string name = pump.Name;
   std::replace(name.begin(), name.end(), ';', ',');
@@ -406,6 +473,32 @@ void InpWriter::PumpLines(const ExportPipe& p, const std::string& midId,
   curves.push_back(";PUMP: " + curveId);
   for (const auto& [q, h] : points)
     curves.push_back(curveId + "\t" + ShortestText(q) + "\t" + ShortestText(h));
+}
+
+// The roughness [mm] with which EPANET's Darcy-Weisbach friction (Swamee-Jain above Re 4000,
+// g = 32.2 ft/s²) loses at the last calculated velocity what the calculation's
+// Colebrook-White loses: the two formulas differ by up to a few per cent. Without a
+// calculation, or below Re 4000, where EPANET interpolates, the roughness as it is.
+double InpWriter::EpanetRoughness(const ExportPipe& p) {
+  const NetworkSettings& s = m_doc.settings;
+  const double d = p.diameter / 1000.0;
+  const double re = p.velocity * d / (s.Viscosity / s.Density);
+  if (p.pump != nullptr || !(re >= 4000.0) || !std::isfinite(re)) return p.roughness;
+  const double eps = p.roughness / p.diameter;
+  double lambda = 0.02;
+  for (int i = 0; i < 100; ++i) {
+    const double x = -2.0 * std::log10(eps / 3.71 + 2.51 / (re * std::sqrt(lambda)));
+    lambda = 1.0 / (x * x);
+  }
+  const double epanetLambda = lambda * (32.2 * 0.3048) / kGravity;
+  const double e = 3.7 * (std::exp(-std::log(10.0) / (2.0 * std::sqrt(epanetLambda))) -
+                          5.74 / std::pow(re, 0.9));
+  if (!(e > 0.0) || !std::isfinite(e)) {
+    ++m_unmatchedRoughness;
+    return p.roughness;
+  }
+  ++m_matchedRoughness;
+  return e * p.diameter;
 }
 
 std::vector<std::string> InpWriter::Lines() {
@@ -436,8 +529,29 @@ std::vector<std::string> InpWriter::Lines() {
     }
     std::string comment = p.segmentName;
     std::replace(comment.begin(), comment.end(), ';', ',');
-    pipes.push_back(p.id + "\t" + from + "\t" + m_ids.IdOf(p.end) + "\t" + ShortestText(p.length) +
-                    "\t" + ShortestText(p.diameter) + "\t" + ShortestText(p.roughness) + "\t" +
+    // EPANET refuses a length or a roughness of 0: the smallest values that change no loss
+    // the calculation sees go instead.
+    double length = p.length, roughness = EpanetRoughness(p);
+    if (!(length > 0.0)) {
+      length = kMinimalLength;
+      m_notes.push_back("Odcinek " + p.number + " ma długość 0: w EPANET zapisano " +
+                        ShortestText(length) + " m, bo EPANET nie przyjmuje długości 0.");
+    }
+    if (!(roughness > 0.0)) {
+      roughness = kMinimalRoughness;
+      m_notes.push_back("Odcinek " + p.number + " ma chropowatość 0: w EPANET zapisano " +
+                        ShortestText(roughness) + " mm, bo EPANET nie przyjmuje chropowatości 0.");
+    }
+    if (roughness != p.roughness || length != p.length) {
+      // TELVA's own roughness and length travel in the comment, for reading the file back.
+      comment = std::string(kCommentMarker) +
+                (roughness != p.roughness ? "K=" + ShortestText(p.roughness) : std::string()) +
+                (roughness != p.roughness && length != p.length ? " " : "") +
+                (length != p.length ? "L=" + ShortestText(p.length) : std::string()) +
+                (comment.empty() ? std::string() : " N=" + comment);
+    }
+    pipes.push_back(p.id + "\t" + from + "\t" + m_ids.IdOf(p.end) + "\t" + ShortestText(length) +
+                    "\t" + ShortestText(p.diameter) + "\t" + ShortestText(roughness) + "\t" +
                     ShortestText(p.minorLoss) + "\tOpen" +
                     (comment.empty() ? std::string() : "\t;" + comment));
     // A name with blanks goes in quotes, which EPANET reads as one token.
@@ -445,6 +559,7 @@ std::vector<std::string> InpWriter::Lines() {
       tags.push_back("LINK\t" + p.id + "\t" + (FitsAsId(p.dn) ? p.dn : "\"" + p.dn + "\""));
   }
   for (const ExportNode& n : m_nodes) {
+    if (!n.used) continue;
     const std::string& id = m_ids.IdOf(n.name);
     if (n.source) {
       reservoirs.push_back(id + "\t" + ShortestText(n.level) + "\t" + Comment(n, true));
@@ -460,6 +575,17 @@ std::vector<std::string> InpWriter::Lines() {
                           ShortestText(midNodes[i].y));
   }
 
+  if (m_matchedRoughness > 0) {
+    m_notes.push_back(
+        "Chropowatość " + IntText(static_cast<long long>(m_matchedRoughness)) +
+        " odcinków zapisano tak, by wzór Swamee-Jaina w EPANET dawał przy przepływie z obliczeń "
+        "tę samą stratę co wzór Colebrooka-White'a w TELVA (chropowatość TELVA w komentarzu"
+        " odcinka)" +
+        (m_unmatchedRoughness > 0 ? "; bez takiej chropowatości: " +
+                                        IntText(static_cast<long long>(m_unmatchedRoughness))
+                                  : std::string()) +
+        ".");
+  }
   std::vector<std::string> lines = {"[TITLE]"};
   for (const std::string* text : {&s.ObjectText, &s.CalcText}) {
     std::string t = *text;
@@ -487,10 +613,18 @@ std::vector<std::string> InpWriter::Lines() {
                                       ShortestText(s.Temperature)
                                 : std::string();
   const double viscosity = s.Viscosity / s.Density / kReferenceViscosity;
-  section("[OPTIONS]", ";Option\tValue",
-          {"Units\t" + std::string(m_unit.name), "Headloss\tD-W",
-           "Specific Gravity\t" + ShortestText(sg) + water, "Viscosity\t" + ShortestText(viscosity),
-           "Trials\t200", "Accuracy\t0.00000001", "Demand Multiplier\t1"});
+  std::vector<std::string> options = {"Units\t" + std::string(m_unit.name),
+                                      "Headloss\tD-W",
+                                      "Specific Gravity\t" + ShortestText(sg) + water,
+                                      "Viscosity\t" + ShortestText(viscosity),
+                                      "Trials\t200",
+                                      "Accuracy\t0.00000001",
+                                      "Demand Multiplier\t1"};
+  if (s.Fluid != FluidKind::Water) {
+    options.push_back(";TELVA: ciecz inna niż woda (gęstość " + ShortestText(s.Density) +
+                      " kg/m3): EPANET podaje wysokości i ciśnienia w metrach słupa tej cieczy.");
+  }
+  section("[OPTIONS]", ";Option\tValue", options);
   section("[TIMES]", ";Option\tValue", {"Duration\t0"});
   section("[COORDINATES]", ";Node\tX-Coord\tY-Coord", coordinates);
   lines.emplace_back();

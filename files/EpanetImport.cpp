@@ -4,9 +4,12 @@
 
 #include "files/DataCommands.h"
 #include "files/TextFile.h"
+#include "hydraulics/CalculationRun.h"
+#include "hydraulics/Friction.h"
 #include "hydraulics/Pumps.h"
 #include "hydraulics/Resistances.h"
 #include "hydraulics/RunState.h"
+#include "model/CalculationPage.h"
 #include "model/CellText.h"
 #include "model/NumberText.h"
 #include "model/Tables.h"
@@ -18,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -106,27 +110,33 @@ struct Reservoir {
   double head = 0.0;
   std::optional<double> terrain;
   std::string comment;
+  std::string pattern;  // of the head, reservoirs only
   bool tank = false;
 };
 
 struct Link {
   std::size_t line = 0;
   std::string id;
-  std::string node1, node2;  // upper-case keys
+  std::string node1, node2;
   double length = 0.0, diameter = 0.0, roughness = 0.0, minorLoss = 0.0;
   bool closed = false;
+  std::string closedBy;  // what closed it at time 0, for the report
   std::string comment;
   // Pumps
   bool pump = false;
   std::string curve;  // head curve (a pipe that took over a pump has one too)
   std::string pumpName;
+  std::string pumpId;
   std::size_t pumpLine = 0;
+  double speed = 1.0;  // relative speed at time 0
+  std::string speedPattern;
   bool merged = false;  // a pump taken over by its pipe
 };
 
 struct DemandEntry {
   double base = 0.0;
   std::string pattern;
+  std::size_t line = 0;
 };
 
 // A line of the file as a report line shows it: tabs as spaces, without the blanks around.
@@ -204,9 +214,53 @@ bool Number(const std::string& text, double& value) {
   return true;
 }
 
+// Seconds of an EPANET time from field `at` on: hours as a decimal number or "h:mm[:ss]",
+// optionally followed by SEC, MIN, HOURS or DAYS.
+bool TimeSeconds(const std::vector<std::string>& f, std::size_t at, double& seconds) {
+  if (f.size() <= at || f.size() > at + 2) return false;
+  const std::string& t = f[at];
+  double value = 0.0;
+  if (t.find(':') != std::string::npos) {
+    double parts[3] = {0.0, 0.0, 0.0};
+    std::size_t count = 0, from = 0;
+    for (;;) {
+      const std::size_t colon = t.find(':', from);
+      if (count == 3 || !Number(t.substr(from, colon - from), parts[count])) return false;
+      ++count;
+      if (colon == std::string::npos) break;
+      from = colon + 1;
+    }
+    value = parts[0] * 3600.0 + parts[1] * 60.0 + parts[2];
+    if (f.size() == at + 2) return false;
+  } else {
+    if (!Number(t, value)) return false;
+    double unit = 3600.0;
+    if (f.size() == at + 2) {
+      const std::string u = Upper(f[at + 1]);
+      if (u.rfind("SEC", 0) == 0) {
+        unit = 1.0;
+      } else if (u.rfind("MIN", 0) == 0) {
+        unit = 60.0;
+      } else if (u.rfind("HOUR", 0) == 0) {
+        unit = 3600.0;
+      } else if (u.rfind("DAY", 0) == 0) {
+        unit = 86400.0;
+      } else {
+        return false;
+      }
+    }
+    value *= unit;
+  }
+  if (value < 0.0) return false;
+  seconds = value;
+  return true;
+}
+
 // What a comment of our own export holds: "TELVA T=<terrain> N=<name>".
 struct MarkedComment {
   std::optional<double> terrain;
+  std::optional<double> roughness;  // of a pipe [mm]
+  std::optional<double> length;     // of a pipe [m]
   std::string name;
 };
 
@@ -223,37 +277,187 @@ MarkedComment ReadMarkedComment(const std::string& comment) {
     const std::string_view field = rest.substr(0, space);
     double t = 0.0;
     if (field.rfind("T=", 0) == 0 && Number(std::string(field.substr(2)), t)) m.terrain = t;
+    if (field.rfind("K=", 0) == 0 && Number(std::string(field.substr(2)), t) && t >= 0.0)
+      m.roughness = t;
+    if (field.rfind("L=", 0) == 0 && Number(std::string(field.substr(2)), t) && t >= 0.0)
+      m.length = t;
     if (space == std::string_view::npos) break;
     rest = rest.substr(space + 1);
   }
   return m;
 }
 
-// Equivalent Darcy-Weisbach roughness [mm] of a pipe of inside diameter d [mm] whose loss
-// at kEquivalenceVelocity is the one the other formula gives (Colebrook-White, with the
-// calculation's 3.71, solved for
-// the roughness; 0 when even a smooth pipe loses more).
-double EquivalentRoughness(bool hazenWilliams, double coefficient, double d, double nu) {
-  const double dm = d / 1000.0;
-  const double v = kEquivalenceVelocity;
-  const double q = v * std::numbers::pi * dm * dm / 4.0;
-  double slope = 0.0;  // [m/m]
+// Hydraulic slope [m/m] EPANET gives a pipe of inside diameter d [m] at flow q [m³/s]:
+// Hazen-Williams with EPANET's constant 4.727 (feet and cubic feet per second), or
+// Chezy-Manning with the roughness n.
+double EpanetSlope(bool hazenWilliams, double coefficient, double d, double q) {
+  constexpr double kFoot = 0.3048;
+  q = std::fabs(q);
   if (hazenWilliams) {
-    slope = 10.667 * std::pow(q, 1.852) / (std::pow(coefficient, 1.852) * std::pow(dm, 4.871));
-  } else {
-    slope = 10.294 * coefficient * coefficient * q * q / std::pow(dm, 16.0 / 3.0);
+    return 4.727 * std::pow(q / (kFoot * kFoot * kFoot), 1.852) /
+           (std::pow(coefficient, 1.852) * std::pow(d / kFoot, 4.871));
   }
-  const double lambda = slope * dm * 2.0 * kGravity / (v * v);
+  const double v = q / (std::numbers::pi * d * d / 4.0);
+  return coefficient * coefficient * v * v / std::pow(d / 4.0, 4.0 / 3.0);
+}
+
+// Roughness [mm] with which the calculation's Colebrook-White (constants 2.51 and 3.71,
+// Re' = max(Re, 2300), 64/Re as the lower bound of λ) loses what EPANET's formula loses
+// in a pipe of inside diameter d [mm] at velocity v [m/s]; `matched` false where no
+// roughness can (the pipe is smoother than smooth, or laminar below the target's λ), the
+// nearest one given then.
+double MatchingRoughness(bool hazenWilliams, double coefficient, double d, double v, double nu,
+                         bool& matched) {
+  const double dm = d / 1000.0;
+  const double q = v * std::numbers::pi * dm * dm / 4.0;
+  const double lambda =
+      EpanetSlope(hazenWilliams, coefficient, dm, q) * dm * 2.0 * kGravity / (v * v);
   const double re = v * dm / nu;
-  if (!(lambda > 0.0) || !std::isfinite(lambda)) return 0.0;
+  matched = false;
+  if (!(lambda > 0.0) || !std::isfinite(lambda) || !(re > 0.0)) return 0.0;
   const double root = std::sqrt(lambda);
-  const double k = 3.71 * dm * (std::pow(10.0, -1.0 / (2.0 * root)) - 2.51 / (re * root));
-  return k > 0.0 && std::isfinite(k) ? k * 1000.0 : 0.0;
+  const double reLimited = std::max(re, 2300.0);
+  const double eps = 3.71 * (std::exp(-1.0 / (0.8686 * root)) - 2.51 / (reLimited * root));
+  matched = eps > 0.0 && std::isfinite(eps) && !(re < 2300.0 && 64.0 / re > lambda);
+  return eps > 0.0 && std::isfinite(eps) ? eps * d : 0.0;
 }
 
 // A number as a cell shows it: 15 significant digits, so that what a conversion adds below
 // them ("3.4000000000000004") does not show.
 std::string CellNumber(double value) { return FormatGeneral(value, 15); }
+
+// Plural of "wiersz" after a count.
+std::string Lines(std::size_t n) {
+  const std::size_t tens = n % 100, ones = n % 10;
+  const char* word = n == 1                                               ? "wiersz"
+                     : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? "wiersze"
+                                                                          : "wierszy";
+  return IntText(static_cast<long long>(n)) + " " + word;
+}
+
+// A name Windows-1250 can hold: every other character becomes '_'.
+std::string Cp1250Name(const std::string& name) {
+  std::string bytes, bad;
+  if (Utf8ToCp1250(name, bytes, bad)) return name;
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    std::size_t n = 1;
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c >= 0xF0) {
+      n = 4;
+    } else if (c >= 0xE0) {
+      n = 3;
+    } else if (c >= 0xC0) {
+      n = 2;
+    }
+    const std::string one = name.substr(i, n);
+    out += Utf8ToCp1250(one, bytes, bad) ? one : std::string("_");
+    i += n;
+  }
+  return out;
+}
+
+// EPANET's head curve of a pump at relative speed 1: one point (q, h) is the power function
+// through (0, 4/3·h), (q, h) and (2q, 0); three points from q = 0 the power function
+// h = a − b·q^c through them; any other set straight lines between its points.
+struct HeadCurve {
+  bool power = false;
+  double a = 0.0, b = 0.0, c = 2.0;
+  std::vector<std::pair<double, double>> points;
+
+  double Head(double q) const {
+    if (power) return a - b * std::pow(std::max(q, 0.0), c);
+    std::size_t i = 1;
+    while (i + 1 < points.size() && q > points[i].first) ++i;
+    const auto& [q0, h0] = points[i - 1];
+    const auto& [q1, h1] = points[i];
+    return h0 + (h1 - h0) * (q - q0) / (q1 - q0);
+  }
+  double Slope(double q) const {
+    if (power) return -b * c * std::pow(std::max(q, 1e-300), c - 1.0);
+    std::size_t i = 1;
+    while (i + 1 < points.size() && q > points[i].first) ++i;
+    return (points[i].second - points[i - 1].second) / (points[i].first - points[i - 1].first);
+  }
+  // The flow at which the head falls to zero (the last point where the lines stop short).
+  double ZeroHeadFlow() const {
+    if (power) return std::pow(a / b, 1.0 / c);
+    const auto& [q0, h0] = points[points.size() - 2];
+    const auto& [q1, h1] = points.back();
+    if (h1 < h0 && h1 > 0.0) return q1 + h1 * (q1 - q0) / (h0 - h1);
+    return q1;
+  }
+  bool Parabola() const { return power && c == 2.0; }
+};
+
+// The curve EPANET makes of the points; false where EPANET refuses them too (error 227).
+bool MakeHeadCurve(const std::vector<std::pair<double, double>>& p, HeadCurve& curve) {
+  curve = HeadCurve{};
+  if (p.size() == 1) {
+    const auto [q, h] = p[0];
+    if (!(q > 0.0) || !(h > 0.0)) return false;
+    curve.power = true;
+    curve.a = 4.0 / 3.0 * h;
+    curve.b = h / (3.0 * q * q);
+    curve.c = 2.0;
+    return true;
+  }
+  if (p.size() == 3 && p[0].first == 0.0) {
+    const double h0 = p[0].second, h1 = p[1].second, h2 = p[2].second;
+    const double q1 = p[1].first, q2 = p[2].first;
+    if (!(h0 > h1 && h1 > h2 && q2 > q1 && q1 > 0.0 && h0 > 0.0)) return false;
+    curve.power = true;
+    curve.a = h0;
+    curve.c = std::log((h0 - h2) / (h0 - h1)) / std::log(q2 / q1);
+    curve.b = (h0 - h1) / std::pow(q1, curve.c);
+    if (!(curve.c > 0.0) || !(curve.b > 0.0) || !std::isfinite(curve.c)) return false;
+    if (std::fabs(curve.c - 2.0) < 1e-12) curve.c = 2.0;
+    return true;
+  }
+  if (p.size() < 2) return false;
+  for (std::size_t i = 1; i < p.size(); ++i) {
+    if (!(p[i].first > p[i - 1].first) || p[i].second > p[i - 1].second) return false;
+  }
+  if (!(p[0].second > 0.0)) return false;
+  curve.points = p;
+  return true;
+}
+
+// Points of the calculation's pump for an EPANET curve at relative speed s (EPANET's
+// affinity: h_s(q) = s²·h(q/s)): the parabola itself where the curve is one, else the
+// parabola touching the curve at the flow q0 (in the file's units); without a flow yet,
+// points spread along the curve. Heads in the file's units.
+std::vector<std::pair<double, double>> PumpPoints(const HeadCurve& curve, double s, double q0) {
+  std::vector<std::pair<double, double>> out;
+  if (curve.Parabola()) {
+    const double qz = s * curve.ZeroHeadFlow();
+    for (const double f : {0.25, 0.5, 0.75})
+      out.push_back({f * qz, s * s * curve.a - curve.b * f * qz * f * qz});
+    return out;
+  }
+  const double qz = s * curve.ZeroHeadFlow();
+  if (q0 > 0.0 && q0 < qz) {
+    const double h = s * s * curve.Head(q0 / s);
+    const double slope = s * curve.Slope(q0 / s);
+    const double b = -slope / (2.0 * q0);
+    if (b > 0.0 && h > 0.0 && std::isfinite(b)) {
+      const double a = h + b * q0 * q0;
+      const double limit = std::sqrt(a / b);
+      for (const double f : {0.5, 0.75, 1.0, 1.25, 1.5}) {
+        const double q = std::min(f * q0, 0.95 * limit);
+        if (out.empty() || q > out.back().first) out.push_back({q, a - b * q * q});
+      }
+      return out;
+    }
+  }
+  // Along the curve where EPANET's points give it (a line may fall to zero far beyond).
+  const double qEnd = curve.power ? qz : std::min(qz, s * curve.points.back().first);
+  for (int k = 1; k <= 8; ++k) {
+    const double q = qEnd * k / 8.0 * (curve.power ? 8.0 / 9.0 : 1.0);
+    out.push_back({q, s * s * curve.Head(q / s)});
+  }
+  return out;
+}
 
 // Where a node of the imported network stands.
 struct NodeData {
@@ -268,12 +472,41 @@ struct NodeData {
 
 // A segment of the imported network.
 struct RowData {
-  const Link* link;
-  std::string start, end;  // node keys
+  const Link* link = nullptr;
+  std::string start, end;  // node ids
   double diameter = 0.0;   // [mm]
   double length = 0.0;     // [m]
   double roughness = 0.0;  // [mm]
+  bool closed = false;
+  HeadCurve curve;
+  bool hasCurve = false;
 };
+
+// Kinds of lines not taken over, as the report names them.
+std::string KindOf(const std::string& section) {
+  static const std::map<std::string, std::string> kinds = {
+      {"[VERTICES]", "wierzchołki linii"},
+      {"[VALVES]", "zawory"},
+      {"[CONTROLS]", "sterowania"},
+      {"[RULES]", "reguły sterowania"},
+      {"[ENERGY]", "dane o energii"},
+      {"[EMITTERS]", "emitery"},
+      {"[QUALITY]", "jakość wody"},
+      {"[SOURCES]", "źródła zanieczyszczeń"},
+      {"[REACTIONS]", "reakcje"},
+      {"[MIXING]", "mieszanie w zbiornikach"},
+      {"[TIMES]", "czasy symulacji"},
+      {"[REPORT]", "ustawienia raportu"},
+      {"[LABELS]", "etykiety"},
+      {"[BACKDROP]", "podkład mapy"},
+      {"[TAGS]", "znaczniki"},
+      {"[STATUS]", "stany"},
+      {"[LEAKAGE]", "wycieki"},
+      {"[OPTIONS]", "opcje EPANET"},
+      {"[PATTERNS]", "wartości wzorców po chwili 0"}};
+  auto it = kinds.find(section);
+  return it == kinds.end() ? "wiersze sekcji" : it->second;
+}
 
 class InpReader {
 public:
@@ -283,37 +516,71 @@ public:
 
 private:
   void Line(const std::string& section, const InpLine& line);
+  // A line not taken over: counted with the others of its kind, one report line per kind.
   void NotTaken(const InpLine& line, const std::string& section) {
-    m_report.push_back("Wiersz " + IntText(static_cast<long long>(line.number)) +
-                       ": nie przejęto z sekcji " + section + ": " + Shown(line.text));
+    auto [it, added] = m_skippedIndex.emplace(section, m_skipped.size());
+    if (added) m_skipped.push_back({section, 0, line.number, line.number, Shown(line.text)});
+    Skipped& s = m_skipped[it->second];
+    ++s.count;
+    s.last = line.number;
   }
+  // A line EPANET refuses too: the file is refused, every such line named.
   void Malformed(const InpLine& line, const std::string& section) {
-    m_report.push_back("Wiersz " + IntText(static_cast<long long>(line.number)) +
-                       ": błędny wiersz sekcji " + section + ": " + Shown(line.text));
+    Error(line.number, "błędny wiersz sekcji " + section + ": " + Shown(line.text));
+  }
+  void Error(std::size_t line, const std::string& text) {
+    m_errors.push_back({line, "Wiersz " + IntText(static_cast<long long>(line)) + ": " + text});
   }
   void Note(std::size_t line, const std::string& text) {
-    m_report.push_back("Wiersz " + IntText(static_cast<long long>(line)) + ": " + text);
+    m_notes.push_back({line, "Wiersz " + IntText(static_cast<long long>(line)) + ": " + text});
   }
   bool NewNode(const std::string& key, const InpLine& line, const std::string& section);
   void ReadOption(const InpLine& line);
-  double PatternAtStart(const std::string& pattern, std::size_t line);
+  void ReadTime(const InpLine& line);
+  void ReadControl(const InpLine& line);
+  std::optional<double> PatternAtStart(const std::string& pattern, std::size_t line);
   void MergePumps();
   // The stages of Build, in their order.
   void ReadStatuses();
+  void ApplyControls();
+  void ReadPumpSpeeds();
+  void CheckReferences();
   void SetFluid();
   void BuildNodes();
   bool BuildRows();
   void NumberRows();
   void TurnRowsForDemands();
+  void NameZones();
   void NameDiameters();
   TextGrid FillGrid();
+  void FinishReport();
+
+  struct Skipped {
+    std::string section;
+    std::size_t count = 0, first = 0, last = 0;
+    std::string text;
+  };
+  struct Control {
+    std::size_t line = 0;
+    std::string link, node;
+    std::string action;  // OPEN, CLOSED or a setting
+    bool below = false;
+    double value = 0.0;
+    std::optional<double> time;  // AT TIME
+    InpLine source;
+  };
 
   std::vector<std::string>& m_report;
+  std::vector<std::pair<std::size_t, std::string>> m_notes;   // by line
+  std::vector<std::pair<std::size_t, std::string>> m_errors;  // by line
+  std::vector<std::string> m_general;                         // after the lines
+  std::vector<Skipped> m_skipped;
+  std::map<std::string, std::size_t> m_skippedIndex;
   std::vector<std::string> m_title;
-  std::map<std::string, Junction> m_junctions;  // by upper-case id
+  std::map<std::string, Junction> m_junctions;  // by id (EPANET's ids are case-sensitive)
   std::map<std::string, Reservoir> m_reservoirs;
-  std::vector<std::string> m_nodeOrder;                   // upper-case ids in file order
-  std::unordered_map<std::string, std::string> m_nodeId;  // upper-case -> as written
+  std::vector<std::string> m_nodeOrder;  // ids in file order
+  std::set<std::string> m_nodeIds;
   std::vector<Link> m_links;
   std::unordered_map<std::string, std::size_t> m_linkIndex;
   std::map<std::string, std::vector<std::pair<double, double>>> m_curves;
@@ -321,25 +588,37 @@ private:
   std::map<std::string, std::vector<double>> m_patterns;
   std::map<std::string, std::vector<DemandEntry>> m_demands;
   std::map<std::string, std::pair<double, double>> m_coordinates;
-  std::map<std::string, std::string> m_linkTags;
+  std::map<std::string, std::pair<std::string, std::size_t>> m_linkTags;
   std::vector<InpLine> m_statusLines;
+  std::vector<Control> m_controls;
   std::set<std::string> m_reportedPatterns;
   ImportUnits m_units;
   std::string m_unitName = "GPM";  // EPANET's default
   std::string m_headloss = "H-W";  // EPANET's default
   std::optional<double> m_specificGravity;
-  std::optional<double> m_viscosity;
+  std::optional<double> m_viscosity;         // relative to EPANET's reference
   std::optional<double> m_waterTemperature;  // [°C], of water exported by TELVA
   std::string m_defaultPattern;
   double m_demandMultiplier = 1.0;
+  double m_patternStart = 0.0;    // [s]
+  double m_patternStep = 3600.0;  // [s]
+  std::size_t m_tooLarge = 0;
   // What Build makes of them.
-  std::set<std::string> m_closed;  // pipes closed by [STATUS]
   NetworkSettings m_settings;
-  std::unordered_map<std::string, NodeData> m_built;  // by upper-case id
+  std::unordered_map<std::string, NodeData> m_built;  // by id
   std::vector<std::string> m_sourceOrder;
   std::vector<RowData> m_rows;
   std::vector<int> m_numbers;  // segment number of each row
   std::map<double, std::string> m_diameterNames;
+
+public:
+  // What the calculation of the imported network refines: rows converted from H-W or C-M,
+  // pumps whose EPANET curve is no parabola.
+  bool Converted() const { return m_headloss == "H-W" || m_headloss == "C-M"; }
+  bool HazenWilliams() const { return m_headloss == "H-W"; }
+  const std::vector<RowData>& Rows() const { return m_rows; }
+  const ImportUnits& Units() const { return m_units; }
+  std::vector<std::string>& General() { return m_general; }
 };
 
 void InpReader::Read(const std::vector<std::string>& lines) {
@@ -358,10 +637,12 @@ void InpReader::Read(const std::vector<std::string>& lines) {
           "[REACTIONS]", "[MIXING]",    "[TIMES]",      "[REPORT]",   "[OPTIONS]",  "[COORDINATES]",
           "[VERTICES]",  "[LABELS]",    "[BACKDROP]",   "[LEAKAGE]"};
       if (known.count(section) == 0) {
-        Note(line.number, "nieznana sekcja " + first + ": jej wiersze nie zostały przejęte.");
+        Error(line.number, "nieznana sekcja " + first + ".");
+        section = "?";
       }
       continue;
     }
+    if (section == "?") continue;  // the lines of an unknown section: refused with it
     if (section.empty()) {
       Malformed(line, "(przed pierwszą sekcją)");
       continue;
@@ -369,21 +650,16 @@ void InpReader::Read(const std::vector<std::string>& lines) {
     Line(section, line);
   }
   // Units and curves are used only when the network is built: the file may give them last.
-  if (!m_units.known) {
-    m_report.push_back("Nieznana jednostka strumienia " + m_unitName + ": przyjęto l/s.");
-  }
   if (m_units.flowUnit == 6 && Upper(m_unitName) != "LPS" && m_units.known) {
-    m_report.push_back("Jednostki pliku (" + Upper(m_unitName) + ") przeliczono na l/s, m i mm.");
+    m_general.push_back("Jednostki pliku (" + Upper(m_unitName) + ") przeliczono na l/s, m i mm.");
   }
 }
 
 bool InpReader::NewNode(const std::string& key, const InpLine& line, const std::string& section) {
-  if (m_nodeId.count(key) != 0) {
-    Note(line.number, "węzeł " + line.fields[0] + " został już opisany: wiersz sekcji " + section +
-                          " pominięty.");
+  if (!m_nodeIds.insert(key).second) {
+    Error(line.number, "węzeł " + key + " został już opisany (sekcja " + section + ").");
     return false;
   }
-  m_nodeId[key] = line.fields[0];
   m_nodeOrder.push_back(key);
   return true;
 }
@@ -393,14 +669,15 @@ void InpReader::ReadOption(const InpLine& line) {
   const std::vector<std::string>& f = line.fields;
   auto value = [&f](std::size_t at, double& v) { return f.size() > at && Number(f[at], v); };
   double v = 0.0;
-  if (key == "UNITS" && f.size() >= 2) {
+  if (key == "UNITS" && f.size() == 2) {
     m_unitName = f[1];
     m_units = ImportUnitsOf(f[1]);
-  } else if (key == "HEADLOSS" && f.size() >= 2) {
+    if (!m_units.known) Malformed(line, "[OPTIONS]");
+  } else if (key == "HEADLOSS" && f.size() == 2) {
     m_headloss = Upper(f[1]);
     if (m_headloss != "H-W" && m_headloss != "D-W" && m_headloss != "C-M")
       Malformed(line, "[OPTIONS]");
-  } else if (key == "SPECIFIC" && f.size() >= 3 && Upper(f[1]) == "GRAVITY" && value(2, v) &&
+  } else if (key == "SPECIFIC" && f.size() == 3 && Upper(f[1]) == "GRAVITY" && value(2, v) &&
              v > 0.0) {
     m_specificGravity = v;
     // Our own export of water names its temperature: the network is water again, calculated
@@ -409,11 +686,14 @@ void InpReader::ReadOption(const InpLine& line) {
     double t = 0.0;
     if (line.comment.rfind(mark, 0) == 0 && Number(TrimSpaces(line.comment.substr(mark.size())), t))
       m_waterTemperature = t;
-  } else if (key == "VISCOSITY" && value(1, v) && v > 0.0) {
-    m_viscosity = v;
-  } else if (key == "PATTERN" && f.size() >= 2) {
-    m_defaultPattern = Upper(f[1]);
-  } else if (key == "DEMAND" && f.size() >= 3 && Upper(f[1]) == "MULTIPLIER" && value(2, v)) {
+  } else if (key == "VISCOSITY" && f.size() == 2 && value(1, v) && v > 0.0) {
+    // As EPANET reads it: up to 1e-3 a kinematic viscosity in the file's units (m²/s or
+    // ft²/s), above it one relative to EPANET's reference.
+    m_viscosity = v > 1e-3 ? v : v * m_units.length * m_units.length / kReferenceViscosity;
+  } else if (key == "PATTERN" && f.size() == 2) {
+    m_defaultPattern = f[1];
+  } else if (key == "DEMAND" && f.size() == 3 && Upper(f[1]) == "MULTIPLIER" && value(2, v) &&
+             v >= 0.0) {
     m_demandMultiplier = v;
   } else if (key == "UNITS" || key == "HEADLOSS" || key == "SPECIFIC" || key == "VISCOSITY" ||
              key == "PATTERN" ||
@@ -425,6 +705,66 @@ void InpReader::ReadOption(const InpLine& line) {
   }
 }
 
+void InpReader::ReadTime(const InpLine& line) {
+  const std::vector<std::string>& f = line.fields;
+  const std::string key = Upper(f[0]) + (f.size() > 1 ? " " + Upper(f[1]) : std::string());
+  double seconds = 0.0;
+  if (key == "PATTERN START" || key == "PATTERN TIMESTEP") {
+    if (!TimeSeconds(f, 2, seconds) || (key == "PATTERN TIMESTEP" && seconds <= 0.0)) {
+      Malformed(line, "[TIMES]");
+    } else if (key == "PATTERN START") {
+      m_patternStart = seconds;
+    } else {
+      m_patternStep = seconds;
+    }
+    return;
+  }
+  // Times of an extended simulation have no meaning for one state.
+  if (!(Upper(f[0]) == "DURATION" && TimeSeconds(f, 1, seconds) && seconds == 0.0))
+    NotTaken(line, "[TIMES]");
+}
+
+// "LINK id action IF NODE id ABOVE|BELOW value" and "LINK id action AT TIME t": the ones
+// that act at time 0 are applied; the others are counted as not taken over.
+void InpReader::ReadControl(const InpLine& line) {
+  const std::vector<std::string>& f = line.fields;
+  Control c;
+  c.line = line.number;
+  c.source = line;
+  if (f.size() >= 6 && Upper(f[0]) == "LINK" && Upper(f[3]) == "IF" && Upper(f[4]) == "NODE" &&
+      f.size() == 8 && (Upper(f[6]) == "ABOVE" || Upper(f[6]) == "BELOW") &&
+      Number(f[7], c.value)) {
+    c.link = f[1];
+    c.action = Upper(f[2]);
+    c.node = f[5];
+    c.below = Upper(f[6]) == "BELOW";
+  } else if (f.size() >= 5 && Upper(f[0]) == "LINK" && Upper(f[3]) == "AT" &&
+             Upper(f[4]) == "TIME") {
+    double t = 0.0;
+    if (!TimeSeconds(f, 5, t)) {
+      Malformed(line, "[CONTROLS]");
+      return;
+    }
+    c.link = f[1];
+    c.action = Upper(f[2]);
+    c.time = t;
+  } else if (f.size() >= 5 && Upper(f[0]) == "LINK" && Upper(f[3]) == "AT" &&
+             Upper(f[4]) == "CLOCKTIME") {
+    c.link = f[1];
+    c.action = "CLOCKTIME";
+  } else {
+    Malformed(line, "[CONTROLS]");
+    return;
+  }
+  double setting = 0.0;
+  if (c.action != "OPEN" && c.action != "CLOSED" && c.action != "CLOCKTIME" &&
+      !(Number(c.action, setting) && setting >= 0.0)) {
+    Malformed(line, "[CONTROLS]");
+    return;
+  }
+  m_controls.push_back(std::move(c));
+}
+
 void InpReader::Line(const std::string& section, const InpLine& line) {
   const std::vector<std::string>& f = line.fields;
   auto number = [&f](std::size_t at, double& v) { return f.size() > at && Number(f[at], v); };
@@ -434,60 +774,65 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     Junction j;
     j.line = line.number;
     j.comment = line.comment;
-    if (f.size() < 2 || !number(1, j.elevation) || (f.size() > 2 && !number(2, j.demand))) {
+    if (f.size() < 2 || f.size() > 4 || !number(1, j.elevation) ||
+        (f.size() > 2 && !number(2, j.demand))) {
       Malformed(line, section);
       return;
     }
-    if (f.size() > 3) j.pattern = Upper(f[3]);
-    if (!NewNode(Upper(f[0]), line, section)) return;
-    m_junctions[Upper(f[0])] = j;
+    if (f.size() > 3) j.pattern = f[3];
+    if (!NewNode(f[0], line, section)) return;
+    m_junctions[f[0]] = j;
   } else if (section == "[RESERVOIRS]") {
     Reservoir r;
     r.line = line.number;
     r.comment = line.comment;
-    if (f.size() < 2 || !number(1, r.head)) {
+    if (f.size() < 2 || f.size() > 3 || !number(1, r.head)) {
       Malformed(line, section);
       return;
     }
-    if (!NewNode(Upper(f[0]), line, section)) return;
-    if (f.size() > 2)
-      Note(line.number,
-           "wzorzec poziomu zbiornika " + f[0] + " nie został przejęty: przyjęto stały poziom.");
-    m_reservoirs[Upper(f[0])] = r;
+    if (!NewNode(f[0], line, section)) return;
+    if (f.size() > 2) r.pattern = f[2];
+    m_reservoirs[f[0]] = r;
   } else if (section == "[TANKS]") {
     Reservoir r;
     r.line = line.number;
     r.comment = line.comment;
     r.tank = true;
-    double elevation = 0.0, level = 0.0;
-    if (f.size() < 3 || !number(1, elevation) || !number(2, level)) {
+    double elevation = 0.0, level = 0.0, v = 0.0;
+    bool valid = f.size() >= 3 && number(1, elevation) && number(2, level);
+    for (std::size_t i = 3; i < std::min<std::size_t>(f.size(), 7); ++i)
+      valid = valid && number(i, v);
+    if (!valid) {
       Malformed(line, section);
       return;
     }
-    if (!NewNode(Upper(f[0]), line, section)) return;
+    if (!NewNode(f[0], line, section)) return;
     r.head = elevation + level;
     r.terrain = elevation;
     Note(line.number, "zbiornik " + f[0] +
                           " przyjęto jako źródło o stałym poziomie (poziom początkowy); jego "
                           "pojemność i poziomy graniczne nie zostały przejęte.");
-    m_reservoirs[Upper(f[0])] = r;
+    m_reservoirs[f[0]] = r;
   } else if (section == "[PIPES]") {
     Link l;
     l.line = line.number;
     l.comment = line.comment;
-    if (f.size() < 6 || !number(3, l.length) || !number(4, l.diameter) || !number(5, l.roughness) ||
-        (f.size() > 6 && !number(6, l.minorLoss)) || l.length < 0.0 || !(l.diameter > 0.0) ||
-        l.roughness < 0.0 || l.minorLoss < 0.0) {
+    // EPANET refuses a length, diameter or roughness that is not positive, a negative minor
+    // loss, and a pipe from a node to itself.
+    if (f.size() < 6 || f.size() > 8 || !number(3, l.length) || !number(4, l.diameter) ||
+        !number(5, l.roughness) || (f.size() > 6 && !number(6, l.minorLoss)) || !(l.length > 0.0) ||
+        !(l.diameter > 0.0) || !(l.roughness > 0.0) || l.minorLoss < 0.0 || f[1] == f[2]) {
       Malformed(line, section);
       return;
     }
     l.id = f[0];
-    l.node1 = Upper(f[1]);
-    l.node2 = Upper(f[2]);
+    l.node1 = f[1];
+    l.node2 = f[2];
     if (f.size() > 7) {
       const std::string status = Upper(f[7]);
       if (status == "CLOSED") {
         l.closed = true;
+        l.closedBy = "zamknięty w sekcji [PIPES]";
       } else if (status == "CV") {
         Note(line.number, "zawór zwrotny na przewodzie " + f[0] + " nie został przejęty.");
       } else if (status != "OPEN") {
@@ -495,8 +840,8 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
         return;
       }
     }
-    if (!m_linkIndex.emplace(Upper(l.id), m_links.size()).second) {
-      Note(line.number, "odcinek " + f[0] + " został już opisany: wiersz pominięty.");
+    if (!m_linkIndex.emplace(l.id, m_links.size()).second) {
+      Error(line.number, "odcinek " + f[0] + " został już opisany.");
       return;
     }
     m_links.push_back(std::move(l));
@@ -506,45 +851,59 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     l.comment = line.comment;
     l.pump = true;
     l.pumpLine = line.number;
-    if (f.size() < 3) {
+    if (f.size() < 3 || f.size() % 2 == 0 || f[1] == f[2]) {
       Malformed(line, section);
       return;
     }
     l.id = f[0];
-    l.node1 = Upper(f[1]);
-    l.node2 = Upper(f[2]);
+    l.pumpId = f[0];
+    l.node1 = f[1];
+    l.node2 = f[2];
     l.pumpName = line.comment.empty() ? f[0] : line.comment;
+    bool power = false;
     for (std::size_t i = 3; i + 1 < f.size(); i += 2) {
       const std::string key = Upper(f[i]);
+      double v = 0.0;
       if (key == "HEAD") {
-        l.curve = Upper(f[i + 1]);
+        l.curve = f[i + 1];
+      } else if (key == "SPEED" && Number(f[i + 1], v) && v >= 0.0) {
+        l.speed = v;
+      } else if (key == "PATTERN") {
+        l.speedPattern = f[i + 1];
+      } else if (key == "POWER" && Number(f[i + 1], v) && v > 0.0) {
+        power = true;
       } else {
-        Note(line.number,
-             "parametr " + f[i] + " " + f[i + 1] + " pompy " + f[0] + " nie został przejęty.");
+        Malformed(line, section);
+        return;
       }
     }
+    if (m_linkIndex.count(l.id) != 0) {
+      Error(line.number, "odcinek " + f[0] + " został już opisany.");
+      return;
+    }
     if (l.curve.empty()) {
-      Note(line.number,
-           "pompa " + f[0] + " nie ma krzywej wysokości podnoszenia (HEAD): nie została przejęta.");
+      if (!power) {
+        Malformed(line, section);
+      } else {
+        Note(line.number, "pompa " + f[0] +
+                              " o stałej mocy (POWER) nie ma krzywej wysokości podnoszenia: nie "
+                              "została przejęta.");
+      }
       return;
     }
-    if (!m_linkIndex.emplace(Upper(l.id), m_links.size()).second) {
-      Note(line.number, "odcinek " + f[0] + " został już opisany: wiersz pominięty.");
-      return;
-    }
+    m_linkIndex.emplace(l.id, m_links.size());
     m_links.push_back(std::move(l));
   } else if (section == "[CURVES]") {
     double x = 0.0, y = 0.0;
-    if (f.size() < 3 || !number(1, x) || !number(2, y)) {
+    if (f.size() != 3 || !number(1, x) || !number(2, y)) {
       Malformed(line, section);
       return;
     }
-    const std::string key = Upper(f[0]);
-    m_curves[key].push_back({x, y});
-    m_curveLine.emplace(key, line.number);
+    m_curves[f[0]].push_back({x, y});
+    m_curveLine.emplace(f[0], line.number);
   } else if (section == "[PATTERNS]") {
-    std::vector<double>& values = m_patterns[Upper(f[0])];
-    const bool first = values.empty();
+    std::vector<double>& values = m_patterns[f[0]];
+    if (!values.empty() || f.size() > 2) NotTaken(line, section);
     for (std::size_t i = 1; i < f.size(); ++i) {
       double v = 0.0;
       if (!Number(f[i], v)) {
@@ -553,57 +912,64 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
       }
       values.push_back(v);
     }
-    if (!first || f.size() > 2) {
-      Note(line.number, "wartości wzorca " + f[0] +
-                            " po chwili 0 nie zostały przejęte (sieć liczona dla chwili 0).");
-    }
   } else if (section == "[DEMANDS]") {
     DemandEntry d;
-    if (f.size() < 2 || !number(1, d.base)) {
+    d.line = line.number;
+    if (f.size() < 2 || f.size() > 3 || !number(1, d.base)) {
       Malformed(line, section);
       return;
     }
-    if (f.size() > 2) d.pattern = Upper(f[2]);
-    m_demands[Upper(f[0])].push_back(d);
+    if (f.size() > 2) d.pattern = f[2];
+    m_demands[f[0]].push_back(d);
   } else if (section == "[COORDINATES]") {
     double x = 0.0, y = 0.0;
     if (f.size() < 3 || !number(1, x) || !number(2, y)) {
+      // EPANET itself passes over such a line.
+      Note(line.number, "błędne współrzędne pominięto: " + Shown(line.text));
+      return;
+    }
+    m_coordinates[f[0]] = {x, y};
+  } else if (section == "[TAGS]") {
+    if (f.size() >= 3 && Upper(f[0]) == "LINK") {
+      m_linkTags[f[1]] = {f[2], line.number};
+    } else if (f.size() >= 3 && Upper(f[0]) == "NODE") {
+      NotTaken(line, section);
+    } else {
+      Malformed(line, section);
+    }
+  } else if (section == "[STATUS]") {
+    if (f.size() != 2) {
       Malformed(line, section);
       return;
     }
-    m_coordinates[Upper(f[0])] = {x, y};
-  } else if (section == "[TAGS]") {
-    if (f.size() >= 3 && Upper(f[0]) == "LINK") {
-      m_linkTags[Upper(f[1])] = f[2];
-    } else {
-      NotTaken(line, section);
-    }
-  } else if (section == "[STATUS]") {
     m_statusLines.push_back(line);
   } else if (section == "[OPTIONS]") {
     ReadOption(line);
-  } else if (section == "[TIMES]" || section == "[REPORT]") {
-    // Times and the report of an extended simulation have no meaning for one state.
-    const std::string key = Upper(f[0]);
-    double v = 0.0;
-    if (!(section == "[TIMES]" && key == "DURATION" && f.size() == 2 && Number(f[1], v) &&
-          v == 0.0))
-      NotTaken(line, section);
+  } else if (section == "[TIMES]") {
+    ReadTime(line);
+  } else if (section == "[CONTROLS]") {
+    ReadControl(line);
   } else {
     NotTaken(line, section);
   }
 }
 
-double InpReader::PatternAtStart(const std::string& pattern, std::size_t line) {
+// The value of a pattern at time 0 (EPANET's pattern start and step); none for a pattern
+// the file does not define, which EPANET refuses.
+std::optional<double> InpReader::PatternAtStart(const std::string& pattern, std::size_t line) {
   std::string key = pattern;
   if (key.empty()) key = m_defaultPattern.empty() ? "1" : m_defaultPattern;
   auto it = m_patterns.find(key);
   if (it == m_patterns.end() || it->second.empty()) {
-    if (!pattern.empty() && m_reportedPatterns.insert(pattern).second)
-      Note(line, "brak wzorca " + pattern + ": przyjęto mnożnik 1.");
-    return 1.0;
+    // Without a pattern of the default's name EPANET takes a factor of 1.
+    if (pattern.empty()) return 1.0;
+    if (m_reportedPatterns.insert(pattern).second) Error(line, "brak wzorca " + pattern + ".");
+    return std::nullopt;
   }
-  return it->second.front();
+  const std::vector<double>& values = it->second;
+  const auto index =
+      static_cast<std::size_t>(std::floor(m_patternStart / m_patternStep)) % values.size();
+  return values[index];
 }
 
 // A pump joined to one pipe through a junction that nothing else touches and that has no
@@ -631,14 +997,20 @@ void InpReader::MergePumps() {
       Link& pipe = m_links[other];
       if (pipe.pump || !pipe.curve.empty()) continue;
       const std::string far = pipe.node1 == side ? pipe.node2 : pipe.node1;
-      if (far == side) continue;
+      if (far == side || far == (outlet ? pump.node1 : pump.node2)) continue;
       // The segment runs through the pump in its direction: from the pump's inlet to the
       // pipe's far end, or from the pipe's far end to the pump's outlet.
       pipe.node1 = outlet ? pump.node1 : far;
       pipe.node2 = outlet ? far : pump.node2;
       pipe.curve = pump.curve;
       pipe.pumpName = pump.comment.empty() ? pump.id : pump.comment;
+      pipe.pumpId = pump.id;
       pipe.pumpLine = pump.line;
+      pipe.speed = pump.speed;
+      if (pump.closed && !pipe.closed) {
+        pipe.closed = true;
+        pipe.closedBy = pump.closedBy + " (pompa " + pump.id + ")";
+      }
       pump.merged = true;
       m_junctions.erase(side);
       break;
@@ -652,9 +1024,9 @@ std::int32_t CellCoordinate(double value) {
       r, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// A name of at most 16 characters that no other node has.
+// A name of at most 16 characters that Windows-1250 holds and no other node has.
 std::string UniqueName(const std::string& wanted, std::set<std::string>& used) {
-  std::string name = TrimSpaces(wanted);
+  std::string name = Cp1250Name(TrimSpaces(wanted));
   if (Utf8Length(name) > kMaxNameLength) name = std::string(Utf8Prefix(name, kMaxNameLength));
   name = TrimSpaces(name);
   if (!name.empty() && used.insert(name).second) return name;
@@ -667,13 +1039,31 @@ std::string UniqueName(const std::string& wanted, std::set<std::string>& used) {
 }
 
 bool InpReader::Build(Document& doc) {
-  MergePumps();
+  CheckReferences();
   ReadStatuses();
+  ApplyControls();
+  ReadPumpSpeeds();
+  MergePumps();
   SetFluid();
   BuildNodes();
-  if (!BuildRows()) return false;
+  const bool rows = BuildRows();
+  if (!m_errors.empty()) {
+    std::stable_sort(m_errors.begin(), m_errors.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_report.clear();
+    for (const auto& [line, text] : m_errors) m_report.push_back(text);
+    m_report.push_back("Błędne wiersze (" + IntText(static_cast<long long>(m_errors.size())) +
+                       "): EPANET również nie przyjmuje tego pliku, sieć nie została wczytana.");
+    return false;
+  }
+  if (!rows) {
+    if (m_tooLarge > 0) m_report.clear();
+    m_report.push_back(m_general.back());
+    return false;
+  }
   NumberRows();
   TurnRowsForDemands();
+  NameZones();
   NameDiameters();
   TextGrid grid = FillGrid();
 
@@ -698,6 +1088,7 @@ bool InpReader::Build(Document& doc) {
     pipes.SetText(pipeRow, RurGrid::OutsideDiameter, CellNumber(d));
     pipes.SetText(pipeRow, RurGrid::WallThickness, "0");
   }
+  FinishReport();
 
   // Everything read: the new data replace the old.
   m_settings.DemandMultiplier = 1.0;
@@ -721,41 +1112,143 @@ bool InpReader::Build(Document& doc) {
   return true;
 }
 
+// What EPANET checks of the references between sections: demands of junctions, tags and
+// statuses of links, the curves of pumps, the nodes of links.
+void InpReader::CheckReferences() {
+  for (const auto& [id, entries] : m_demands) {
+    if (m_junctions.count(id) == 0)
+      Error(entries.front().line, "rozbiory z sekcji [DEMANDS] węzła " + id +
+                                      ", który nie jest węzłem z sekcji [JUNCTIONS].");
+  }
+  for (const auto& [id, tag] : m_linkTags) {
+    if (m_linkIndex.count(id) == 0)
+      Error(tag.second, "znacznik odcinka " + id + ", którego nie ma.");
+  }
+  for (const Link& l : m_links) {
+    for (const std::string* node : {&l.node1, &l.node2}) {
+      if (m_nodeIds.count(*node) == 0)
+        Error(l.line, "odcinek " + l.id + " łączy węzeł " + *node + ", którego nie opisano.");
+    }
+    if (l.pump && m_curves.count(l.curve) == 0)
+      Error(l.line, "brak krzywej " + l.curve + " pompy " + l.id + ".");
+  }
+  for (const auto& [id, line] : m_curveLine) {
+    HeadCurve curve;
+    bool used = false;
+    for (const Link& l : m_links) used = used || (l.pump && l.curve == id);
+    if (used && !MakeHeadCurve(m_curves[id], curve))
+      Error(line, "krzywa " + id + " nie jest krzywą pompy, którą przyjmuje EPANET.");
+  }
+  for (const Control& c : m_controls) {
+    if (m_linkIndex.count(c.link) == 0 || (!c.node.empty() && m_nodeIds.count(c.node) == 0))
+      Error(c.line, "sterowanie odnosi się do elementu, którego nie ma: " + Shown(c.source.text));
+  }
+}
+
 void InpReader::ReadStatuses() {
-  // Statuses: a m_closed pipe becomes a withdrawn segment.
+  // Statuses at time 0: a closed pipe or pump, or a pump of speed 0, carries nothing.
   for (const InpLine& line : m_statusLines) {
     const std::vector<std::string>& f = line.fields;
-    const std::string status = f.size() == 2 ? Upper(f[1]) : std::string();
-    auto link = m_linkIndex.find(Upper(f[0]));
-    const bool pipe = link != m_linkIndex.end() && !m_links[link->second].pump;
-    if (pipe && status == "CLOSED") {
-      m_closed.insert(Upper(f[0]));
-    } else if (!(pipe && status == "OPEN")) {
-      NotTaken(line, "[STATUS]");
+    const std::string status = Upper(f[1]);
+    auto link = m_linkIndex.find(f[0]);
+    if (link == m_linkIndex.end()) {
+      Error(line.number, "stan odcinka " + f[0] + ", którego nie ma.");
+      continue;
+    }
+    Link& l = m_links[link->second];
+    double speed = 0.0;
+    if (status == "CLOSED") {
+      l.closed = true;
+      l.closedBy = "zamknięty w sekcji [STATUS]";
+    } else if (status == "OPEN") {
+      l.closed = false;
+    } else if (l.pump && Number(f[1], speed) && speed >= 0.0) {
+      l.speed = speed;
+    } else {
+      Malformed(line, "[STATUS]");
+    }
+  }
+}
+
+void InpReader::ApplyControls() {
+  for (const Control& c : m_controls) {
+    auto link = m_linkIndex.find(c.link);
+    if (link == m_linkIndex.end()) continue;
+    bool acts = false;
+    std::string why;
+    if (c.time) {
+      acts = *c.time == 0.0;
+      why = "sterowanie w chwili 0";
+    } else if (!c.node.empty()) {
+      // The level of a tank at time 0 is its initial level; the pressure of a junction is
+      // known only after the calculation.
+      auto tank = m_reservoirs.find(c.node);
+      if (tank != m_reservoirs.end() && tank->second.tank && tank->second.terrain) {
+        const double level = tank->second.head - *tank->second.terrain;
+        acts = c.below ? level < c.value : level > c.value;
+        why = "sterowanie poziomem zbiornika " + c.node + " w chwili 0";
+      }
+    }
+    if (!acts) {
+      NotTaken(c.source, "[CONTROLS]");
+      continue;
+    }
+    Link& l = m_links[link->second];
+    double setting = 0.0;
+    if (c.action == "CLOSED" || (l.pump && Number(c.action, setting) && setting == 0.0)) {
+      l.closed = true;
+      l.closedBy = "zamknięty przez " + why;
+    } else {
+      l.closed = false;
+      if (l.pump && Number(c.action, setting)) l.speed = setting;
+    }
+    Note(c.line, why + ": " + (l.pump ? "pompa " : "odcinek ") + l.id +
+                     (l.pump ? (l.closed ? " zamknięta." : " otwarta.")
+                             : (l.closed ? " zamknięty." : " otwarty.")));
+  }
+}
+
+void InpReader::ReadPumpSpeeds() {
+  for (Link& l : m_links) {
+    if (!l.pump) continue;
+    if (!l.speedPattern.empty()) {
+      if (const auto factor = PatternAtStart(l.speedPattern, l.line)) l.speed *= *factor;
+    }
+    if (l.speed == 0.0 && !l.closed) {
+      l.closed = true;
+      l.closedBy = "prędkość obrotowa 0 w chwili 0";
     }
   }
 }
 
 void InpReader::SetFluid() {
-  // The fluid: the file's, or water at 20 °C when it names none (EPANET's reference).
+  // The fluid of the file: water again where our own export names its temperature, else
+  // the file's liquid, EPANET's defaults where it names none (specific gravity 1 and the
+  // reference viscosity).
   if (m_waterTemperature) {
     m_settings.Fluid = FluidKind::Water;
     m_settings.Temperature = *m_waterTemperature;
-  } else if (m_specificGravity || m_viscosity) {
+  } else {
     m_settings.Fluid = FluidKind::OtherLiquid;
     m_settings.Density = 1000.0 * m_specificGravity.value_or(1.0);
     m_settings.Viscosity = m_viscosity.value_or(1.0) * kReferenceViscosity * m_settings.Density;
-  } else {
-    m_settings.Fluid = FluidKind::Water;
-    m_settings.Temperature = 20.0;
-    m_report.push_back("Plik nie opisuje cieczy: przyjęto wodę o temperaturze 20 °C.");
+  }
+  if (!m_specificGravity && !m_viscosity && !m_waterTemperature) {
+    m_general.push_back(
+        "Plik nie opisuje cieczy: przyjęto ciecz EPANET o gęstości 1000 kg/m3 "
+        "i lepkości kinematycznej 1.0219e-6 m2/s.");
   }
   SetFlowUnit(m_settings, m_units.flowUnit);
-  SetTitleTexts(m_settings, m_title.empty() ? std::string() : m_title[0],
-                m_title.size() > 1 ? m_title[1] : std::string());
+  std::string title[2];
+  for (std::size_t i = 0; i < 2 && i < m_title.size(); ++i) {
+    title[i] = Cp1250Name(m_title[i]);
+    if (title[i] != m_title[i])
+      m_general.push_back("Znaki tytułu spoza strony kodowej Windows-1250 zastąpiono znakiem _.");
+  }
+  SetTitleTexts(m_settings, title[0], title[1]);
   for (std::size_t i = 2; i < m_title.size(); ++i) {
     if (!m_title[i].empty())
-      m_report.push_back("Dalszy wiersz tytułu nie został przejęty: " + m_title[i]);
+      m_general.push_back("Dalszy wiersz tytułu nie został przejęty: " + m_title[i]);
   }
   ApplySettings(m_settings);
 }
@@ -771,13 +1264,12 @@ void InpReader::BuildNodes() {
     const std::string& comment = isJunction ? junction->second.comment : reservoir->second.comment;
     const std::size_t line = isJunction ? junction->second.line : reservoir->second.line;
     const MarkedComment marked = ReadMarkedComment(comment);
-    const std::string& id = m_nodeId[key];
-    const std::string wanted = marked.name.empty() ? id : marked.name;
+    const std::string wanted = marked.name.empty() ? key : marked.name;
     NodeData n;
     n.name = UniqueName(wanted, used);
     if (n.name != wanted)
-      Note(line,
-           "węzeł " + wanted + " otrzymał nazwę " + n.name + " (do 16 znaków, bez powtórzeń).");
+      Note(line, "węzeł " + wanted + " otrzymał nazwę " + n.name +
+                     " (do 16 znaków strony kodowej Windows-1250, bez powtórzeń).");
     if (auto c = m_coordinates.find(key); c != m_coordinates.end()) {
       n.x = c->second.first;
       n.y = c->second.second;
@@ -785,14 +1277,18 @@ void InpReader::BuildNodes() {
     if (isJunction) {
       const Junction& j = junction->second;
       n.terrain = j.elevation * m_units.length;
-      std::vector<DemandEntry> entries = {{j.demand, j.pattern}};
+      std::vector<DemandEntry> entries = {{j.demand, j.pattern, j.line}};
       if (auto d = m_demands.find(key); d != m_demands.end()) entries = d->second;
-      for (const DemandEntry& e : entries)
-        n.demand += e.base * PatternAtStart(e.pattern, j.line) * m_demandMultiplier * m_units.flow;
+      for (const DemandEntry& e : entries) {
+        const auto factor = PatternAtStart(e.pattern, e.line);
+        n.demand += e.base * factor.value_or(1.0) * m_demandMultiplier * m_units.flow;
+      }
     } else {
       const Reservoir& r = reservoir->second;
       n.source = true;
-      n.level = r.head * m_units.length;
+      double factor = 1.0;
+      if (!r.pattern.empty()) factor = PatternAtStart(r.pattern, r.line).value_or(1.0);
+      n.level = r.head * factor * m_units.length;
       if (r.terrain) {
         n.terrain = *r.terrain * m_units.length;
       } else if (marked.terrain) {
@@ -804,43 +1300,34 @@ void InpReader::BuildNodes() {
     }
     m_built[key] = n;
   }
-  for (const auto& entry : m_demands) {
-    if (m_junctions.count(entry.first) == 0)
-      m_report.push_back("Rozbiory węzła " + entry.first +
-                         " z sekcji [DEMANDS] nie zostały przejęte: nie ma takiego węzła.");
-  }
   std::size_t missingCoordinates = 0;
   for (const auto& entry : m_built) missingCoordinates += m_coordinates.count(entry.first) == 0;
   if (missingCoordinates > 0) {
-    m_report.push_back("Węzły bez współrzędnych (" +
-                       IntText(static_cast<long long>(missingCoordinates)) +
-                       "): przyjęto X = 0, Y = 0.");
+    m_general.push_back("Węzły bez współrzędnych (" +
+                        IntText(static_cast<long long>(missingCoordinates)) +
+                        "): przyjęto X = 0, Y = 0.");
   }
 }
 
 bool InpReader::BuildRows() {
-  const double nu = m_settings.Viscosity / m_settings.Density;
   // Segments: every pipe, and every pump no pipe took over as a segment of length 0.
-  std::unordered_map<std::string, double> largestAt;  // node key -> largest pipe diameter
+  std::unordered_map<std::string, double> largestAt;  // node -> largest pipe diameter
   for (const Link& l : m_links) {
     if (l.pump || m_built.count(l.node1) == 0 || m_built.count(l.node2) == 0) continue;
     const double d = l.diameter * m_units.diameter;
     largestAt[l.node1] = std::max(largestAt[l.node1], d);
     largestAt[l.node2] = std::max(largestAt[l.node2], d);
   }
-  bool converted = false;
+  std::size_t placeholders = 0, firstPlaceholder = 0;
   for (const Link& l : m_links) {
-    if (l.merged) continue;
-    if (m_built.count(l.node1) == 0 || m_built.count(l.node2) == 0) {
-      Note(l.line, "odcinek " + l.id + " łączy węzeł, którego nie opisano: nie został przejęty.");
-      continue;
-    }
-    if (l.node1 == l.node2) {
-      Note(l.line,
-           "odcinek " + l.id + " zaczyna się i kończy w tym samym węźle: nie został przejęty.");
-      continue;
-    }
-    RowData r{&l, l.node1, l.node2};
+    if (l.merged || m_built.count(l.node1) == 0 || m_built.count(l.node2) == 0) continue;
+    RowData r;
+    r.link = &l;
+    r.start = l.node1;
+    r.end = l.node2;
+    r.closed = l.closed;
+    if (!l.curve.empty() && m_curves.count(l.curve) != 0)
+      r.hasCurve = MakeHeadCurve(m_curves[l.curve], r.curve);
     if (l.pump) {
       r.diameter = std::max(largestAt[l.node1], largestAt[l.node2]);
       if (!(r.diameter > 0.0)) r.diameter = 100.0;
@@ -848,35 +1335,48 @@ bool InpReader::BuildRows() {
                        CellNumber(r.diameter) + " mm.");
     } else {
       r.diameter = l.diameter * m_units.diameter;
-      r.length = l.length * m_units.length;
-      if (m_headloss == "H-W" || m_headloss == "C-M") {
-        r.roughness = EquivalentRoughness(m_headloss == "H-W", l.roughness, r.diameter, nu);
-        converted = true;
+      // Our own export keeps a length EPANET refuses (0) in the comment.
+      r.length = ReadMarkedComment(l.comment).length.value_or(l.length * m_units.length);
+      // The catalogue keeps diameters to 0.01 mm: EPANET's placeholders for a shut pipe
+      // (0.0001 in) would read back as 0.
+      if (r.diameter < 0.01) {
+        Note(l.line, "odcinek " + l.id + " ma umowną średnicę " + CellNumber(r.diameter) +
+                         " mm (zamknięcie przewodu w EPANET): przyjęto 0.01 mm, najmniejszą "
+                         "średnicę katalogu rur.");
+        r.diameter = 0.01;
+      }
+      if (r.length > 0.0 && r.length < 0.01 && placeholders++ == 0) firstPlaceholder = l.line;
+      if (Converted()) {
+        bool matched = false;
+        const double nu = m_settings.Viscosity / m_settings.Density;
+        r.roughness = MatchingRoughness(HazenWilliams(), l.roughness, r.diameter, 1.0, nu, matched);
       } else {
-        r.roughness = l.roughness * m_units.dwRoughness;
+        // Our own export keeps the calculation's roughness in the comment.
+        r.roughness =
+            ReadMarkedComment(l.comment).roughness.value_or(l.roughness * m_units.dwRoughness);
       }
     }
     m_rows.push_back(r);
   }
-  if (converted) {
-    m_report.push_back(std::string("Chropowatość według wzoru ") +
-                       (m_headloss == "H-W" ? "Hazena-Williamsa" : "Chézy-Manninga") +
-                       " przeliczono na równoważną chropowatość bezwzględną [mm] wzoru "
-                       "Darcy-Weisbacha (ta sama strata przy prędkości 1 m/s).");
+  if (placeholders > 0) {
+    Note(firstPlaceholder, "odcinki o umownej długości poniżej 1 cm (" +
+                               IntText(static_cast<long long>(placeholders)) +
+                               "): przyjęto je z tą długością.");
   }
   if (m_rows.empty()) {
-    m_report.push_back("Plik nie zawiera żadnego odcinka, który można przejąć.");
+    m_general.push_back("Plik nie zawiera żadnego odcinka, który można przejąć.");
     return false;
   }
   if (m_rows.size() > static_cast<std::size_t>(kMaxSegmentNumber)) {
-    m_report.push_back("Sieć ma więcej niż " + IntText(kMaxSegmentNumber) + " odcinków.");
+    m_tooLarge = m_rows.size();
+    m_general.push_back("Sieć ma więcej niż " + IntText(kMaxSegmentNumber) + " odcinków.");
     return false;
   }
   return true;
 }
 
 void InpReader::NumberRows() {
-  // Numbers: a pipe id from 1 to 9999 keeps its number; the others take the free ones.
+  // Numbers: a pipe id from 1 to kMaxSegmentNumber keeps its number; the others take the free ones.
   m_numbers.assign(m_rows.size(), 0);
   std::set<int> taken;
   for (std::size_t i = 0; i < m_rows.size(); ++i) {
@@ -899,53 +1399,120 @@ void InpReader::NumberRows() {
 void InpReader::TurnRowsForDemands() {
   // A junction with a demand must end a segment: a segment that starts there is turned.
   std::unordered_map<std::string, int> endings;
-  for (const RowData& r : m_rows) ++endings[r.end];
+  for (const RowData& r : m_rows) {
+    if (!r.closed) ++endings[r.end];
+  }
+  std::unordered_map<std::string, int> starts;
+  for (const RowData& r : m_rows) {
+    if (!r.closed) ++starts[r.start];
+  }
   for (const std::string& key : m_nodeOrder) {
     auto n = m_built.find(key);
-    if (n == m_built.end() || n->second.source || endings[key] > 0 || n->second.demand == 0.0)
+    if (n == m_built.end() || n->second.source || endings[key] > 0 || n->second.demand == 0.0 ||
+        starts[key] == 0)
       continue;
-    bool turned = false;
+    // Where none can be turned, the demand stays in the start-node record: the analysis takes
+    // it when it turns a segment to end there, or names the node it cannot reach.
     for (RowData& r : m_rows) {
-      if (r.start != key || !r.link->curve.empty()) continue;
+      if (r.closed || r.start != key || !r.link->curve.empty()) continue;
       const NodeData& other = m_built[r.end];
       if (endings[r.end] > 1 || other.source || other.demand == 0.0) {
         --endings[r.end];
         std::swap(r.start, r.end);
         ++endings[r.end];
-        turned = true;
         break;
       }
     }
-    if (!turned)
-      Note(m_junctions[key].line, "rozbiór węzła " + n->second.name +
-                                      " nie został przejęty: żaden odcinek się w nim nie kończy.");
+  }
+}
+
+// Parts of the network that no source feeds (closed links, links not taken over, a part
+// on its own) are named once each with their size; junctions no segment reaches are counted.
+void InpReader::NameZones() {
+  std::unordered_map<std::string, std::string> parent;
+  std::function<std::string(const std::string&)> find = [&](const std::string& x) {
+    std::string root = x;
+    while (parent[root] != root) root = parent[root];
+    for (std::string y = x; parent[y] != root;) {
+      std::string next = parent[y];
+      parent[y] = root;
+      y = next;
+    }
+    return root;
+  };
+  for (const RowData& r : m_rows) {
+    if (r.closed) continue;
+    for (const std::string* n : {&r.start, &r.end}) parent.emplace(*n, *n);
+    parent[find(r.start)] = find(r.end);
+  }
+  std::set<std::string> fed;
+  for (const std::string& s : m_sourceOrder) {
+    if (parent.count(s) != 0) fed.insert(find(s));
+  }
+  std::map<std::string, std::pair<std::size_t, std::string>> zones;  // root -> size, first
+  std::size_t alone = 0;
+  std::string firstAlone;
+  for (const std::string& key : m_nodeOrder) {
+    auto n = m_built.find(key);
+    if (n == m_built.end() || n->second.source) continue;
+    if (parent.count(key) == 0) {
+      if (alone++ == 0) firstAlone = n->second.name;
+      continue;
+    }
+    const std::string root = find(key);
+    if (fed.count(root) != 0) continue;
+    auto& zone = zones[root];
+    if (zone.first++ == 0) zone.second = n->second.name;
+  }
+  for (const auto& [root, zone] : zones) {
+    const std::size_t n = zone.first, tens = n % 100, ones = n % 10;
+    const char* nodes = n == 1                                               ? " węzeł"
+                        : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? " węzły"
+                                                                             : " węzłów";
+    m_general.push_back(
+        "Część sieci bez połączenia ze źródłem: " + IntText(static_cast<long long>(n)) + nodes +
+        " (m.in. " + zone.second + "); nie ma w niej ciśnień ani przepływów.");
+  }
+  if (alone > 0) {
+    m_general.push_back("Węzły bez otwartego odcinka (" + IntText(static_cast<long long>(alone)) +
+                        ", m.in. " + firstAlone + "): ich rozbiory nie zostały przejęte.");
   }
 }
 
 void InpReader::NameDiameters() {
-  // The pipe catalogue: one row per inside diameter, named by its tag or by the diameter.
-  {
-    std::map<double, std::set<std::string>> tagsOf;
-    std::map<std::string, std::set<double>> diametersOf;
-    for (const RowData& r : m_rows) {
-      auto tag = m_linkTags.find(Upper(r.link->id));
-      const std::string t = tag == m_linkTags.end() ? std::string() : tag->second;
-      tagsOf[r.diameter].insert(t);
-      if (!t.empty()) diametersOf[t].insert(r.diameter);
+  // The pipe catalogue: one row per inside diameter, named by its tag or by the diameter. A
+  // tag is a name only where a diameter cell reads it as itself: "450/2" would read as DN 450
+  // with a velocity limit, and so change the pipe.
+  auto usable = [](const std::string& tag) {
+    std::string name;
+    double vmax = 0.0;
+    CellDiameter(tag, name, vmax);
+    return !tag.empty() && tag != "0" && name == tag && tag.find('/') == std::string::npos &&
+           Utf8Length(tag) <= kMaxNameLength && Cp1250Name(tag) == tag;
+  };
+  std::map<double, std::set<std::string>> tagsOf;
+  std::map<std::string, std::set<double>> diametersOf;
+  for (const RowData& r : m_rows) {
+    auto tag = m_linkTags.find(r.link->id);
+    const std::string t = tag == m_linkTags.end() ? std::string() : tag->second.first;
+    tagsOf[r.diameter].insert(t);
+    if (!t.empty()) diametersOf[t].insert(r.diameter);
+  }
+  std::set<std::string> names;
+  for (const auto& [d, tags] : tagsOf) {
+    std::string name;
+    const std::string& tag = *tags.begin();
+    if (tags.size() == 1 && diametersOf[tag].size() == 1 && usable(tag)) name = tag;
+    if (name.empty()) {
+      name = CellNumber(d);
+      if (Utf8Length(name) > kMaxNameLength) name = FormatGeneral(d, 10);
     }
-    std::set<std::string> names;
-    for (const auto& [d, tags] : tagsOf) {
-      std::string name;
-      const std::string& tag = *tags.begin();
-      if (tags.size() == 1 && !tag.empty() && diametersOf[tag].size() == 1 &&
-          Utf8Length(tag) <= kMaxNameLength && tag != "0")
-        name = tag;
-      if (name.empty()) {
-        name = CellNumber(d);
-        if (Utf8Length(name) > kMaxNameLength) name = FormatGeneral(d, 10);
-      }
-      m_diameterNames[d] = UniqueName(name, names);
-    }
+    m_diameterNames[d] = UniqueName(name, names);
+  }
+  for (const auto& [id, tag] : m_linkTags) {
+    if (!usable(tag.first))
+      Note(tag.second, "znacznik " + tag.first + " odcinka " + id +
+                           " nie został nazwą średnicy: komórka średnicy odczytałaby go inaczej.");
   }
 }
 
@@ -970,8 +1537,14 @@ TextGrid InpReader::FillGrid() {
     FillNewGridRow(grid, row, m_settings);
     grid.SetText(row, Grid::Margin, row == 1 ? "*" : "");
     grid.SetText(row, Grid::Number, IntText(m_numbers[i]));
-    if (!l.pump && l.comment.rfind(kCommentMarker, 0) != 0)
-      grid.SetText(row, Grid::SegmentName, l.comment);
+    if (!l.pump) {
+      const bool marked = l.comment.rfind(kCommentMarker, 0) == 0;
+      const std::string given = marked ? ReadMarkedComment(l.comment).name : l.comment;
+      const std::string name = Cp1250Name(given);
+      if (name != given)
+        Note(l.line, "znaki opisu odcinka spoza strony kodowej Windows-1250 zastąpiono znakiem _.");
+      grid.SetText(row, Grid::SegmentName, name);
+    }
     grid.SetText(row, Grid::StartNode, start.name);
     grid.SetText(row, Grid::EndNode, end.name);
     grid.SetText(row, Grid::Diameter, m_diameterNames[r.diameter]);
@@ -987,9 +1560,10 @@ TextGrid InpReader::FillGrid() {
                    TdaneNWP{CellCoordinate(start.x), CellCoordinate(start.y), start.x, start.y,
                             start.terrain, start.source ? 0.0 : start.demand});
     grid.SetRecord(row, Grid::EndNode, TdodatkoweDaneNWK{end.x, end.y});
-    if (!l.pump && (l.closed || m_closed.count(Upper(l.id)) != 0)) {
+    if (r.closed) {
       grid.SetRecord(row, Grid::Number, TWycof{true});
-      Note(l.line, "odcinek " + l.id + " jest zamknięty: przyjęto go jako czasowo wycofany.");
+      Note(l.line, std::string(l.pump ? "pompa " : "odcinek ") + l.id + " jest " + l.closedBy +
+                       ": nie niesie przepływu, przyjęto go jako czasowo wycofany.");
     }
     if (!l.pump && l.minorLoss > 0.0) {
       TMOporList losses = NewLocalLossList();
@@ -999,29 +1573,33 @@ TextGrid InpReader::FillGrid() {
       grid.SetText(row, Grid::LocalLosses, LocalLossCellText(losses));
       grid.SetRecord(row, Grid::LocalLosses, std::move(losses));
     }
-    if (!l.curve.empty()) {
+    if (r.hasCurve) {
       usedCurves.insert(l.curve);
-      auto curve = m_curves.find(l.curve);
-      if (curve == m_curves.end()) {
-        Note(l.pumpLine, "brak krzywej " + l.curve + ": pompa nie została przejęta.");
-      } else {
-        TPompa pump;
-        pump.Name = std::string(Utf8Prefix(l.pumpName, kMaxPumpNameLength));
-        pump.FlowUnit = m_units.flowUnit;
-        const std::size_t count = std::min<std::size_t>(curve->second.size(), kPumpPointCapacity);
-        if (curve->second.size() > count)
-          Note(l.pumpLine,
-               "krzywa " + l.curve + " ma więcej niż 10 punktów: przejęto pierwsze 10.");
-        for (std::size_t k = 0; k < count; ++k) {
-          pump.Q[k] = curve->second[k].first * m_units.flow;
-          pump.H[k] = curve->second[k].second * m_units.length;
-        }
-        pump.PointCount = static_cast<std::int32_t>(count);
-        FitCharacteristic(pump);
-        TPompaList list{{pump}};
-        grid.SetText(row, Grid::Pump, PumpCellText(list));
-        grid.SetRecord(row, Grid::Pump, std::move(list));
+      TPompa pump;
+      pump.Name = std::string(Utf8Prefix(Cp1250Name(l.pumpName), kMaxPumpNameLength));
+      pump.FlowUnit = m_units.flowUnit;
+      const auto points = PumpPoints(r.curve, l.speed, 0.0);
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        pump.Q[k] = points[k].first * m_units.flow;
+        pump.H[k] = points[k].second * m_units.length;
       }
+      pump.PointCount = static_cast<std::int32_t>(points.size());
+      FitCharacteristic(pump);
+      const std::size_t given = m_curves[l.curve].size();
+      // A parabola of three points (as the export writes one) needs no word.
+      if (given != 3 || !r.curve.Parabola() || l.speed != 1.0)
+        Note(
+            l.pumpLine,
+            "pompa " + l.pumpId + ": " +
+                (given == 1 ? "krzywa jednopunktowa jak w EPANET, H = 4/3·H0 − H0/3·(Q/Q0)²"
+                 : r.curve.power
+                     ? "krzywa trzypunktowa jak w EPANET, H = a − b·Q^c"
+                     : "krzywa łamana z " + IntText(static_cast<long long>(given)) + " punktów") +
+                (l.speed != 1.0 ? ", prędkość względna " + CellNumber(l.speed) : std::string()) +
+                (r.curve.Parabola() ? "." : "; w TELVA parabola styczna do niej w punkcie pracy."));
+      TPompaList list{{pump}};
+      grid.SetText(row, Grid::Pump, PumpCellText(list));
+      grid.SetRecord(row, Grid::Pump, std::move(list));
     }
   }
   for (const auto& [key, line] : m_curveLine) {
@@ -1029,6 +1607,162 @@ TextGrid InpReader::FillGrid() {
       Note(line, "krzywa " + key + " nie należy do pompy: nie została przejęta.");
   }
   return grid;
+}
+
+// The report: the lines of the file in their order, each kind of line not taken over once
+// with its count and range, then what concerns the whole network.
+void InpReader::FinishReport() {
+  for (const Skipped& s : m_skipped) {
+    std::string text;
+    if (s.count == 1 && s.section == "[PATTERNS]") {
+      text = "Wiersz " + IntText(static_cast<long long>(s.first)) + ": wartości wzorca " +
+             s.text.substr(0, s.text.find(' ')) +
+             " po chwili 0 nie zostały przejęte (sieć liczona dla chwili 0).";
+    } else if (s.count == 1) {
+      text = "Wiersz " + IntText(static_cast<long long>(s.first)) + ": nie przejęto z sekcji " +
+             s.section + ": " + s.text;
+    } else {
+      text = KindOf(s.section) + " " + s.section + ": " + Lines(s.count) + " (" +
+             IntText(static_cast<long long>(s.first)) + "–" +
+             IntText(static_cast<long long>(s.last)) + ") nie zostały przejęte.";
+    }
+    m_notes.push_back({s.first, text});
+  }
+  std::stable_sort(m_notes.begin(), m_notes.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [line, text] : m_notes) m_report.push_back(text);
+  m_report.insert(m_report.end(), m_general.begin(), m_general.end());
+}
+
+// The calculation of the imported network, on a copy: false with the reason where the
+// analysis or the run stops.
+bool CalculateCopy(Document& work, std::string& reason) {
+  SilentDialogs silent;
+  InvalidateResults(work);
+  work.flags.AnalysisStale = true;
+  EnterCalculationPage(work, silent);
+  if (work.analysis.AnalysisFailed) {
+    reason = work.analysisReport.empty() ? std::string("analiza danych nie powiodła się")
+                                         : work.analysisReport.back();
+    return false;
+  }
+  CalculateVariant(work, 1, SettingText(work.settings.DemandMultiplier), silent);
+  if (!work.flags.ResultsShown) {
+    reason = work.calc.Report1;
+    return false;
+  }
+  return true;
+}
+
+// H-W and C-M roughness and pump curves that are no parabola are matched at each segment's
+// own operating point: calculate, match, and again until the roughness settles.
+void RefineAtOperatingPoint(Document& doc, const InpReader& reader,
+                            std::vector<std::string>& report) {
+  const std::vector<RowData>& rows = reader.Rows();
+  bool pumps = false;
+  for (const RowData& r : rows) pumps = pumps || (r.hasCurve && !r.curve.Parabola() && !r.closed);
+  if (!reader.Converted() && !pumps) return;
+  constexpr int kMaxCalculations = 12;
+  constexpr double kSettled = 1e-10;
+  Document work = doc;
+  const double density = work.settings.Density;
+  const double nu = work.settings.Viscosity / density;
+  const ImportUnits& units = reader.Units();
+  std::string reason;
+  int calculations = 0;
+  std::size_t unmatched = 0;
+  bool settled = false;
+  while (calculations < kMaxCalculations && !settled) {
+    ++calculations;
+    if (!CalculateCopy(work, reason)) break;
+    // Flows from the row's first start to its first end: [m³/s] and in the network's unit.
+    std::vector<double> flowOfRow(rows.size() + 1, 0.0);
+    std::vector<double> unitFlowOfRow(rows.size() + 1, 0.0);
+    std::vector<bool> computed(rows.size() + 1, false);
+    for (const NetSegment& seg : work.network.segments) {
+      if (seg.IsRoot() || seg.Row < 1 || seg.Row > static_cast<int>(rows.size())) continue;
+      const auto* dir = work.grid.Record<TkierunekOdcinka>(seg.Row, Grid::SegmentName);
+      const double sign = dir != nullptr && dir->Sign < 0 ? -1.0 : 1.0;
+      flowOfRow[static_cast<std::size_t>(seg.Row)] =
+          sign * seg.Flow * work.settings.FlowFactor / density;
+      unitFlowOfRow[static_cast<std::size_t>(seg.Row)] = sign * seg.Flow;
+      computed[static_cast<std::size_t>(seg.Row)] = true;
+    }
+    double change = 0.0;
+    unmatched = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const RowData& r = rows[i];
+      const int row = static_cast<int>(i) + 1;
+      if (r.closed || !computed[i + 1]) continue;
+      const double q = flowOfRow[i + 1];
+      if (reader.Converted() && !r.link->pump) {
+        const double area = std::numbers::pi * r.diameter * r.diameter * 1e-6 / 4.0;
+        const double v = std::fabs(q) / area;
+        if (v * r.diameter / 1000.0 / nu < kMinReynolds) {
+          ++unmatched;
+          continue;
+        }
+        bool matched = false;
+        const double k = MatchingRoughness(reader.HazenWilliams(), r.link->roughness, r.diameter, v,
+                                           nu, matched);
+        unmatched += matched ? 0 : 1;
+        const double old = CellReal(work.grid.Text(row, Grid::Roughness));
+        change = std::max(change, std::fabs(k - old) / std::max(old, 1e-3));
+        work.grid.SetText(row, Grid::Roughness, CellNumber(k));
+      }
+      if (r.hasCurve && !r.curve.Parabola()) {
+        auto* list = work.grid.Record<TPompaList>(row, Grid::Pump);
+        if (list == nullptr || list->Variants.empty()) continue;
+        TPompa& pump = list->Variants[0];
+        const double q0 = unitFlowOfRow[i + 1] / units.flow;  // in the file's flow unit
+        const auto points = PumpPoints(r.curve, r.link->speed, q0);
+        const double before = pump.PointCount > 0 ? pump.H[0] : 0.0;
+        pump.PointCount = static_cast<std::int32_t>(points.size());
+        for (std::size_t k = 0; k < points.size(); ++k) {
+          pump.Q[k] = points[k].first * units.flow;
+          pump.H[k] = points[k].second * units.length;
+        }
+        FitCharacteristic(pump);
+        change = std::max(change, std::fabs(pump.H[0] - before) / std::max(before, 1e-3));
+        work.grid.SetText(row, Grid::Pump, PumpCellText(*list));
+      }
+    }
+    settled = change < kSettled;
+  }
+  if (calculations <= 1 && !reason.empty()) {
+    report.push_back("Przeliczenia w punktach pracy nie wykonano (" + reason +
+                     "): chropowatość przeliczono przy prędkości 1 m/s.");
+    return;
+  }
+  // The refined cells go into the document; the copy's turns and results do not.
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    doc.grid.SetText(row, Grid::Roughness, work.grid.Text(row, Grid::Roughness));
+    if (const auto* list = work.grid.Record<TPompaList>(row, Grid::Pump)) {
+      doc.grid.SetRecord(row, Grid::Pump, *list);
+      doc.grid.SetText(row, Grid::Pump, work.grid.Text(row, Grid::Pump));
+    }
+  }
+  std::string text;
+  if (reader.Converted()) {
+    text = std::string("Chropowatość według wzoru ") +
+           (reader.HazenWilliams() ? "Hazena-Williamsa" : "Chézy-Manninga") +
+           " przeliczono na chropowatość bezwzględną [mm] wzoru Darcy-Weisbacha w punkcie pracy "
+           "każdego odcinka: ta sama strata przy przepływie z obliczenia sieci, powtarzanego do "
+           "ustalenia chropowatości (obliczeń: " +
+           IntText(calculations) + ").";
+    if (unmatched > 0)
+      text +=
+          " Odcinki z przepływem laminarnym lub przejściowym, w których żadna chropowatość "
+          "nie daje tej straty, zachowały najbliższą: " +
+          IntText(static_cast<long long>(unmatched)) + ".";
+  } else {
+    text = "Pompy dopasowano w punktach pracy (obliczeń: " + IntText(calculations) + ").";
+  }
+  if (!settled)
+    text += " Przeliczenie zatrzymano przed ustaleniem" +
+            (reason.empty() ? std::string(".") : " (" + reason + ").");
+  report.push_back(text);
 }
 
 std::string Excerpt(std::string_view text) {
@@ -1051,7 +1785,13 @@ bool ImportEpanetText(Document& doc, std::string_view bytes, std::vector<std::st
   }
   InpReader reader(report);
   reader.Read(lines);
-  return reader.Build(doc);
+  if (!reader.Build(doc)) return false;
+  RefineAtOperatingPoint(doc, reader, report);
+  return true;
+}
+
+bool EpanetRefusalSaysAll(const std::vector<std::string>& report) {
+  return report.size() == 1 && report[0].rfind("Sieć ma więcej niż ", 0) == 0;
 }
 
 bool ImportEpanetFile(Document& doc, const std::string& path, std::vector<std::string>& report) {
@@ -1088,8 +1828,20 @@ bool ConfirmEpanetImport(const Document& doc, Dialogs& dialogs) {
 EpanetImportOutcome ImportEpanetCommand(Document& doc, const std::string& path, Dialogs& dialogs) {
   EpanetImportOutcome outcome;
   if (!ImportEpanetFile(doc, path, outcome.report)) {
+    // Every line the file is refused for, as far as the box shows them.
+    if (EpanetRefusalSaysAll(outcome.report)) {
+      dialogs.Error(outcome.report[0]);
+      return outcome;
+    }
     std::string text = kEpanetImportFailed;
-    if (!outcome.report.empty()) text += ":\r\n" + outcome.report.back();
+    const std::size_t shown = std::min(outcome.report.size(), kEpanetReportShown);
+    if (shown > 0) text += ":";
+    for (std::size_t i = 0; i < shown; ++i) text += "\r\n" + Excerpt(outcome.report[i]);
+    if (outcome.report.size() > shown) {
+      text +=
+          "\r\n... oraz dalsze: " + IntText(static_cast<long long>(outcome.report.size() - shown)) +
+          " (wszystkie wypisuje telva-calc --from-inp).";
+    }
     dialogs.Error(text);
     return outcome;
   }

@@ -46,6 +46,10 @@ bool WriteEpanetInp(const Document& doc, const std::string& path, std::vector<st
 // failure (no pipe could be read) the document is not touched and `report` says why.
 bool ImportEpanetText(Document& doc, std::string_view bytes, std::vector<std::string>& report);
 
+// A refusal whose one report line says all (a network larger than TELVA holds): shown
+// alone, without kEpanetImportFailed.
+bool EpanetRefusalSaysAll(const std::vector<std::string>& report);
+
 // ImportEpanetText over a file; a file that cannot be read gives false with its message.
 bool ImportEpanetFile(Document& doc, const std::string& path, std::vector<std::string>& report);
 

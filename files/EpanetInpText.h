@@ -8,18 +8,17 @@
 
 namespace telva::epanet {
 
-// EPANET keeps ids of at most 31 bytes, compares them without regard to ASCII case and
-// splits lines at blanks; ';' starts a comment.
+// EPANET keeps ids of at most 31 bytes and splits lines at blanks; ';' starts a comment.
+// EPANET 2.3 tells ids apart by case; the export still gives case twins ids of their own,
+// which older versions of EPANET would take for one.
 inline constexpr std::size_t kMaxIdBytes = 31;
 // Marker of what our own export keeps in the comment of a line.
 inline constexpr std::string_view kCommentMarker = "TELVA ";
 // After the marker on the specific gravity of water: "woda T=" and its temperature [°C].
 inline constexpr std::string_view kWaterMark = "woda T=";
 inline constexpr double kGravity = 9.80665;  // [m/s²], as 1 m H2O = 9806.65 Pa
-// Velocity at which H-W and C-M roughness are turned into an equivalent D-W one [m/s].
-inline constexpr double kEquivalenceVelocity = 1.0;
-// Kinematic viscosity EPANET's relative viscosity 1 stands for [m²/s].
-inline constexpr double kReferenceViscosity = 1.0e-6;
+// Kinematic viscosity EPANET's relative viscosity 1 stands for: 1.1e-5 ft²/s [m²/s].
+inline constexpr double kReferenceViscosity = 1.1e-5 * 0.3048 * 0.3048;
 
 inline std::string Upper(std::string_view text) {
   std::string out(text);

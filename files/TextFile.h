@@ -36,7 +36,7 @@ bool Utf8ToCp1250(std::string_view utf8, std::string& bytes, std::string& badCha
 // lines and "\n" one empty line. Works the same on Windows-1250 bytes and on UTF-8.
 std::vector<std::string> SplitLines(std::string_view text);
 
-// The largest text file read: a network of 9999 rows takes a few MB.
+// The largest text file read: a network of 99999 rows takes some 25 MB.
 inline constexpr std::size_t kMaxTextFileBytes = std::size_t{64} << 20;
 
 // Reads a Windows-1250 file into one UTF-8 text, line ends as they are. Only regular files of

@@ -78,8 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     exported.insert(Key(doc.grid, r, !controls));
     ++exportedRows;
   }
-  Check(again.counts.SegmentRowCount == exportedRows);
+  // Parts cut off from every source are left out, as EPANET cannot calculate them.
+  int unfed = 0;
+  for (const std::string& note : notes) {
+    const std::string prefix = "Odcinki bez połączenia ze źródłem (";
+    if (note.rfind(prefix, 0) == 0) unfed = std::stoi(note.substr(prefix.size()));
+  }
+  Check(again.counts.SegmentRowCount == exportedRows - unfed);
   for (int r = 1; r < again.grid.RowCount(); ++r) imported.insert(Key(again.grid, r, !controls));
-  if (!repeated) Check(imported == exported);
+  if (!repeated && unfed == 0) Check(imported == exported);
   return 0;
 }

@@ -71,11 +71,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Document again = NewDocument();
   std::vector<std::string> second;
   Check(ImportEpanetText(again, Join(lines), second));
-  // Only the solver settings of the export (Trials, Accuracy) are not taken over.
-  Check(second.size() == 2);
+  // Only the solver settings of the export (Trials, Accuracy) are not taken over; pumps are
+  // described as EPANET holds them.
+  int options = 0;
+  for (const std::string& line : second) {
+    const bool option = line.rfind("opcje EPANET [OPTIONS]: 2 wiersze (", 0) == 0;
+    options += option ? 1 : 0;
+    Check(option || line.find(": pompa ") != std::string::npos ||
+          line.rfind("Pompy dopasowano", 0) == 0 ||
+          line.rfind("Przeliczenia w punktach pracy nie wykonano", 0) == 0);
+  }
+  Check(options == 1);
   CheckImported(again);
+  // Every segment not withdrawn, but those the export left out for want of a source.
   int kept = 0;
   for (int r = 1; r < doc.grid.RowCount(); ++r) kept += SegmentIsWithdrawn(doc.grid, r) ? 0 : 1;
+  for (const std::string& note : notes) {
+    const std::string unfed = "Odcinki bez połączenia ze źródłem (";
+    if (note.rfind(unfed, 0) == 0) kept -= std::stoi(note.substr(unfed.size()));
+  }
   Check(again.counts.SegmentRowCount == kept);
   for (int r = 1; r < again.grid.RowCount(); ++r) {
     // The same segment between the same nodes, found by its number.

@@ -88,7 +88,13 @@ void CheckCsv(const std::vector<std::string>& lines) {
     Check(fields.size() == 15);
     std::int32_t number = 0;
     Check(telva::StrToInt(fields[0], number));
+    // A segment that no source reaches keeps its length and has no results at all.
+    const bool sourceless = fields[4].empty();
     for (std::size_t f = 4; f < fields.size(); ++f) {
+      if (sourceless && f != 5) {
+        Check(fields[f].empty());
+        continue;
+      }
       if (f == 14 && fields[f].empty()) continue;
       double value = 0.0;
       Check(telva::StrToReal(fields[f], value) && std::isfinite(value));

@@ -31,6 +31,8 @@ struct RunSummary {
   int doubleSteps = 0;         // Newton steps solved in double (LoopSystem::DoubleSteps)
   int cyclePeriod = 0;         // of the passes found to repeat, 0: none
   int skippedPasses = 0;       // passes of that cycle not computed
+  // The passes ended on flows that changed by round-off only, without settling further.
+  bool roundOffEnd = false;
 };
 
 // How a run solves its Newton steps (the reference paths are for the tests and benchmarks).
@@ -42,6 +44,10 @@ struct RunOptions {
   // Passes that repeat earlier ones are not computed again (PassCycles); the tests compare
   // with a run of every pass.
   bool skipCycles = true;
+  // The passes end once their flows change by round-off only and no longer settle; the tests
+  // compare with a run of every pass.
+  bool roundOffEnd = true;
+  int maxPasses = kMaxPasses;  // the tests try the end of the last pass on short runs
 };
 
 // The whole run of a variant on the structure of the last analysis. Labels go into

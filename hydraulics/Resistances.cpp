@@ -200,6 +200,29 @@ double PassInflow(CalcContext& calc, int node) {
   return run.inflow[At(node)];
 }
 
+// RingInflow of an end node, found once a pass for all the records of its ring: a node
+// reached by many segments would sum its ring for each.
+double PassRingInflow(CalcContext& calc, int node) {
+  const NetworkStructure& net = calc.net();
+  if (net.nodes[At(node)].CopyCount == 1) return 0.0;
+  RunState& run = calc.run;
+  const std::size_t count = net.nodes.size();
+  if (run.ringInflowPass.size() < count) {
+    run.ringInflowPass.resize(count, 0);
+    run.ringInflow.resize(count, 0.0);
+  }
+  if (run.ringInflowPass[At(node)] != run.PassNumber) {
+    const double sum = RingInflow(net, node);
+    int r = node;
+    do {
+      run.ringInflow[At(r)] = sum;
+      run.ringInflowPass[At(r)] = run.PassNumber;
+      r = net.nodes[At(r)].NextCopy;
+    } while (r != node);
+  }
+  return run.ringInflow[At(node)];
+}
+
 // Steps 1 to 8 of one segment of the walk; false when the run was stopped.
 bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, ResistanceWalk& walk,
                     std::size_t i) {
@@ -246,7 +269,8 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, Resistanc
     return false;
   }
   if (calc.run.PassNumber <= 2) {
-    SetTeeRatiosFrom(calc.net(), segment, PassInflow(calc, step.startNode));
+    SetTeeRatiosFrom(calc.net(), segment, PassInflow(calc, step.startNode),
+                     PassRingInflow(calc, seg.EndNode));
   }
   SegmentTerms terms{LazySegmentLabel(calc.doc, seg.Row), 0.0, step.localLosses, &walk.memos[i]};
   if (!CurrentPumpTerm(calc, segment, terms.label, terms.pumpTerm)) return false;
@@ -396,22 +420,39 @@ void SetTeeRatios(NetworkStructure& net, int startNode, int segment, double mult
 }
 
 void SetTeeRatiosFrom(NetworkStructure& net, int segment, double inflow) {
+  const int end = net.segments[At(segment)].EndNode;
+  SetTeeRatiosFrom(net, segment, inflow,
+                   net.nodes[At(end)].CopyCount == 1 ? 0.0 : RingInflow(net, end));
+}
+
+void SetTeeRatiosFrom(NetworkStructure& net, int segment, double inflow, double endInflow) {
   NetSegment& seg = net.segments[At(segment)];
   const double q = seg.Flow;
   seg.TeeRatioStart = inflow > 0.0 && q > 0.0 && inflow >= q ? q / inflow : -1.0;
-  const NetNode& end = net.nodes[At(seg.EndNode)];
-  if (end.CopyCount == 1) {
+  if (net.nodes[At(seg.EndNode)].CopyCount == 1) {
     seg.TeeRatioEnd = 1.0;
     return;
   }
-  double sum = 0.0;
-  int record = seg.EndNode;
-  for (int i = 0; i < end.CopyCount; ++i) {
-    sum += net.nodes[At(record)].Inflow;
-    record = net.nodes[At(record)].NextCopy;
-  }
-  assert(record == seg.EndNode);
+  const double sum = endInflow;
   seg.TeeRatioEnd = sum > 0.0 && q > 0.0 && sum >= q ? q / sum : -1.0;
+}
+
+double RingInflow(const NetworkStructure& net, int record) {
+  const int count = net.nodes[At(record)].CopyCount;
+  int smallest = record;
+  int r = record;
+  for (int i = 0; i < count; ++i) {
+    smallest = std::min(smallest, r);
+    r = net.nodes[At(r)].NextCopy;
+  }
+  assert(r == record);
+  double sum = 0.0;
+  r = smallest;
+  for (int i = 0; i < count; ++i) {
+    sum += net.nodes[At(r)].Inflow;
+    r = net.nodes[At(r)].NextCopy;
+  }
+  return sum;
 }
 
 PipeTerms PipeTermsOf(const NetSegment& seg, const NetworkSettings& settings) {

@@ -127,8 +127,13 @@ void SetTeeRatios(NetworkStructure& net, int startNode, int segment, double mult
 // behind), so that the ratio stays the one it always was.
 double NodeInflow(const NetworkStructure& net, int node, double multiplier,
                   bool multiplyNodeDemands);
-// SetTeeRatios with the start node's NodeInflow given.
+// SetTeeRatios with the start node's NodeInflow given, and the second form with the sum of
+// the inflows of the end node's records (RingInflow) too.
 void SetTeeRatiosFrom(NetworkStructure& net, int segment, double inflow);
+void SetTeeRatiosFrom(NetworkStructure& net, int segment, double inflow, double endInflow);
+// The sum of the Inflow of every record of a node's ring, from its smallest record on (the
+// same sum whichever record is asked for).
+double RingInflow(const NetworkStructure& net, int record);
 
 // Hydraulics of a segment at its InsideDiameter d [mm] and Flow Q: Re, λ (through the
 // terms' memo, or the segment's in the run: SegmentFrictionFactor), the local-loss sum Z and the

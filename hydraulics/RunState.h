@@ -98,6 +98,9 @@ struct RunState {
   // By node: its NodeInflow in the pass inflowPass (0: none yet), for the tee ratios.
   std::vector<double> inflow;
   std::vector<int> inflowPass;
+  // By node: the RingInflow of its ring in the pass ringInflowPass (0: none yet).
+  std::vector<double> ringInflow;
+  std::vector<int> ringInflowPass;
   // Lines of the results report that a pass would repeat, written once (LocalLossOutput).
   std::set<std::string> writtenLines;
 };

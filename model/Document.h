@@ -108,6 +108,8 @@ struct AnalysisState {
 struct CalculationResults {
   std::string Report1;  // LaRaport1
   std::string Report2;  // LaRaport2
+  // The report line of a run whose last pass still changed the flows; empty when they settled.
+  std::string Unsettled;
   // Extremes of the heads over the variants calculated, and of the flows of the last one.
   double LowestHead = 0.0;
   double HighestHead = 0.0;

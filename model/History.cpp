@@ -93,10 +93,11 @@ struct Change {
     });
     return !any;
   }
-  // Whether it changes what the user edits: rows of a table or a data part.
-  bool ChangesData() const {
+  // Whether it changes what the user edits: rows of a table (unless `rows` is false) or a
+  // data part.
+  bool ChangesData(bool rows = true) const {
     for (const GridChange& g : grids)
-      if (!g.splices.empty()) return true;
+      if (rows && !g.splices.empty()) return true;
     bool data = false;
     const PartChanges& p = parts;
     ForEachPart(p, p, p, [&data](const auto&, const auto&, const auto& c, bool isData) {
@@ -541,7 +542,11 @@ void History::Absorb(const Document& doc) {
   State& s = *m_state;
   Change change = Compare(s.baseline, doc);
   if (change.Empty()) return;
-  s.DropRedo();
+  // The steps to redo stay while every row keeps its place and no data changed: they put
+  // back whole rows by their places.
+  const bool rowsStay = std::all_of(change.grids.begin(), change.grids.end(),
+                                    [](const GridChange& g) { return g.InPlace(); });
+  if (!rowsStay || change.ChangesData(false)) s.DropRedo();
   s.Adopt(change);
   s.NoteFlags(change);
   // Rows changed in place need not be kept: undoing a step puts back whole rows, and the

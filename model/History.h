@@ -48,7 +48,8 @@ public:
   // Changes the program makes itself, not the user: the results of a calculation and the
   // texts an analysis writes into rows are kept without a step; rows a check removes or
   // adds, and the counts and flags it sets, join the last step, so that undoing it undoes
-  // them too. Steps left to redo are dropped.
+  // them too. Steps left to redo stay unless rows were added, removed or moved, or data
+  // other than the texts of rows changed.
   void Absorb(const Document& doc);
 
   bool CanUndo() const;

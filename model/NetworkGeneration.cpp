@@ -177,6 +177,22 @@ void ClearStructure(NetworkStructure& net) {
   net.NodeCount = 0;
 }
 
+bool HasPump(const NetSegment& seg) { return seg.PumpVariant[0] != kNone; }
+
+constexpr std::string_view kPumpTurnRefused = "Odcinek z pompą ";
+
+// A segment with a pump is never turned: the pump would then push against its own direction.
+// Where the structure needs it turned, the analysis stops and names it.
+void RefusePumpTurn(Document& doc, int row) {
+  const TextGrid& grid = doc.grid;
+  doc.analysisReport.push_back(
+      std::string(kPumpTurnRefused) + TrimSpaces(grid.Text(row, Grid::Number)) + " (" +
+      CellName(grid.Text(row, Grid::StartNode)) + " - " + CellName(grid.Text(row, Grid::EndNode)) +
+      ") musiałby zmienić kierunek, a pompa tłoczy tylko w swoją stronę: popraw kierunek pompy "
+      "lub połączenia sieci.");
+  doc.analysis.AnalysisFailed = true;
+}
+
 // The state of one generation pass. A row found to point against its tree is turned; then
 // the pass either stops (RestartNeeded set) or, when `turned` allows it, takes the turned row
 // again where it stands: the rows before it build the same structure in every pass, so this
@@ -197,7 +213,7 @@ public:
 
 private:
   void RunRows();
-  enum class Insertion { Done, Turned, Restart };
+  enum class Insertion { Done, Turned, Restart, Failed };
 
   // A new node record of the name at the end of the structure, its index in `index`.
   NetNode& AddNode(int name, int& index);
@@ -245,8 +261,26 @@ private:
     int count = 0;
   };
   std::vector<NameRecords> m_byName;
+  // By name: the first of its records in the order of FindOrdered among those up to `last`,
+  // while that order is the one of `epoch`. The order of two records changes only where a
+  // tree is hung elsewhere (m_orderEpoch then counts on): records made since are compared
+  // with the one found before, as the whole list would be.
+  struct FirstRecord {
+    int record = kNone;
+    int last = kNone;
+    unsigned epoch = 0;
+  };
+  mutable std::vector<FirstRecord> m_firstRecord;
+  unsigned m_orderEpoch = 1;
   std::vector<int> m_nameOf;  // name of each node record
   std::vector<int> m_nextSameName;
+  // By record: the outgoing segment attached to it last, a hint for the next (LastChild).
+  std::vector<int> m_lastChild;
+  // By record: the first record of its ring of copies, and by that record the size of the
+  // ring, written into CopyCount once the rows are in (counting in every record as each copy
+  // is made would cost the square of a node's copies).
+  std::vector<int> m_ringOf;
+  std::vector<std::int32_t> m_ringSize;
   // Root segment of each root node still in the root list, by node.
   std::vector<int> m_rootOfNode;
   // Root segments in the order they were made; those taken out of the root list are
@@ -275,6 +309,9 @@ NetNode& Generator::AddNode(int name, int& index) {
   node.NextCopy = index;
   m_nameOf.push_back(name);
   m_nextSameName.push_back(kNone);
+  m_lastChild.push_back(kNone);
+  m_ringOf.push_back(index);
+  m_ringSize.push_back(1);
   m_rootOfNode.push_back(kNone);
   m_treeOf.push_back(kNone);
   m_parentOf.push_back(kNone);
@@ -399,10 +436,20 @@ Found Generator::FoundAt(int node) const {
 Found Generator::FindNode(int name) const {
   const NameRecords& records = m_byName[At(name)];
   if (records.count == 0) return {};
-  int best = records.first;
-  for (int r = m_nextSameName[At(best)]; r != kNone; r = m_nextSameName[At(r)]) {
-    if (Before(r, best)) best = r;
+  FirstRecord& first = m_firstRecord[At(name)];
+  int r = kNone;
+  if (first.epoch == m_orderEpoch) {
+    r = m_nextSameName[At(first.last)];
+  } else {
+    first.record = records.first;
+    r = m_nextSameName[At(records.first)];
   }
+  for (; r != kNone; r = m_nextSameName[At(r)]) {
+    if (Before(r, first.record)) first.record = r;
+  }
+  first.last = records.last;
+  first.epoch = m_orderEpoch;
+  const int best = first.record;
   const Found found = FoundAt(best);
   assert(m_net.nodes.size() > 400 || FindOrdered(name).node == found.node);
   return found;
@@ -450,7 +497,9 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
   copy.Y = original.Y;
   copy.SourceLevel = original.SourceLevel;
   copy.FirstChild = closing;
-  m_net.AddCopy(node, c);
+  m_net.LinkCopy(node, c);
+  m_ringOf[At(c)] = m_ringOf[At(node)];
+  ++m_ringSize[At(m_ringOf[At(c)])];
   m_net.segments[At(closing)].EndNode = c;
 }
 
@@ -486,7 +535,7 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
       // The records of one ring: the one with outgoing segments is taken whichever record
       // the walk would meet first.
       const int withChildren = RecordWithChildren(records.first);
-      const bool oneRing = m_net.nodes[At(records.first)].CopyCount == records.count;
+      const bool oneRing = m_ringSize[At(m_ringOf[At(records.first)])] == records.count;
       a = oneRing && !m_net.nodes[At(withChildren)].IsLeaf ? withChildren : FindNode(start).node;
     }
   }
@@ -502,7 +551,8 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
   seg.Roughness = parsed.roughness;
   seg.PumpVariant = pumpVariant;
   seg.Pump = pumpVariant[0];
-  m_net.AddChild(a, s);
+  m_net.AddChild(a, s, m_lastChild[At(a)]);
+  m_lastChild[At(a)] = s;
 
   // The end node.
   m_previousEnd = kNone;
@@ -520,6 +570,10 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
         m_byName[At(end)].count == 1 ? TreeOf(a) == b.segment : OnPathToRoot(s, end);
     assert(onPath == OnPathToRoot(s, end));
     if (onPath) {
+      if (parsed.hasPumps) {
+        RefusePumpTurn(m_doc, row);
+        return Insertion::Failed;
+      }
       m_doc.analysisReport.push_back("Podczas generowania sieci zmieniam kierunek w odcinku " +
                                      TrimSpaces(m_doc.grid.Text(row, Grid::Number)));
       ReverseRow(m_doc, row, m_dialogs);
@@ -532,12 +586,14 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
       node.Y = before.y;
       Detach(a, s);
       m_net.segments.pop_back();
+      ++m_orderEpoch;
       return Insertion::Turned;
     }
     NetSegment& root = m_net.segments[At(b.segment)];
     if (root.Number == kProvisionalRootNumber) {
       // The provisional root's tree hangs from this segment now.
       m_rootRemoved[At(b.segment)] = 1;
+      ++m_orderEpoch;
       m_joinedTo[At(b.segment)] = TreeOf(a);
       m_parentOf[At(b.node)] = a;
       m_incoming[At(b.node)] = s;
@@ -569,9 +625,7 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
     if (node.IsLeaf) {
       node.FirstChild = s;
     } else {
-      int last = node.FirstChild;
-      while (!m_net.segments[At(last)].IsLast) last = m_net.segments[At(last)].Next;
-      m_net.segments[At(last)].Next = s;
+      m_net.segments[At(m_net.LastChild(endNode, m_lastChild[At(endNode)]))].Next = s;
     }
   }
   m_net.segments[At(s)].EndNode = endNode;
@@ -581,6 +635,8 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
 
 void Generator::Run() {
   RunRows();
+  for (std::size_t r = 0; r < m_net.nodes.size(); ++r)
+    m_net.nodes[r].CopyCount = m_ringSize[At(m_ringOf[r])];
   if (m_doc.analysis.AnalysisFailed) return;  // too many passes: no structure
   m_net.roots.clear();
   for (int root : m_roots) {
@@ -599,6 +655,9 @@ void Generator::RunRows() {
   m_net.segments.reserve(capacity);
   m_nameOf.reserve(capacity);
   m_nextSameName.reserve(capacity);
+  m_lastChild.reserve(capacity);
+  m_ringOf.reserve(capacity);
+  m_ringSize.reserve(capacity);
   m_rootOfNode.reserve(capacity);
   m_treeOf.reserve(capacity);
   m_parentOf.reserve(capacity);
@@ -606,6 +665,8 @@ void Generator::RunRows() {
   m_mark.reserve(capacity);
   m_wayDown.reserve(capacity);
   m_byName.assign(At(m_tables.NameCount()), NameRecords{});
+  m_firstRecord.assign(At(m_tables.NameCount()), FirstRecord{});
+  ++m_orderEpoch;
   m_rootRemoved.assign(capacity, 0);
   m_joinedTo.assign(capacity, kNone);
   m_treeOf.clear();
@@ -615,6 +676,9 @@ void Generator::RunRows() {
   m_wayDown.clear();
   m_nameOf.clear();
   m_nextSameName.clear();
+  m_lastChild.clear();
+  m_ringOf.clear();
+  m_ringSize.clear();
   m_rootOfNode.clear();
   m_doc.analysis.AnalysisFailed = false;
   for (const ParsedSource& source : m_tables.sources)
@@ -645,6 +709,7 @@ void Generator::RunRows() {
     const int previousEnd = m_previousEnd;
     switch (InsertRow(r, row, pumpVariant)) {
       case Insertion::Done: break;
+      case Insertion::Failed: return;
       case Insertion::Restart:
         m_tables.Reparse(m_doc, r);
         m_doc.analysis.RestartNeeded = true;
@@ -722,6 +787,10 @@ Generation GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) 
     turned.clear();
     more = nextPass();
   }
+  // A refused turn of a pump leaves no structure, as a generation that never settles.
+  if (a.AnalysisFailed && !doc.analysisReport.empty() &&
+      doc.analysisReport.back().rfind(kPumpTurnRefused, 0) == 0)
+    doc.network = NetworkStructure{};
   outcome.tableChanged = pass > 1 || tables.withdrawals > 0;
   return outcome;
 }
@@ -749,24 +818,42 @@ void CheckTrees(Document& doc, Dialogs& dialogs, TurnedRows* turned) {
     if (doc.analysis.RestartNeeded) return;
     if (net.segments[At(root)].Number != kProvisionalRootNumber) continue;
     const int rootNode = net.segments[At(root)].EndNode;
-    int joined = kNone;
-    net.ForEachSegmentBelow(rootNode, [&net, &joined](int s, int) {
+    // The first segment joined to another tree whose way up to the provisional root has no
+    // pump (a segment with a pump is never turned), else the first joined one.
+    int joined = kNone, firstJoined = kNone;
+    auto pumpOnWayUp = [&net](int s) {
+      for (; s != kNone && !net.segments[At(s)].IsRoot(); s = net.FindParent(s)) {
+        if (HasPump(net.segments[At(s)])) return true;
+      }
+      return false;
+    };
+    net.ForEachSegmentBelow(rootNode, [&](int s, int) {
       const int d = net.segments[At(s)].EndNode;
       if (net.nodes[At(d)].CopyCount <= 1) return true;
       for (int r = net.nodes[At(d)].NextCopy; r != d; r = net.nodes[At(r)].NextCopy) {
         if (net.nodes[At(r)].TreeIndex != net.nodes[At(d)].TreeIndex) {
+          if (firstJoined == kNone) firstJoined = s;
+          if (pumpOnWayUp(s)) return true;
           joined = s;
           return false;
         }
       }
       return true;
     });
+    if (joined == kNone) joined = firstJoined;
     if (joined == kNone) {
       doc.analysisReport.push_back("Brak połączenia sieci z węzłem " +
                                    net.nodes[At(rootNode)].Name);
       continue;
     }
-    // The tree is fed through that loop: turn the path from it up to the provisional root.
+    // The tree is fed through that loop: turn the path from it up to the provisional root,
+    // which a segment with a pump cannot be.
+    for (int s = joined; s != kNone && !net.segments[At(s)].IsRoot(); s = net.FindParent(s)) {
+      if (HasPump(net.segments[At(s)])) {
+        RefusePumpTurn(doc, net.segments[At(s)].Row);
+        return;
+      }
+    }
     for (int s = joined; s != kNone && !net.segments[At(s)].IsRoot(); s = net.FindParent(s)) {
       const NetSegment& seg = net.segments[At(s)];
       doc.analysisReport.push_back("Zmieniam kierunek w odcinku: " + IntText(seg.Number));
@@ -842,6 +929,7 @@ private:
   TurnedRows* m_turned;
   const double m_m;
   int m_reentered = kNone;  // the segment that reached a node being summed
+  int m_cyclePump = kNone;  // a segment with a pump in that circulation
 };
 
 Summation::Frame Summation::Open(int node) const {
@@ -913,7 +1001,23 @@ void Summation::Run(int start) {
           d.Inflow = kBeingSummed;
         } else {
           d.Inflow = kReachedAgain;
-          m_reentered = f.segment;
+          // The circulation runs through the segments summed from d up to here: the one
+          // nearest to here without a pump is turned (a pump pushes one way only).
+          m_reentered = kNone;
+          m_cyclePump = kNone;
+          for (std::size_t i = stack.size(); i-- > 0;) {
+            const int s = stack[i].segment;
+            if (s != kNone && HasPump(m_net.segments[At(s)])) {
+              if (m_cyclePump == kNone) m_cyclePump = s;
+            } else if (s != kNone && m_reentered == kNone) {
+              m_reentered = s;
+            }
+            if (stack[i].node == p.EndNode) break;
+          }
+          if (m_reentered == kNone) {
+            RefusePumpTurn(m_doc, m_net.segments[At(m_cyclePump)].Row);
+            return;
+          }
         }
         f.awaiting = true;
         const int endNode = p.EndNode;
@@ -928,6 +1032,12 @@ void Summation::Run(int start) {
           Turn(m_doc, row, m_dialogs, m_turned);
           m_doc.analysis.SumReversedRow = row;
           m_doc.analysis.RestartNeeded = true;
+          return;
+        }
+        // Turned once already and back again: the pump drives a circulation that no
+        // direction of the other segments avoids.
+        if (m_cyclePump != kNone) {
+          RefusePumpTurn(m_doc, m_net.segments[At(m_cyclePump)].Row);
           return;
         }
       } else {

@@ -49,7 +49,21 @@ int ParentTable::operator()(int segment) {
   return parent;
 }
 
-void NetworkStructure::AddChild(int node, int segment) {
+int NetworkStructure::LastChild(int node, int hint) const {
+  // The last outgoing segment leads on to the node's incoming segment, which ends in the node:
+  // a hint that does so is the node's last outgoing segment.
+  if (hint >= 0 && At(hint) < segments.size()) {
+    const NetSegment& h = segments[At(hint)];
+    if (h.IsLast && h.Next >= 0 && At(h.Next) < segments.size() &&
+        segments[At(h.Next)].EndNode == node)
+      return hint;
+  }
+  int last = nodes[At(node)].FirstChild;
+  while (!segments[At(last)].IsLast) last = segments[At(last)].Next;
+  return last;
+}
+
+void NetworkStructure::AddChild(int node, int segment, int lastChild) {
   NetNode& n = nodes[At(node)];
   NetSegment& added = segments[At(segment)];
   if (n.IsLeaf) {
@@ -60,8 +74,7 @@ void NetworkStructure::AddChild(int node, int segment) {
     n.IsLeaf = false;
     return;
   }
-  int last = n.FirstChild;
-  while (!segments[At(last)].IsLast) last = segments[At(last)].Next;
+  const int last = LastChild(node, lastChild);
   added.Next = segments[At(last)].Next;
   added.IsLast = true;
   segments[At(last)].IsLast = false;
@@ -74,11 +87,15 @@ int NetworkStructure::IncomingSegment(int node) const {
   return FindParent(n.FirstChild);
 }
 
-void NetworkStructure::AddCopy(int node, int copy) {
+void NetworkStructure::LinkCopy(int node, int copy) {
   NetNode& n = nodes[At(node)];
   nodes[At(copy)].NextCopy = n.NextCopy;
   n.NextCopy = copy;
-  const std::int32_t count = n.CopyCount + 1;
+}
+
+void NetworkStructure::AddCopy(int node, int copy) {
+  const std::int32_t count = nodes[At(node)].CopyCount + 1;
+  LinkCopy(node, copy);
   int r = node;
   do {
     nodes[At(r)].CopyCount = count;

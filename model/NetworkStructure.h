@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/Records.h"
+#include "model/Tables.h"
 
 #include <array>
 #include <cstdint>
@@ -16,9 +17,10 @@ namespace telva {
 
 inline constexpr int kNone = -1;
 // Numbers of root segments: a source, and a provisional root (a start node reached from no
-// source yet).
-inline constexpr std::int32_t kSourceRootNumber = 11111;
-inline constexpr std::int32_t kProvisionalRootNumber = 10000;
+// source yet); both above every segment number of the table (kMaxSegmentNumber).
+inline constexpr std::int32_t kSourceRootNumber = 111111;
+inline constexpr std::int32_t kProvisionalRootNumber = 100000;
+static_assert(kProvisionalRootNumber > kMaxSegmentNumber && kSourceRootNumber > kMaxSegmentNumber);
 // Summation states of NetSegment::Flow and NetNode::Inflow.
 inline constexpr double kNotSummed = 99999.0;
 inline constexpr double kBeingSummed = 100999.0;
@@ -104,8 +106,11 @@ struct NetworkStructure {
 
   // The segment that flows into this segment's start node; none for a root segment.
   int FindParent(int segment) const;
-  // Attaches the segment as the last outgoing segment of the node.
-  void AddChild(int node, int segment);
+  // Attaches the segment as the last outgoing segment of the node; `lastChild`, when it is
+  // the node's last outgoing segment now, saves walking its siblings.
+  void AddChild(int node, int segment, int lastChild = kNone);
+  // The last outgoing segment of a node that has some, by the same hint.
+  int LastChild(int node, int hint = kNone) const;
   // The outgoing segments of a node in sibling order.
   template <typename Visit>
   void ForEachChild(int node, Visit visit) const;
@@ -114,6 +119,8 @@ struct NetworkStructure {
   int IncomingSegment(int node) const;
   // Inserts a new record into the ring of `node` and raises CopyCount in every record.
   void AddCopy(int node, int copy);
+  // The same, leaving CopyCount to the caller, who counts the ring once it is complete.
+  void LinkCopy(int node, int copy);
   // Calls visit(segment, startNode) for every segment below the node, depth first in sibling
   // order: a segment before the segments below it. A visit returning false ends the walk.
   template <typename Visit>

@@ -59,8 +59,8 @@ struct Pompgrid {
   static constexpr int kRowCount = 11;
 };
 
-// Segment numbers are 1..9999; 10000 and 11111 are kept for the roots of the structure.
-inline constexpr int kMaxSegmentNumber = 9999;
+// Segment numbers are 1..99999; the roots of the structure are numbered above them.
+inline constexpr int kMaxSegmentNumber = 99999;
 inline constexpr int kMaxNameLength = 16;
 inline constexpr int kMaxPumpNameLength = 25;
 

@@ -352,7 +352,7 @@ bool FindRepeatedNumber(const TextGrid& grid, int rowCount, int& first, int& sec
 bool ValidateCalculationTables(Document& doc, Dialogs& dialogs) {
   TableValidation network = ValidateTable(doc, TableKind::Network, dialogs);
   // Every message naming a segment needs its number to be unique; this also bounds the
-  // table to 9999 rows before the analysis.
+  // table to kMaxSegmentNumber rows before the analysis.
   int first = 0;
   int second = 0;
   if (FindRepeatedNumber(doc.grid, network.rowCount, first, second)) {

@@ -17,7 +17,7 @@ enum class CellFault {
   None,
   NotNumber,    // not a real or an integer
   NameTooLong,  // longer than the name limit
-  NumberRange,  // a segment number outside 1..9999
+  NumberRange,  // a segment number outside 1..kMaxSegmentNumber
   Impossible,   // pipe dimensions no pipe can have (PipeDimensionFault)
 };
 

@@ -27,8 +27,8 @@ struct SegmentPlace {
   int startNode = kNone;
 };
 
-// Segments by number (1..9999), searched depth first from each root in RootList order; the
-// first one met wins. Built once, so that finding the segment of a row costs nothing.
+// Segments by number (1..kMaxSegmentNumber), searched depth first from each root in RootList order;
+// the first one met wins. Built once, so that finding the segment of a row costs nothing.
 std::vector<SegmentPlace> SegmentsByNumber(const NetworkStructure& net) {
   std::vector<SegmentPlace> byNumber(At(kMaxSegmentNumber) + 1);
   for (int root : net.roots) {

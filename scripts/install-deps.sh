@@ -77,4 +77,19 @@ Install() {
 Install "${packages[@]}"
 Install "libclang-rt-$(ClangMajor)-dev"
 
+# EPANET (WebAssembly, npm package pinned in tests/epanet) for the tests of the exchange with
+# EPANET; never a part of the program.
+# Node.js from Debian only when the machine has none (another Node.js brings its own npm).
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  Install nodejs npm
+fi
+epanetDir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/epanet"
+pinned=$(sed -n 's/.*"epanet-js": *"\([^"]*\)".*/\1/p' "$epanetDir/package.json")
+installed=$(sed -n 's/^ *"version": *"\([^"]*\)".*/\1/p' \
+  "$epanetDir/node_modules/epanet-js/package.json" 2>/dev/null | head -1 || true)
+if [[ $pinned != "$installed" ]]; then
+  echo "Instalacja EPANET dla testów (npm ci w tests/epanet)"
+  npm ci --prefix "$epanetDir" --no-audit --no-fund --loglevel=error
+fi
+
 echo "Wszystkie potrzebne pakiety są zainstalowane."

@@ -15,6 +15,7 @@
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
 #include "ui/Mikrorejon.h"
+#include "ui/Placement.h"
 #include "ui/Pomoc.h"
 #include "ui/SzukajWezel.h"
 #include "ui/UCoDruko.h"
@@ -74,7 +75,7 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_dataPage = new pages::DataPage(m_doc, m_dialogs, *this);
   m_networkPage = new pages::NetworkTablePage(m_doc, m_dialogs, *this);
   m_routePage = new pages::RoutePage(m_doc, m_dialogs);
-  m_calculationPage = new pages::CalculationPage(m_doc, m_dialogs, *this);
+  m_calculationPage = new pages::CalculationPage(m_doc, m_validation, *this);
   connect(m_titlePage, &pages::TitlePage::GuideToggled, this, &TEd::GuideToggled);
   connect(m_titlePage, &pages::TitlePage::QuitClicked, this, &QWidget::close);
   connect(m_calculationPage, &pages::CalculationPage::QuitClicked, this, &QWidget::close);
@@ -174,9 +175,13 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   for (TypingDialogs* typing :
        {&m_networkPage->Model()->TypingMessages(), &m_dataPage->Model()->TypingMessages(),
         &m_pipePage->Model()->TypingMessages(), &m_dataPage->TypingMessages(),
-        &m_calculationPage->TypingMessages()}) {
+        &m_calculationPage->TypingMessages(), &m_routePage->TypingMessages()}) {
     typing->showBeside = notice;
   }
+
+  // A fault told once is told again after its table changed.
+  for (GridModel* model : {m_networkPage->Model(), m_dataPage->Model(), m_pipePage->Model()})
+    connect(model, &GridModel::CellEdited, this, [this] { m_validation.Forget(); });
 
   RefreshSettings(ApplySettings(m_doc.settings));
   SetTableMenusVisible(false, false);
@@ -365,8 +370,9 @@ bool TEd::eventFilter(QObject* watched, QEvent* event) {
   // A modal window closing unblocks this one: what its caller then does is a step.
   const bool release = type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease ||
                        (type == QEvent::WindowUnblocked && watched == this);
-  if ((press || release) && event != m_lastInput) {
-    m_lastInput = event;
+  // The widgets an input event reaches (the parents of a widget that ignores it too) each
+  // pass here; the compare finds nothing changed after the first.
+  if ((press || release) && watched->isWidgetType()) {
     if (press && AtQuietPoint(type == QEvent::MouseButtonPress ? watched : nullptr)) {
       CommitStep();
     }
@@ -470,7 +476,9 @@ void TEd::ShowHistoryPlace(const std::optional<StepPlace>& place) {
 void TEd::TableLeft(TableView* view) {
   GridModel* model = view->Model();
   if (!model->Kind()) return;
-  const TableValidation validation = ValidateTable(m_doc, *model->Kind(), m_dialogs);
+  m_validation.recording = true;
+  const TableValidation validation = ValidateTable(m_doc, *model->Kind(), m_validation);
+  m_validation.recording = false;
   model->Refresh();
   view->RestoreCurrentCell();
   if (validation.rowsRemoved) view->EllipsisButton()->hide();
@@ -482,7 +490,14 @@ void TEd::FocusChanged(QWidget* old, QWidget* now) {
   // Typing in the control left is finished.
   if (QApplication::activeModalWidget() == nullptr) CommitStep();
   for (TableView* view : {GridView(), SourceView(), PipeView()}) {
-    if ((old == view || view->isAncestorOf(old)) && now != view && !view->isAncestorOf(now)) {
+    const bool inside = now == view || view->isAncestorOf(now);
+    if (inside && view == m_tableLeftByPage) m_tableLeftByPage = nullptr;
+    if ((old == view || view->isAncestorOf(old)) && !inside) {
+      // Turning the page validated it already.
+      if (view == m_tableLeftByPage) {
+        m_tableLeftByPage = nullptr;
+        continue;
+      }
       TableLeft(view);
       // What the check removed or set belongs to the last step.
       m_doc.history.Absorb(m_doc);
@@ -493,6 +508,9 @@ void TEd::FocusChanged(QWidget* old, QWidget* now) {
 // --- The editing tools -------------------------------------------------------------------
 
 void TEd::LengthModeClick() {
+  // Opened at one place every time: centred over the main window.
+  m_ustawTrybL->adjustSize();
+  PlaceWindow(m_ustawTrybL, this);
   m_ustawTrybL->exec();
   m_networkPage->SetLengthFromCoordinates(m_ustawTrybL->LengthFromCoordinates());
   m_dialogs.Information(LengthModeMessage(m_ustawTrybL->LengthFromCoordinates()));
@@ -568,6 +586,16 @@ void TEd::PageChanged(int index) {
   m_page = static_cast<Page>(index);
   if (m_commandShowsPage) return;
   CommitStep();
+  // The table the keyboard was in is left with its page: validated before the new page's
+  // actions, which would otherwise tell its faults first.
+  if (QWidget* focus = QApplication::focusWidget(); focus != nullptr) {
+    for (TableView* view : {GridView(), SourceView(), PipeView()}) {
+      if (focus != view && !view->isAncestorOf(focus)) continue;
+      m_tableLeftByPage = view;
+      TableLeft(view);
+      m_doc.history.Absorb(m_doc);
+    }
+  }
   SetTableMenusVisible(m_page == Page::NetworkTable, m_page == Page::NetworkTable);
   if (old == Page::NetworkTable && m_page != Page::NetworkTable) m_edycjaGrupy->hide();
   if (old == Page::Calculation) m_calculationPage->Left();
@@ -781,6 +809,7 @@ void TEd::ExportEpanetClick() {
 }
 
 void TEd::ApplyDataFileResult(const DataFileResult& result) {
+  m_validation.Forget();
   RefreshTables();
   m_routePage->Refresh();
   HideResults();
@@ -803,6 +832,7 @@ void TEd::ApplyDataFileResult(const DataFileResult& result) {
 }
 
 void TEd::ApplyCatalogueOutcome(const CatalogueOutcome& outcome) {
+  m_validation.Forget();
   RefreshTables();
   HideResults();
   if (!outcome.success) return;
@@ -817,6 +847,7 @@ void TEd::ApplyCatalogueOutcome(const CatalogueOutcome& outcome) {
 }
 
 void TEd::ApplyGradexOutcome(const GradexImportOutcome& outcome) {
+  m_validation.Forget();
   RefreshTables();
   m_routePage->Refresh();
   HideResults();
@@ -832,6 +863,7 @@ void TEd::ApplyGradexOutcome(const GradexImportOutcome& outcome) {
 }
 
 void TEd::ApplyEpanetOutcome(const EpanetImportOutcome& outcome) {
+  m_validation.Forget();
   if (!outcome.success) return;
   RefreshTables();
   m_routePage->Refresh();

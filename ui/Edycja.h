@@ -12,6 +12,7 @@
 #include "model/Settings.h"
 #include "model/TableCommands.h"
 #include "ui/FileDialogs.h"
+#include "ui/TypingDialogs.h"
 #include "ui/pages/CalculationPage.h"
 #include "ui/pages/DataPage.h"
 #include "ui/pages/NetworkTablePage.h"
@@ -211,6 +212,10 @@ private:
   TFSzukajwezel* m_szukajWezel = nullptr;
   TFAutor* m_autor = nullptr;
   Dialogs& m_dialogs;
+  // The validations of the tables left and of the calculation page say a fault once.
+  OnceDialogs m_validation{m_dialogs};
+  // The table validated by the last page turn, whose loss of the focus follows.
+  TableView* m_tableLeftByPage = nullptr;
   FileChooser& m_files;
   Page m_page = Page::Title;
   bool m_commandShowsPage = false;
@@ -239,7 +244,6 @@ private:
   QAction* m_undo = nullptr;
   QAction* m_redo = nullptr;
   bool m_commitPosted = false;
-  const QEvent* m_lastInput = nullptr;  // the input event last seen by eventFilter
 };
 
 }  // namespace telva

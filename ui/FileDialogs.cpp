@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStringList>
 
 namespace telva {
@@ -30,7 +33,26 @@ QStringList Filters(bool save) {
   return filters;
 }
 
+// The dialog's list of files with the dates of their last change in Polish: the list itself
+// takes them from the environment's locale, which may be none (LANG unset or C).
+class PolishDates : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    constexpr int kDateColumn = 3;
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role == Qt::DisplayRole && index.column() == kDateColumn && files != nullptr) {
+      const QDateTime changed = files->lastModified(mapToSource(index));
+      if (changed.isValid()) return PolishLocale().toString(changed, QLocale::ShortFormat);
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
 }  // namespace
+
+QLocale PolishLocale() { return QLocale(QLocale::Polish, QLocale::Poland); }
 
 std::vector<std::string> NameFilters(const std::string& filter) {
   std::vector<std::string> parts;
@@ -76,6 +98,10 @@ std::optional<std::string> QtFileChooser::Save(const FileDialogRequest& request)
 std::optional<std::string> QtFileChooser::Run(const FileDialogRequest& request, bool save) {
   QFileDialog dialog(m_parent, QString::fromStdString(request.title),
                      QString::fromStdString(DialogFolder(request, m_folder)));
+  // Qt's own dialog, whose list can show Polish dates; the names of the file types are Polish
+  // by the program's locale (PolishLocale, set at start-up).
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setProxyModel(new PolishDates(&dialog));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !save);

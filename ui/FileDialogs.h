@@ -8,6 +8,7 @@
 #include <vector>
 
 class QWidget;
+class QLocale;
 
 namespace telva {
 
@@ -33,6 +34,9 @@ struct FileDialogRequest {
 
 // The filter list "name|pattern|..." as Qt's name filters "name (pattern)".
 std::vector<std::string> NameFilters(const std::string& filter);
+
+// The locale of the program's texts and of Qt's dialogs, whatever the environment's: Polish.
+QLocale PolishLocale();
 
 class FileChooser {
 public:

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace telva {
@@ -338,6 +339,10 @@ void TOporyForm::Open(int row) {
   m_row = row;
   m_list = LocalLossWorkingList(m_doc, row);
   Fill();
+  // Every opening starts at the first fitting, whatever was scrolled to last time.
+  m_scroll->verticalScrollBar()->setValue(0);
+  m_scroll->horizontalScrollBar()->setValue(0);
+  if (!m_inputs.empty()) m_inputs.front().edit->setFocus();
   m_doc.flags.AnalysisStale = before.AnalysisStale;
   m_doc.flags.DataModified = before.DataModified;
   m_doc.flags.ResultsShown = before.ResultsShown;

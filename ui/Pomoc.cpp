@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QShortcut>
 #include <QSplitter>
@@ -152,6 +153,15 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
     });
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// Escape that reaches the window itself (its shortcut waits for the window to be active).
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::ShowContext(int context) {

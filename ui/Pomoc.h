@@ -47,6 +47,7 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   // Makes `owner` the window the help belongs to, keeping its place and visibility.

@@ -4,6 +4,7 @@
 #include "model/Tables.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
+#include "ui/Placement.h"
 #include "ui/Pomoc.h"
 
 #include <QCheckBox>
@@ -189,9 +190,9 @@ void TPrzylaczaForm::OpenForParent(TPrzylaczaForm& parent, int parentRow) {
   Load(list != nullptr ? &list->Items : nullptr, SuggestedName());
   // Below the name cell of the parent's current row.
   TableView* view = parent.m_view;
+  // Where there is no room below, above the cell: the parent's row stays in view.
   const QRect cell = view->visualRect(view->model()->index(parentRow - 1, DemandTable::Name));
-  const QPoint corner = view->viewport()->mapToGlobal(cell.topLeft());
-  move(corner.x(), corner.y() + 2 * view->rowHeight(parentRow - 1));
+  PlaceWindowByCell(this, view->viewport(), cell, 2 * view->rowHeight(parentRow - 1));
 }
 
 void TPrzylaczaForm::Load(const std::vector<TPrzylacze>* source, const std::string& suggestedName) {

@@ -29,6 +29,12 @@ void ShowTypingMessagesOnLeave(QLineEdit* edit, TypingDialogs& typing) {
   QObject::connect(edit, &QLineEdit::editingFinished, edit, [&typing] { typing.FlushLater(); });
 }
 
+void OnceDialogs::Information(const std::string& text) {
+  if (m_told.contains(text)) return;
+  if (recording) m_told.insert(text);
+  m_shown.Information(text);
+}
+
 void TypingDialogs::Information(const std::string& text) { Queue(false, text); }
 
 void TypingDialogs::Error(const std::string& text) { Queue(true, text); }

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,26 @@ private:
 
 // Leaving `edit` (Enter or the focus going elsewhere) shows the held messages of its checks.
 void ShowTypingMessagesOnLeave(QLineEdit* edit, TypingDialogs& typing);
+
+// Passes messages on; while `recording`, the texts shown are remembered, and a text
+// remembered is not shown again until Forget(). The validation of a table when it is left and
+// again when the calculation page is turned to thus tells a cell's fault once.
+class OnceDialogs : public Dialogs {
+public:
+  explicit OnceDialogs(Dialogs& shown) : m_shown(shown) {}
+
+  void Information(const std::string& text) override;
+  void Error(const std::string& text) override { m_shown.Error(text); }
+  bool AskYesNo(const std::string& text) override { return m_shown.AskYesNo(text); }
+  Answer AskYesNoCancel(const std::string& text) override { return m_shown.AskYesNoCancel(text); }
+
+  void Forget() { m_told.clear(); }
+  bool recording = false;
+
+private:
+  Dialogs& m_shown;
+  std::set<std::string> m_told;
+};
 
 // Marks a control whose text is at fault (a light red background), or clears the mark.
 void MarkFaultyText(QWidget* control, bool faulty);

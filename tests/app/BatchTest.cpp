@@ -1,14 +1,17 @@
 #include "app/BatchRun.h"
 
+#include "files/Catalogues.h"
 #include "files/NetworkFile.h"
 #include "files/TextFile.h"
 #include "model/CellText.h"
+#include "model/Tables.h"
 #include "model/Validation.h"
 
 #include "tests/model/ModelFixtures.h"
 
 #include "tests/support/FifoReader.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TwoLoopNetworks.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,36 @@ HostileRun RunHostile(const std::vector<std::string>& args, const std::string& s
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   return run;
+}
+
+// Passes that flip between two states to the last: the results are written and the run
+// ends as finished, with the line telling it on the output, on stderr and in the report.
+TEST(TelvaCalc, FlowsThatDidNotSettleAreToldOnStderrToo) {
+  TempDir dir;
+  const std::string network = (dir / "naprzemian.tlv").string();
+  const std::string pipes = (dir / "rury.rur").string();
+  const std::string report = (dir / "raport.txt").string();
+  {
+    Document doc = test::AlternatingTwoLoops();
+    SilentDialogs dialogs;
+    BuildNodeObjects(doc, 1, doc.grid.RowCount() - 1, true);
+    ValidateTable(doc, TableKind::Sources, dialogs);
+    ValidateTable(doc, TableKind::Network, dialogs);
+    ASSERT_TRUE(WriteNetworkFile(doc, network, dialogs));
+    ASSERT_TRUE(WritePipeCatalogue(doc, pipes, dialogs));
+  }
+  const HostileRun run = RunHostile({pipes, network, "--report", report});
+  const std::string line =
+      "Przepływy nie ustaliły się po 100 przebiegach: największa zmiana 0.0000179 m3/h w "
+      "odcinku 2 (A - B); kolejne przebiegi dają na przemian dwa różne stany przepływów";
+  EXPECT_EQ(run.status, kExitFinished) << run.out << run.err;
+  EXPECT_TRUE(Contains(Lines(run.out), "Koniec obliczeń")) << run.out;
+  EXPECT_TRUE(Contains(Lines(run.out), line)) << run.out;
+  EXPECT_EQ(Lines(run.err), std::vector<std::string>{line}) << run.err;
+  std::vector<std::string> lines;
+  std::string error;
+  ASSERT_TRUE(ReadTextLines(report, lines, error)) << error;
+  EXPECT_TRUE(Contains(lines, line));
 }
 
 // One source and a chain of two segments, written as a data file; `edit` changes the
@@ -951,6 +984,37 @@ TEST(TelvaCalc, EpanetOptionsKeepTheExitStatuses) {
   EXPECT_TRUE(Contains(Lines(p.output), "Podany plik nie zawiera sieci EPANET")) << p.output;
   p = RunCalc({"--from-inp", (dir / "brak.inp").string()});
   EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  // A file EPANET refuses, refused whole with every bad line named.
+  const std::string badLines = (dir / "zle-wiersze.inp").string();
+  {
+    std::ofstream out(badLines, std::ios::binary);
+    out << "[RESERVOIRS]\nR 50\n[JUNCTIONS]\nA 10 1\nB x 1\n[PIPES]\n1 R A 100 100 0.1\n"
+           "2 A C 100 100 0.1\n[OPTIONS]\nHeadloss D-W\n";
+  }
+  p = RunCalc({"--from-inp", badLines});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_NE(p.output.find("Wiersz 5: błędny wiersz sekcji [JUNCTIONS]: B x 1"), std::string::npos)
+      << p.output;
+  EXPECT_NE(p.output.find("Wiersz 8: odcinek 2 łączy węzeł C, którego nie opisano."),
+            std::string::npos)
+      << p.output;
+  // A network larger than TELVA holds: that one message.
+  const std::string large = (dir / "duza.inp").string();
+  {
+    std::ofstream out(large, std::ios::binary);
+    out << "[RESERVOIRS]\nR 50\n[JUNCTIONS]\n";
+    for (int i = 1; i <= kMaxSegmentNumber + 1; ++i) out << "J" << i << " 0 0\n";
+    out << "[PIPES]\n";
+    for (int i = 1; i <= kMaxSegmentNumber + 1; ++i)
+      out << i << " " << (i == 1 ? std::string("R") : "J" + std::to_string(i - 1)) << " J" << i
+          << " 10 100 0.1\n";
+    out << "[OPTIONS]\nHeadloss D-W\n";
+  }
+  p = RunCalc({"--from-inp", large});
+  EXPECT_EQ(p.status, kExitBadInput) << p.output;
+  EXPECT_EQ(Lines(p.output),
+            std::vector<std::string>{"Sieć ma więcej niż " + std::to_string(kMaxSegmentNumber) +
+                                     " odcinków."});
   p = RunCalc({"--from-inp"});
   EXPECT_EQ(p.status, kExitBadInput) << p.output;
   // An .inp written where no file can be: status 2 after a finished calculation.

@@ -106,13 +106,18 @@ void ExpectRoundTrip(Document original, double lengthFactor = 1.0) {
   Document imported = NewDocument();
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report));
-  // Only the settings of EPANET's solver, which TELVA's does not take, are reported.
+  // Only the settings of EPANET's solver (Trials, Accuracy), which TELVA's does not take, are
+  // reported, and the
+  // pumps of a constant head, which EPANET holds as two points of an almost level line.
+  std::size_t options = 0;
   for (const std::string& line : report) {
-    if (line.find(": nie przejęto z sekcji [OPTIONS]: Trials 200") == std::string::npos &&
-        line.find(": nie przejęto z sekcji [OPTIONS]: Accuracy 0.00000001") == std::string::npos)
+    const bool option = line.rfind("opcje EPANET [OPTIONS]: 2 wiersze (", 0) == 0;
+    options += option ? 1 : 0;
+    if (!option && line.find(": krzywa łamana z 2 punktów") == std::string::npos &&
+        line.rfind("Pompy dopasowano w punktach pracy", 0) != 0)
       ADD_FAILURE() << "report: " << line;
   }
-  EXPECT_EQ(report.size(), 2u);
+  EXPECT_EQ(options, 1u);
   EXPECT_EQ(imported.counts.SourceCount, original.counts.SourceCount);
   Calculate(imported);
 
@@ -295,6 +300,21 @@ TEST(EpanetExport, WritesUtf8WithCrLfAndTheFluid) {
   // Water names its temperature, so that it comes back as water.
   EXPECT_NE(bytes.find("Specific Gravity\t0.9997\t;TELVA woda T=10\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("Accuracy\t0.00000001\r\n"), std::string::npos);
+  // The viscosity relative to EPANET's reference, 1.1e-5 ft²/s.
+  const double relative =
+      doc.settings.Viscosity / doc.settings.Density / (1.1e-5 * 0.3048 * 0.3048);
+  EXPECT_NE(bytes.find("Viscosity\t" + ShortestText(relative) + "\r\n"), std::string::npos);
+  EXPECT_EQ(bytes.find("ciecz inna niż woda"), std::string::npos);
+  // Another liquid: EPANET's heads are metres of it, and the file says so.
+  doc.settings.Fluid = FluidKind::OtherLiquid;
+  doc.settings.Density = 850.0;
+  std::vector<std::string> lines;
+  std::string refusal;
+  ASSERT_TRUE(EpanetInpLines(doc, lines, notes, refusal)) << refusal;
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      ";TELVA: ciecz inna niż woda (gęstość 850 kg/m3): EPANET podaje wysokości i "
+                      "ciśnienia w metrach słupa tej cieczy."),
+            lines.end());
   // The withdrawn segment is not a pipe, and the note says so.
   EXPECT_EQ(bytes.find("\n27\t"), std::string::npos);
   EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
@@ -382,7 +402,7 @@ const char* const kForeignFile =
     ";ID Elev Demand Pattern\n"              // 4
     " J1 100 2.5 P1\n"                       // 5
     " J2 95 1\n"                             // 6
-    " J3 ninety 1\n"                         // 7 malformed
+    ";J3 removed\n"                          // 7
     " J4 90\n"                               // 8
     "[RESERVOIRS]\n"                         // 9
     " R1 150\n"                              // 10
@@ -393,8 +413,8 @@ const char* const kForeignFile =
     " P-2 J1 J2 500 150 120 2.5 Open\n"      // 15
     " 3 J2 J4 400 150 120\n"                 // 16
     " 4 T1 J2 300 200 100 0 Closed\n"        // 17
-    " 5 J4 J9 100 100 100\n"                 // 18 unknown node
-    " 6 J4 J1 abc 100 100\n"                 // 19 malformed
+    "; 5 removed\n"                          // 18
+    "; 6 removed\n"                          // 19
     "[VALVES]\n"                             // 20
     " V1 J2 J4 150 PRV 40 0\n"               // 21
     "[DEMANDS]\n"                            // 22
@@ -406,8 +426,8 @@ const char* const kForeignFile =
     " LINK 10 CLOSED AT TIME 2\n"            // 28
     "[ENERGY]\n"                             // 29
     " Global Efficiency 75\n"                // 30
-    "[BOGUS]\n"                              // 31
-    " anything\n"                            // 32
+    ";[BOGUS] removed\n"                     // 31
+    "; anything\n"                           // 32
     "[OPTIONS]\n"                            // 33
     " Units LPS\n"                           // 34
     " Headloss H-W\n"                        // 35
@@ -424,21 +444,17 @@ TEST(EpanetImport, ForeignFileIsTakenOverWithEveryLineAccountedFor) {
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(doc, kForeignFile, report));
   const std::vector<std::string> expected = {
-      "Wiersz 7: błędny wiersz sekcji [JUNCTIONS]:",
       "Wiersz 12: zbiornik T1 przyjęto jako źródło o stałym poziomie",
-      "Wiersz 19: błędny wiersz sekcji [PIPES]:",
       "Wiersz 21: nie przejęto z sekcji [VALVES]: V1 J2 J4 150 PRV 40 0",
       "Wiersz 26: wartości wzorca P1 po chwili 0 nie zostały przejęte",
       "Wiersz 28: nie przejęto z sekcji [CONTROLS]: LINK 10 CLOSED AT TIME 2",
       "Wiersz 30: nie przejęto z sekcji [ENERGY]:",
-      "Wiersz 31: nieznana sekcja [BOGUS]",
-      "Wiersz 32: nie przejęto z sekcji [BOGUS]: anything",
       "Wiersz 37: nie przejęto z sekcji [OPTIONS]: Quality Chlorine mg/L",
-      "Wiersz 18: odcinek 5 łączy węzeł, którego nie opisano",
       "Wiersz 15: odcinek P-2 otrzymał numer 1.",
-      "Wiersz 17: odcinek 4 jest zamknięty: przyjęto go jako czasowo wycofany.",
+      "Wiersz 17: odcinek 4 jest zamknięty w sekcji [PIPES]: nie niesie przepływu, przyjęto go "
+      "jako czasowo wycofany.",
       "Chropowatość według wzoru Hazena-Williamsa przeliczono",
-      "Plik nie opisuje cieczy: przyjęto wodę o temperaturze 20 °C.",
+      "Plik nie opisuje cieczy: przyjęto ciecz EPANET o gęstości 1000 kg/m3",
       "Węzły bez współrzędnych (3)"};
   for (const std::string& line : expected) EXPECT_TRUE(Reported(report, line)) << line;
   EXPECT_FALSE(Reported(report, "Wiersz 42"));
@@ -497,29 +513,33 @@ TEST(EpanetImport, ForeignFileIsTakenOverWithEveryLineAccountedFor) {
   Calculate(doc);
 }
 
-TEST(EpanetImport, EquivalentRoughnessLosesWhatHazenWilliamsLosesAtOneMetrePerSecond) {
-  for (const double c : {80.0, 100.0, 130.0}) {
-    for (const double d : {100.0, 300.0}) {
-      const std::string text = "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 1\n[PIPES]\n1 R J 1000 " +
-                               ShortestText(d) + " " + ShortestText(c) +
-                               "\n[OPTIONS]\nViscosity 1\nSpecific Gravity 1\n";
-      Document doc = NewDocument();
-      std::vector<std::string> report;
-      ASSERT_TRUE(ImportEpanetText(doc, text, report));
-      const double k = CellReal(doc.grid.Text(1, Grid::Roughness));
-      ASSERT_GT(k, 0.0) << c << " " << d;
-      // Colebrook-White at v = 1 m/s, ν = 1e-6 m²/s, solved by iteration.
-      const double dm = d / 1000.0, re = 1.0 * dm / 1e-6;
-      double lambda = 0.02;
-      for (int i = 0; i < 200; ++i) {
-        const double s =
-            -2.0 * std::log10(k / 1000.0 / (3.71 * dm) + 2.51 / (re * std::sqrt(lambda)));
-        lambda = 1.0 / (s * s);
-      }
-      const double q = std::numbers::pi * dm * dm / 4.0;
-      const double hw = 10.667 * std::pow(q, 1.852) / (std::pow(c, 1.852) * std::pow(dm, 4.871));
-      EXPECT_NEAR(lambda / dm / (2.0 * 9.80665), hw, 1e-9 * hw) << c << " " << d;
-    }
+// Each pipe loses at its own calculated flow what EPANET's Hazen-Williams formula (constant
+// 4.727 in feet and cubic feet per second) gives it there, from 0.1 to 2 m/s.
+TEST(EpanetImport, HazenWilliamsRoughnessMatchesTheLossAtEachPipesOwnFlow) {
+  struct Case {
+    double c, d, q;  // C, [mm], [l/s]
+  };
+  for (const Case& k : {Case{80.0, 100.0, 0.8}, Case{100.0, 300.0, 141.0}, Case{130.0, 200.0, 9.5},
+                        Case{140.0, 150.0, 35.0}}) {
+    const std::string text = "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 " + ShortestText(k.q) +
+                             "\n[PIPES]\n1 R J 1000 " + ShortestText(k.d) + " " +
+                             ShortestText(k.c) + "\n[OPTIONS]\nUnits LPS\n";
+    Document doc = NewDocument();
+    std::vector<std::string> report;
+    ASSERT_TRUE(ImportEpanetText(doc, text, report));
+    EXPECT_TRUE(Reported(report,
+                         "Chropowatość według wzoru Hazena-Williamsa przeliczono na "
+                         "chropowatość bezwzględną [mm] wzoru Darcy-Weisbacha w punkcie "
+                         "pracy każdego odcinka"))
+        << testing::PrintToString(report);
+    Calculate(doc);
+    const auto results = Results(doc);
+    ASSERT_EQ(results.count(1), 1u);
+    const double foot = 0.3048;
+    const double loss = 1000.0 * 4.727 * std::pow(k.q / 1000.0 / (foot * foot * foot), 1.852) /
+                        (std::pow(k.c, 1.852) * std::pow(k.d / 1000.0 / foot, 4.871));
+    const double ours = results.at(1).startHead - results.at(1).endHead;
+    EXPECT_NEAR(ours, loss, 2e-3 * loss) << k.c << " " << k.d << " " << k.q;
   }
 }
 
@@ -532,7 +552,6 @@ TEST(EpanetImport, UsUnitsAreConvertedAndPumpsKeepTheirCurve) {
   Document doc = NewDocument();
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(doc, text, report));
-  EXPECT_TRUE(Reported(report, "Wiersz 9: parametr SPEED 1 pompy PU nie został przejęty."));
   EXPECT_TRUE(Reported(report, "Wiersz 14: krzywa X nie należy do pompy"));
   EXPECT_TRUE(Reported(report, "Jednostki pliku (GPM) przeliczono na l/s, m i mm."));
   // The pump and the pipe behind its outlet are one segment from R to B.
@@ -550,9 +569,7 @@ TEST(EpanetImport, UsUnitsAreConvertedAndPumpsKeepTheirCurve) {
   const TPompa& pump = pumps->Variants[0];
   EXPECT_EQ(pump.Name, "PU");
   EXPECT_EQ(pump.FlowUnit, 6);
-  EXPECT_EQ(pump.PointCount, 2);  // the shut-off point has no flow
-  EXPECT_DOUBLE_EQ(pump.Q[1], 1000 * 3.785411784 / 60.0);
-  EXPECT_DOUBLE_EQ(pump.H[1], 50 * 0.3048);
+  EXPECT_GT(pump.PointCount, 2);
   EXPECT_EQ(g.Text(1, Grid::Pump), "PU");
 }
 
@@ -565,6 +582,104 @@ TEST(EpanetImport, Windows1250NamesBecomeUtf8) {
   ASSERT_TRUE(ImportEpanetText(doc, text, report));
   EXPECT_EQ(doc.grid.Text(1, Grid::StartNode), "Żółw");
   EXPECT_EQ(doc.grid.Text(1, Grid::EndNode), "Łąka");
+}
+
+// A tag with a slash is no diameter name: "450/2" would read as DN 450 with a velocity limit of
+// 2 and compute the pipe as 450 mm instead of its own 457.2 mm (18 in).
+TEST(EpanetImport, TagThatADiameterCellReadsOtherwiseDoesNotNameTheDiameter) {
+  const std::string text =
+      "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 100\n[PIPES]\n10 R J 1000 18 0.1\n"
+      "[TAGS]\nLINK 10 450/2\n[OPTIONS]\nUnits GPM\nHeadloss D-W\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_NE(doc.grid.Text(1, Grid::Diameter), "450/2");
+  EXPECT_TRUE(Reported(report, "Wiersz 8: znacznik 450/2 odcinka 10 nie został nazwą średnicy"))
+      << testing::PrintToString(report);
+  Calculate(doc);
+  const auto results = Results(doc);
+  ASSERT_EQ(results.count(10), 1u);
+  EXPECT_DOUBLE_EQ(results.at(10).diameter, 457.2);
+}
+
+// Names Windows-1250 cannot hold are mapped at import, with a note, so that the network saves.
+TEST(EpanetImport, NamesOutsideWindows1250AreMappedSoThatTheNetworkSaves) {
+  const std::string text =
+      "[RESERVOIRS]\nZ\xCE\xA9 100\n[JUNCTIONS]\nJ\xE2\x86\x92K 0 1\n"
+      "[PIPES]\n1 Z\xCE\xA9 J\xE2\x86\x92K 100 100 0.1 0 Open ;rura \xE2\x88\x9A"
+      "2\n"
+      "[OPTIONS]\nHeadloss D-W\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_EQ(doc.grid.Text(1, Grid::StartNode), "Z_");
+  EXPECT_EQ(doc.grid.Text(1, Grid::EndNode), "J_K");
+  EXPECT_EQ(doc.grid.Text(1, Grid::SegmentName), "rura _2");
+  EXPECT_TRUE(Reported(report, "Wiersz 2: węzeł ZΩ otrzymał nazwę Z_"))
+      << testing::PrintToString(report);
+  EXPECT_TRUE(Reported(report, "Wiersz 6: znaki opisu odcinka spoza strony kodowej"));
+  test::TempDir dir;
+  ScriptedDialogs dialogs;
+  EXPECT_TRUE(WriteNetworkFile(doc, (dir / "siec.tlv").string(), dialogs))
+      << testing::PrintToString(dialogs.Texts());
+}
+
+// Lines not taken over are reported once per kind, with their count and range, in file order.
+TEST(EpanetImport, LinesNotTakenOverAreCountedByKind) {
+  std::string text =
+      "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 1\n[PIPES]\n1 R J 100 100 0.1\n"
+      "[VERTICES]\n";
+  for (int i = 0; i < 7; ++i) text += "1 " + IntText(i) + " 0\n";  // lines 8 to 14
+  text += "[OPTIONS]\nHeadloss D-W\n[LABELS]\n1 1 \"x\"\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_EQ(
+      std::count_if(report.begin(), report.end(),
+                    [](const std::string& l) { return l.find("[VERTICES]") != std::string::npos; }),
+      1);
+  EXPECT_TRUE(
+      Reported(report, "wierzchołki linii [VERTICES]: 7 wierszy (8–14) nie zostały przejęte."))
+      << testing::PrintToString(report);
+  const auto vertices = std::find_if(report.begin(), report.end(), [](const std::string& l) {
+    return l.find("[VERTICES]") != std::string::npos;
+  });
+  const auto labels = std::find_if(report.begin(), report.end(), [](const std::string& l) {
+    return l.find("[LABELS]") != std::string::npos;
+  });
+  EXPECT_LT(vertices, labels);
+}
+
+// EPANET's placeholders are named: a diameter of 0.0001 in (a shut pipe) cannot be kept by the
+// catalogue and becomes its smallest, 0.01 mm, never 0; a part that a closed pipe cuts off from
+// every source is named once with its size.
+TEST(EpanetImport, PlaceholdersAndPartsWithoutASourceAreNamed) {
+  const std::string text =
+      "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nA 0 1\nB 0 1\nC 0 1\n"
+      "[PIPES]\n1 R A 100 4 0.1\n2 A B 100 0.0001 0.1\n3 B C 100 4 0.1\n"
+      "[OPTIONS]\nUnits GPM\nHeadloss D-W\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_TRUE(Reported(report, "Wiersz 9: odcinek 2 ma umowną średnicę 0.00254 mm"))
+      << testing::PrintToString(report);
+  EXPECT_EQ(doc.rurGrid.Text(1, RurGrid::OutsideDiameter), "0.01");
+  test::TempDir dir;
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(WritePipeCatalogue(doc, (dir / "rury.rur").string(), dialogs));
+  Document again = NewDocument();
+  ASSERT_TRUE(ReadPipeCatalogue(again, (dir / "rury.rur").string(), dialogs));
+  EXPECT_EQ(CellReal(again.rurGrid.Text(1, RurGrid::OutsideDiameter)), 0.01);
+
+  const std::string cut =
+      "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nA 0 1\nB 0 1\nC 0 1\n"
+      "[PIPES]\n1 R A 100 4 0.1\n2 A B 100 4 0.1 0 Closed\n3 B C 100 4 0.1\n"
+      "[OPTIONS]\nHeadloss D-W\n";
+  ASSERT_TRUE(ImportEpanetText(doc, cut, report));
+  EXPECT_TRUE(Reported(report,
+                       "Część sieci bez połączenia ze źródłem: 2 węzły (m.in. B); nie ma "
+                       "w niej ciśnień ani przepływów."))
+      << testing::PrintToString(report);
 }
 
 struct BadInput {
@@ -593,7 +708,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{"OnlyNodes", "[JUNCTIONS]\nA 1\n[RESERVOIRS]\nR 2\n",
                              "Plik nie zawiera żadnego odcinka"},
                     BadInput{"PipesToNowhere", "[PIPES]\n1 A B 10 100 0.1\n",
-                             "Wiersz 2: odcinek 1 łączy węzeł, którego nie opisano"}),
+                             "Wiersz 2: odcinek 1 łączy węzeł A, którego nie opisano."}),
     [](const testing::TestParamInfo<BadInput>& param) { return param.param.name; });
 
 TEST(EpanetImportCommand, ReportsInOneBoxAndFailsWithTheReason) {
@@ -614,6 +729,22 @@ TEST(EpanetImportCommand, ReportsInOneBoxAndFailsWithTheReason) {
   const std::string& text = dialogs.shown()[0].text;
   EXPECT_EQ(text.rfind("Zaimportowano sieć z pliku " + path + ": odcinki 4, źródła 2.", 0), 0u);
   EXPECT_NE(text.find("\r\nWiersz 21: nie przejęto z sekcji [VALVES]"), std::string::npos);
+
+  // A file EPANET refuses: the error box names every bad line, the data stay.
+  const std::string bad = (dir / "zla.inp").string();
+  {
+    std::ofstream out(bad, std::ios::binary);
+    out << "[RESERVOIRS]\nR 50\n[JUNCTIONS]\nA x 1\n[PIPES]\n1 R A 0 100 0.1\n";
+  }
+  ScriptedDialogs refused;
+  EXPECT_FALSE(ImportEpanetCommand(doc, bad, refused).success);
+  ASSERT_EQ(refused.shown().size(), 1u);
+  EXPECT_EQ(refused.shown()[0].kind, ScriptedDialogs::Kind::Error);
+  EXPECT_NE(refused.shown()[0].text.find("\r\nWiersz 4: błędny wiersz sekcji [JUNCTIONS]: A x 1\r\n"
+                                         "Wiersz 6: błędny wiersz sekcji [PIPES]: 1 R A 0 100 0.1"),
+            std::string::npos)
+      << refused.shown()[0].text;
+  EXPECT_EQ(doc.counts.SegmentRowCount, 4);
 
   ScriptedDialogs failing;
   const EpanetImportOutcome missing = ImportEpanetCommand(doc, path + ".brak", failing);

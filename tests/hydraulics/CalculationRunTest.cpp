@@ -229,6 +229,32 @@ TEST(CalculationRun, PumpsAddTheirHead) {
   }
 }
 
+// Numbers of five digits, among them those the structure once gave its roots, are segment
+// numbers like any other.
+TEST(CalculationRun, FiveDigitSegmentNumbers) {
+  Document doc = NewDocument();
+  Catalogue(doc);
+  SetRows(doc.zrodlaGrid, {{"Z", "150", "100", "0", "0"}});
+  SetRows(doc.grid, {NetRow("10000", "Z", "A", "100", "0"), NetRow("11111", "A", "B", "400", "20"),
+                     NetRow("99999", "A", "B", "100", "20"), NetRow("100", "B", "C", "50", "5")});
+  ScriptedDialogs dialogs;
+  Calculate(doc, dialogs);
+  ASSERT_TRUE(doc.flags.ResultsShown) << doc.calc.Report2;
+  EXPECT_NEAR(Numbered(doc, 10000).Flow, 25.0, 1e-9);
+  EXPECT_NEAR(Numbered(doc, 11111).Flow + Numbered(doc, 99999).Flow, 25.0, 1e-9);
+  EXPECT_GT(Numbered(doc, 11111).Flow, 0.0);
+  EXPECT_EQ(doc.grid.Text(1, Grid::Flow), "25.00");
+
+  // A loop without resistance names its segments, 11111 too.
+  doc = NewDocument();
+  Catalogue(doc);
+  SetRows(doc.zrodlaGrid, {{"Z", "150", "100", "0", "0"}});
+  SetRows(doc.grid, {NetRow("10000", "Z", "A", "0"), NetRow("11111", "A", "B", "0", "3"),
+                     NetRow("99999", "A", "B", "0")});
+  Calculate(doc, dialogs);
+  EXPECT_EQ(doc.calc.Report2, "Zwarcie w oczku utworzonym przez odcinki o numerach: 11111 99999");
+}
+
 TEST(CalculationRun, StopsAndTheirLabels) {
   Document doc = NewDocument();
   Catalogue(doc);
@@ -312,7 +338,7 @@ bool HasLoopWithoutOwnSegment(const NetworkStructure& net) {
     bool own = false;
     for (const NetLoopElement& e : loop.Elements) {
       const NetSegment& seg = net.segments[static_cast<std::size_t>(e.Segment)];
-      own = own || (uses[static_cast<std::size_t>(e.Segment)] == 1 && seg.Number < 10000);
+      own = own || (uses[static_cast<std::size_t>(e.Segment)] == 1 && !seg.IsRoot());
     }
     if (!own) return true;
   }

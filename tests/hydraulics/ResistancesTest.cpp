@@ -630,7 +630,7 @@ TEST(ComputeResistances, LongChainNeedsNoDeepRecursion) {
   n.Pass(1);
   ASSERT_FALSE(n.run.StopFlag) << n.run.StopText;
   for (int s : {1, 5000, kMaxSegmentNumber}) EXPECT_GT(n.Segment(s).Resistance, 0.0) << s;
-  EXPECT_NEAR(n.Segment(1).Flow, 9.999, 1e-9);
+  EXPECT_NEAR(n.Segment(1).Flow, kMaxSegmentNumber * 0.001, 1e-9);
 }
 
 TEST(WarnMissingDiameters, Warnings) {

@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Błąd w zakresie \"1-99999999999\": granice zakresu muszą być liczbami "
                     "całkowitymi. Nie dokonano żadnych zmian."},
         RefusedCase{"RangeTooLong", "1, 2000000000-1",
-                    "Zakres \"2000000000-1\" jest zbyt długi: obejmuje więcej niż 9999 numerów "
+                    "Zakres \"2000000000-1\" jest zbyt długi: obejmuje więcej niż 99999 numerów "
                     "odcinków. Nie dokonano żadnych zmian."}),
     CaseName<RefusedCase>);
 

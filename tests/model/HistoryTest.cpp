@@ -140,6 +140,22 @@ TEST(History, ManyCellsWrittenByOneCommandAreOneStep) {
   EXPECT_EQ(DocumentDifference(doc, before), "");
 }
 
+TEST(History, ACalculationAfterAnUndoKeepsTheRedoAndACheckRemovingRowsDropsIt) {
+  Document doc = Chain(5);
+  Type(doc, 2, Grid::Length, "250");
+  doc.history.Undo(doc);
+  Calculate(doc, "1.5");  // the rows keep their places
+  ASSERT_TRUE(doc.history.CanRedo());
+  doc.history.Redo(doc);
+  EXPECT_EQ(doc.grid.Text(2, Grid::Length), "250");
+  EXPECT_EQ(doc.grid.Text(3, Grid::Flow), "1.5");
+  EXPECT_FALSE(doc.flags.ResultsShown);  // row 2 is back as it was, without results
+  doc.history.Undo(doc);
+  doc.grid.RemoveRow(4);
+  doc.history.Absorb(doc);
+  EXPECT_FALSE(doc.history.CanRedo());
+}
+
 TEST(History, ANewStepAfterAnUndoDropsTheStepsToRedo) {
   Document doc = Chain(3);
   Type(doc, 1, Grid::Length, "10");

@@ -29,6 +29,22 @@ namespace telva::reference {
 
 namespace {
 
+bool RowHasPump(const Document& doc, int row) {
+  const TPompaList* pumps = doc.grid.Record<TPompaList>(row, Grid::Pump);
+  return pumps != nullptr && !pumps->Variants.empty();
+}
+
+// A segment with a pump is never turned: the analysis stops and names it.
+void RefusePumpTurn(Document& doc, int row) {
+  const TextGrid& grid = doc.grid;
+  doc.analysisReport.push_back(
+      "Odcinek z pompą " + TrimSpaces(grid.Text(row, Grid::Number)) + " (" +
+      CellName(grid.Text(row, Grid::StartNode)) + " - " + CellName(grid.Text(row, Grid::EndNode)) +
+      ") musiałby zmienić kierunek, a pompa tłoczy tylko w swoją stronę: popraw kierunek pompy "
+      "lub połączenia sieci.");
+  doc.analysis.AnalysisFailed = true;
+}
+
 constexpr std::size_t kCapacity = kDisplacedEndNodeCapacity;
 
 int FindDisplaced(const DisplacedEndNodes& ring, const std::string& name) {
@@ -379,6 +395,10 @@ bool Generator::InsertRow(int row, NetSegment seg, const std::string& start, con
     node.X = data.x;
     node.Y = data.y;
     if (OnPathToRoot(s, end)) {
+      if (RowHasPump(m_doc, row)) {
+        RefusePumpTurn(m_doc, row);
+        return false;
+      }
       m_doc.analysisReport.push_back("Podczas generowania sieci zmieniam kierunek w odcinku " +
                                      TrimSpaces(m_doc.grid.Text(row, Grid::Number)));
       ReverseRow(m_doc, row, m_dialogs);
@@ -510,24 +530,39 @@ void CheckProvisionalTrees(Document& doc, Dialogs& dialogs) {
     if (doc.analysis.RestartNeeded) return;
     if (net.segments[At(root)].Number != kProvisionalRootNumber) continue;
     const int rootNode = net.segments[At(root)].EndNode;
-    int joined = kNone;
-    net.ForEachSegmentBelow(rootNode, [&net, &joined](int s, int) {
+    int joined = kNone, firstJoined = kNone;
+    auto pumpOnWayUp = [&](int s) {
+      for (; s != kNone && !net.segments[At(s)].IsRoot(); s = net.FindParent(s)) {
+        if (RowHasPump(doc, net.segments[At(s)].Row)) return true;
+      }
+      return false;
+    };
+    net.ForEachSegmentBelow(rootNode, [&](int s, int) {
       const int d = net.segments[At(s)].EndNode;
       if (net.nodes[At(d)].CopyCount <= 1) return true;
       for (int r = net.nodes[At(d)].NextCopy; r != d; r = net.nodes[At(r)].NextCopy) {
         if (net.nodes[At(r)].TreeIndex != net.nodes[At(d)].TreeIndex) {
+          if (firstJoined == kNone) firstJoined = s;
+          if (pumpOnWayUp(s)) return true;
           joined = s;
           return false;
         }
       }
       return true;
     });
+    if (joined == kNone) joined = firstJoined;
     if (joined == kNone) {
       doc.analysisReport.push_back("Brak połączenia sieci z węzłem " +
                                    net.nodes[At(rootNode)].Name);
       continue;
     }
     // The tree is fed through that loop: turn the path from it up to the provisional root.
+    for (int s = joined; s != kNone && !net.segments[At(s)].IsRoot(); s = net.FindParent(s)) {
+      if (RowHasPump(doc, net.segments[At(s)].Row)) {
+        RefusePumpTurn(doc, net.segments[At(s)].Row);
+        return;
+      }
+    }
     for (int s = joined; s != kNone && !net.segments[At(s)].IsRoot(); s = net.FindParent(s)) {
       const NetSegment& seg = net.segments[At(s)];
       doc.analysisReport.push_back("Zmieniam kierunek w odcinku: " + IntText(seg.Number));
@@ -596,6 +631,7 @@ private:
   Dialogs& m_dialogs;
   const double m_m;
   int m_reentered = kNone;  // the segment that reached a node being summed
+  int m_cyclePump = kNone;
 };
 
 Summation::Frame Summation::Open(int node) const {
@@ -667,7 +703,21 @@ void Summation::Run(int start) {
           d.Inflow = kBeingSummed;
         } else {
           d.Inflow = kReachedAgain;
-          m_reentered = f.segment;
+          m_reentered = kNone;
+          m_cyclePump = kNone;
+          for (std::size_t i = stack.size(); i-- > 0;) {
+            const int s = stack[i].segment;
+            if (s != kNone && RowHasPump(m_doc, m_net.segments[At(s)].Row)) {
+              if (m_cyclePump == kNone) m_cyclePump = s;
+            } else if (s != kNone && m_reentered == kNone) {
+              m_reentered = s;
+            }
+            if (stack[i].node == p.EndNode) break;
+          }
+          if (m_reentered == kNone) {
+            RefusePumpTurn(m_doc, m_net.segments[At(m_cyclePump)].Row);
+            return;
+          }
         }
         f.awaiting = true;
         const int endNode = p.EndNode;
@@ -682,6 +732,10 @@ void Summation::Run(int start) {
           ReverseRow(m_doc, row, m_dialogs);
           m_doc.analysis.SumReversedRow = row;
           m_doc.analysis.RestartNeeded = true;
+          return;
+        }
+        if (m_cyclePump != kNone) {
+          RefusePumpTurn(m_doc, m_net.segments[At(m_cyclePump)].Row);
           return;
         }
       } else {
@@ -845,7 +899,7 @@ AnalysisControls PreliminaryAnalysis(Document& doc, Dialogs& dialogs, bool schem
       a.RestartNeeded = false;
       GenerateNetwork(doc, dialogs);
       if (!a.AnalysisFailed && !a.RestartNeeded) AssignTreeIndices(doc.network);
-      CheckProvisionalTrees(doc, dialogs);
+      if (!a.AnalysisFailed) CheckProvisionalTrees(doc, dialogs);
       if (!a.AnalysisFailed && !a.RestartNeeded) {
         ComputeDistances(doc);
         SumAllFlows(doc, dialogs);
@@ -856,6 +910,9 @@ AnalysisControls PreliminaryAnalysis(Document& doc, Dialogs& dialogs, bool schem
       }
     } while (a.RestartNeeded && !a.AnalysisFailed);
     a.Passes = pass;
+    if (a.AnalysisFailed && !doc.analysisReport.empty() &&
+        doc.analysisReport.back().rfind("Odcinek z pompą ", 0) == 0)
+      doc.network = NetworkStructure{};
   }
 
   if (!a.AnalysisFailed) CompleteLoops(doc, doc.CurrentVariant);

@@ -115,7 +115,9 @@ std::string OutcomeDifference(const Document& a, const Document& b) {
     while (i < a.analysisReport.size() && i < b.analysisReport.size() &&
            a.analysisReport[i] == b.analysisReport[i])
       ++i;
-    return "report line " + std::to_string(i);
+    return "report line " + std::to_string(i) + ": " +
+           (i < a.analysisReport.size() ? a.analysisReport[i] : "") + " / " +
+           (i < b.analysisReport.size() ? b.analysisReport[i] : "");
   }
   if (std::string d = TableDifference(a.grid, b.grid); !d.empty()) return "network table " + d;
   if (std::string d = TableDifference(a.zrodlaGrid, b.zrodlaGrid); !d.empty())

@@ -74,12 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "Błąd liczby w wierszu 2 Tabeli Opisu Sieci:1e999"},
         FaultCase{"NetRoughness", TableKind::Network, 12, "0x1",
                   "Błąd liczby w wierszu 2 Tabeli Opisu Sieci:0x1"},
-        FaultCase{"NetNumberTooBig", TableKind::Network, 1, "10000",
-                  "Numer odcinka spoza zakresu od 1 do 9999 w wierszu 2 Tabeli Opisu Sieci: 10000"},
-        FaultCase{"NetNumberReserved", TableKind::Network, 1, "11111",
-                  "Numer odcinka spoza zakresu od 1 do 9999 w wierszu 2 Tabeli Opisu Sieci: 11111"},
+        FaultCase{"NetNumberTooBig", TableKind::Network, 1, "100000",
+                  "Numer odcinka spoza zakresu od 1 do 99999 w wierszu 2 Tabeli Opisu Sieci: "
+                  "100000"},
+        FaultCase{"NetNumberReserved", TableKind::Network, 1, "111111",
+                  "Numer odcinka spoza zakresu od 1 do 99999 w wierszu 2 Tabeli Opisu Sieci: "
+                  "111111"},
         FaultCase{"NetNumberZero", TableKind::Network, 1, "0",
-                  "Numer odcinka spoza zakresu od 1 do 9999 w wierszu 2 Tabeli Opisu Sieci: 0"},
+                  "Numer odcinka spoza zakresu od 1 do 99999 w wierszu 2 Tabeli Opisu Sieci: 0"},
         FaultCase{
             "PipeName", TableKind::PipeCatalogue, 1, "Rura_PE_żółta_125",
             "Za długi symbol średnicy nominalnej (tylko do 16 znaków!) w wierszu 2 w katalogu rur: "

@@ -351,3 +351,31 @@ TEST(ResultsText, DateHasTwoDigitDayAndMonth) {
 
 }  // namespace
 }  // namespace telva
+
+namespace telva {
+namespace {
+
+// A number of five digits takes the room it needs with a blank before the start node; the
+// rows and headings keep their columns.
+TEST(ResultsText, FiveDigitNumbersKeepTheLayout) {
+  Document doc = Chain(3);
+  doc.grid.SetText(1, Grid::Number, "7");
+  doc.grid.SetText(3, Grid::Number, "99999");
+  Analyse(doc);
+  FinishVariant(doc, 1);
+  ResultsTextOptions options;
+  options.date = kDate;
+  const std::vector<std::string> lines = ResultsTextLines(doc, options);
+  const auto heading = std::find(lines.begin(), lines.end(), std::string(130, '-'));
+  ASSERT_NE(heading, lines.end());
+  EXPECT_EQ((heading + 1)->substr(0, 11), " Odc Pocz -");
+  const std::vector<std::string> rows(heading + 2, heading + 5);
+  EXPECT_EQ(rows[0].substr(0, 11), "   7    Z -");
+  EXPECT_EQ(rows[1].substr(0, 11), "   2   N1 -");
+  EXPECT_EQ(rows[2].substr(0, 11), "99999  N2 -");
+  // The fields after the start node in their columns, as in the rows of short numbers.
+  EXPECT_EQ(rows[2].size(), rows[1].size());
+}
+
+}  // namespace
+}  // namespace telva

@@ -29,6 +29,7 @@ struct MeshOptions {
   // When positive: this many branch segments in all, spread evenly over the mesh nodes in
   // place of branchLength at each.
   int branchRows = 0;
+  double segmentDemand = 0.5;  // of every segment but the source's
 };
 
 inline Document MeshNetwork(const MeshOptions& o) {
@@ -79,13 +80,28 @@ inline Document MeshNetwork(const MeshOptions& o) {
   doc.zrodlaGrid.SetText(1, 3, "100");
   doc.grid.SetRowCount(static_cast<int>(unique.size()) + 1);
   std::bernoulli_distribution flip(o.flipShare);
+  std::vector<bool> flipped(unique.size() + 2, false);
   for (std::size_t i = 0; i < unique.size(); ++i) {
     const int r = static_cast<int>(i) + 1;
     Edge e = unique[i];
-    if (i > 0 && flip(random)) std::swap(e.from, e.to);
-    const std::string cells[] = {IntText(r),   "",    e.from,  e.to,  "110",
-                                 "100",        "0.5", "0",     "100", IntText(e.x),
-                                 IntText(e.y), "0.1", "0 szt", "-"};
+    if (i > 0 && flip(random)) {
+      std::swap(e.from, e.to);
+      flipped[i + 1] = true;
+    }
+    const std::string cells[] = {IntText(r),
+                                 "",
+                                 e.from,
+                                 e.to,
+                                 "110",
+                                 "100",
+                                 i == 0 ? "0.5" : FormatGeneral(o.segmentDemand, 8),
+                                 "0",
+                                 "100",
+                                 IntText(e.x),
+                                 IntText(e.y),
+                                 "0.1",
+                                 "0 szt",
+                                 "-"};
     for (int c = 1; c <= 14; ++c) doc.grid.SetText(r, c, cells[c - 1]);
   }
   if (o.selectDiameters) {
@@ -125,6 +141,9 @@ inline Document MeshNetwork(const MeshOptions& o) {
   }
   if (o.pumpEvery > 0) {
     for (int r = 3; r < doc.grid.RowCount(); r += o.pumpEvery) {
+      // A pump pushes from its row's start: never on a row entered against the flow.
+      while (r < doc.grid.RowCount() && flipped[static_cast<std::size_t>(r)]) ++r;
+      if (r >= doc.grid.RowCount()) break;
       TPompa pump;
       pump.Name = "P" + IntText(r);
       pump.FlowUnit = 5;

@@ -97,6 +97,24 @@ std::string SetLengthMode(TEd& window, ScriptedDialogs& dialogs, bool on) {
   return dialogs.Texts().empty() ? std::string() : dialogs.Texts().back();
 }
 
+TEST_F(EditingToolsUiTest, LengthModeDialogOpensAtTheSamePlaceEveryTime) {
+  window().TurnToPage(Page::NetworkTable);
+  std::vector<QPoint> places;
+  for (int time = 0; time < 3; ++time) {
+    WithModal<TUstawTrybLiczL>(
+        [this] { MenuItem(window(), "&Narzędzia", "&Obliczanie długości odcinka...")->trigger(); },
+        [&places](TUstawTrybLiczL& dialog) {
+          places.push_back(dialog.pos());
+          // The user moves it away before closing it.
+          dialog.move(dialog.pos() + QPoint(120, 90));
+          dialog.findChild<QPushButton*>("BitBtn1")->click();
+        });
+  }
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_EQ(places[1], places[0]);
+  EXPECT_EQ(places[2], places[0]);
+}
+
 TEST_F(EditingToolsUiTest, LengthModeDialogStartsOffAndItsNoticeFollowsTheChoice) {
   window().TurnToPage(Page::NetworkTable);  // the menu "&Narzędzia" is shown there only
   WithModal<TUstawTrybLiczL>(

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace telva::test {
 namespace {
 
@@ -332,6 +334,21 @@ TEST_F(EdycjaTest, LeavingATableValidatesIt) {
   EXPECT_EQ(dialogs.Texts(),
             std::vector<std::string>{"Błąd liczby w wierszu 2 Tabeli Opisu Sieci:1.5.5"});
   EXPECT_TRUE(doc().errors.NetworkErrors);
+  // Turning to the calculation page tells the same fault no second time...
+  const auto told = [&](const std::string& text) {
+    const std::vector<std::string> texts = dialogs.Texts();
+    return std::count(texts.begin(), texts.end(), text);
+  };
+  dialogs.Clear();
+  window().TurnToPage(Page::Calculation);
+  EXPECT_EQ(told("Błąd liczby w wierszu 2 Tabeli Opisu Sieci:1.5.5"), 0);
+  EXPECT_TRUE(doc().errors.NetworkErrors);
+  // ...until the cell changes.
+  window().TurnToPage(Page::NetworkTable);
+  TypeIntoCell(grid, 2, Grid::Length, "1.5.6");
+  dialogs.Clear();
+  window().TurnToPage(Page::Calculation);
+  EXPECT_EQ(told("Błąd liczby w wierszu 2 Tabeli Opisu Sieci:1.5.6"), 1);
 }
 
 TEST_F(EdycjaTest, EnterInATableAppendsARowWithTheNewRowTexts) {

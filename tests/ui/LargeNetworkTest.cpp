@@ -1,14 +1,18 @@
-// A network of nearly ten thousand rows read and shown through the window. The time is
-// printed for the record, never asserted.
+// Networks of nearly ten thousand and of nearly fifty thousand rows read, shown, edited and
+// calculated through the window. The times are printed for the record, never asserted.
 #include "tests/ui/UiTestSupport.h"
 
 #include "files/DataCommands.h"
 #include "tests/support/GeneratedNetworks.h"
+#include "ui/Edycja.h"
+#include "ui/Uschemat.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -54,6 +58,71 @@ TEST_F(LargeNetworkTest, NearlyTenThousandRowsAreReadShownAndScrolled) {
             doc().grid.Text(rows, Grid::Number));
   std::printf("%d wierszy: odczyt i pokazanie %lld ms, %d przewinięć z odrysowaniem %lld ms\n",
               rows, static_cast<long long>(shown), kSteps, static_cast<long long>(scrolled));
+}
+
+// Beyond the old limit of 9999 segments: numbers of five digits in the table, an edit in its
+// last row, the analysis, the calculation and the schematic.
+TEST_F(LargeNetworkTest, NearlyFiftyThousandRowsAreShownEditedAndCalculated) {
+  MeshOptions options;
+  options.width = 158;
+  options.height = 158;
+  options.segmentDemand = 0.002;
+  Document generated = MeshNetwork(options);
+  ScriptedDialogs quiet;
+  ASSERT_TRUE(ValidateForSave(generated, quiet));
+  const int rows = generated.counts.SegmentRowCount;
+  ASSERT_GT(rows, 49000);
+  const std::string path = (temp / "siec-50-tysiecy.tlv").string();
+  ASSERT_TRUE(SaveDataFile(generated, path, quiet).done);
+
+  QElapsedTimer timer;
+  timer.start();
+  OpenData(path);
+  window().TurnToPage(Page::NetworkTable);
+  QApplication::processEvents();
+  const qint64 shown = timer.elapsed();
+  TableView* grid = window().GridView();
+  ASSERT_EQ(grid->model()->rowCount(), rows);
+  timer.restart();
+  QScrollBar* bar = grid->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  grid->viewport()->repaint();
+  const qint64 scrolled = timer.elapsed();
+  EXPECT_EQ(grid->model()->index(rows - 1, Grid::Number).data().toString().toStdString(),
+            IntText(rows));
+  timer.restart();
+  const QModelIndex length = grid->model()->index(rows - 1, Grid::Length);
+  ASSERT_TRUE(grid->model()->setData(length, QStringLiteral("120"), Qt::EditRole));
+  grid->viewport()->repaint();
+  const qint64 edited = timer.elapsed();
+  EXPECT_EQ(doc().grid.Text(rows, Grid::Length), "120");
+
+  timer.restart();
+  window().TurnToPage(Page::Calculation);
+  QApplication::processEvents();
+  const qint64 analysed = timer.elapsed();
+  ASSERT_FALSE(doc().analysis.AnalysisFailed);
+  timer.restart();
+  window().findChild<QPushButton*>("BuOblicz")->click();
+  const qint64 calculated = timer.elapsed();
+  ASSERT_TRUE(doc().flags.ResultsShown) << doc().calc.Report2;
+  qint64 drawn = -1;
+  QTimer::singleShot(0, [&] {
+    TSchemat* schematic = window().Schematic();
+    EXPECT_EQ(QApplication::activeModalWidget(), schematic);
+    QApplication::processEvents();
+    drawn = timer.elapsed();
+    schematic->findChild<QPushButton*>("BuWyjscie")->click();
+  });
+  timer.restart();
+  window().findChild<QPushButton*>("BuRozklad")->click();
+  EXPECT_GE(drawn, 0);
+  std::printf(
+      "%d wierszy: odczyt i pokazanie %lld ms, przewinięcie %lld ms, zmiana komórki %lld "
+      "ms, analiza %lld ms, obliczenia %lld ms, schemat %lld ms\n",
+      rows, static_cast<long long>(shown), static_cast<long long>(scrolled),
+      static_cast<long long>(edited), static_cast<long long>(analysed),
+      static_cast<long long>(calculated), static_cast<long long>(drawn));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -187,8 +188,10 @@ TEST_F(SubEditorsTest, HelpOpenedFromAModalEditorTakesClicksAndKeysWhileTheEdito
                 Demand(2), [&] { ClickEllipsisOf(form->View(), 1, DemandTable::Flow); },
                 [&] {
                   shown = Demand(2);
+                  shown->activateWindow();
+                  ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
                   QTest::keyClick(shown, Qt::Key_F1);
-                  QTest::qWait(20);
+                  QTest::qWaitFor([&] { return help->isVisible(); }, 5000);
                   ASSERT_TRUE(help->isVisible());
                   EXPECT_EQ(help->CurrentContext(), 120);
                   // A click on a topic and the keys reach the help window.
@@ -197,24 +200,27 @@ TEST_F(SubEditorsTest, HelpOpenedFromAModalEditorTakesClicksAndKeysWhileTheEdito
                   QListWidgetItem* item = topics->item(0);
                   QTest::mouseClick(topics->viewport(), Qt::LeftButton, Qt::NoModifier,
                                     topics->visualItemRect(item).center());
-                  QTest::qWait(20);
+                  QTest::qWaitFor([&] { return help->CurrentContext() == 10; }, 5000);
                   EXPECT_EQ(help->CurrentContext(), 10);
                   EXPECT_TRUE(shown->isVisible());
+                  // The click made the help the active window, as it does on a display.
+                  help->activateWindow();
+                  ASSERT_TRUE(QTest::qWaitForWindowActive(help));
                   QTest::keyClick(topics, Qt::Key_Escape);
-                  QTest::qWait(20);
+                  QTest::qWaitFor([&] { return !help->isVisible(); }, 5000);
                   EXPECT_FALSE(help->isVisible());
                   EXPECT_TRUE(shown->isVisible());
                   shown->reject();
                 });
           } else {
             form->findChild<QPushButton*>("BuPomoc")->click();
-            QTest::qWait(20);
+            QTest::qWaitFor([&] { return help->isVisible(); }, 5000);
             ASSERT_TRUE(help->isVisible());
             auto* topics = help->findChild<QListWidget*>();
             ASSERT_NE(topics, nullptr);
             QTest::mouseClick(topics->viewport(), Qt::LeftButton, Qt::NoModifier,
                               topics->visualItemRect(topics->item(1)).center());
-            QTest::qWait(20);
+            QTest::qWaitFor([&] { return help->CurrentContext() == 40; }, 5000);
             EXPECT_EQ(help->CurrentContext(), 40);
             EXPECT_TRUE(form->isVisible());
           }
@@ -273,6 +279,21 @@ TEST_F(SubEditorsTest, F4AndAltDownOpenTheSubEditorOfTheCellAndEscapeClosesIt) {
   QTest::keyClick(grid, Qt::Key_F4);
   QTest::qWait(20);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(SubEditorsTest, TheLocalLossEditorOpensAtItsFirstFitting) {
+  OneRow();
+  InOpory(1, [&](TOporyForm& form) {
+    auto* scroll = form.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    Edit(form, "Ed19_1")->setFocus();
+  });
+  InOpory(1, [&](TOporyForm& form) {
+    auto* scroll = form.findChild<QScrollArea*>();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), Edit(form, "Ed0_1"));
+  });
 }
 
 TEST_F(SubEditorsTest, ThreeBentElbowRowsGiveThreePieces) {
@@ -497,6 +518,29 @@ TEST_F(SubEditorsTest, ThreeConnectionsGoIntoAnEmptyDemandCellWithoutAQuestion) 
         EXPECT_EQ(form->Table().RowCount(), 2);
         form->reject();
       });
+}
+
+TEST_F(SubEditorsTest, AConfirmedDemandEditorIsOneStepOfUndo) {
+  OneRow();
+  doc().history.Commit(doc());
+  const int steps = doc().history.UndoCount();
+  const std::string demand = doc().grid.Text(1, Grid::SegmentDemand);
+  TPrzylaczaForm* form = Demand(1);
+  WhileModal(
+      form, [&] { ClickEllipsis(1, Grid::SegmentDemand); },
+      [&] {
+        TypeRows(*form, {{"Dom 1", "0.5", "4"}, {"Dom 2", "0.5", "2"}});
+        form->InsertSumClick();
+      });
+  ASSERT_EQ(doc().grid.Text(1, Grid::SegmentDemand), "3");
+  EXPECT_EQ(doc().history.UndoCount(), steps + 1);
+  window().UndoAction()->trigger();
+  EXPECT_EQ(doc().grid.Text(1, Grid::SegmentDemand), demand);
+  EXPECT_EQ(doc().grid.Record<TPrzylaczeList>(1, Grid::SegmentDemand), nullptr);
+  window().RedoAction()->trigger();
+  const auto* list = doc().grid.Record<TPrzylaczeList>(1, Grid::SegmentDemand);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Items.size(), 2u);
 }
 
 TEST_F(SubEditorsTest, ReplaceQuestionCancelKeepsTheWindowAndNoKeepsTheNumber) {
@@ -773,7 +817,7 @@ TEST_F(SubEditorsMessageTest, BadNumberInTheLocalLossEditorIsAnsweredAndTypingGo
         EXPECT_EQ(edit->text(), "1x");
         // Leaving the edit shows the message.
         QTest::keyClick(edit, Qt::Key_Tab);
-        QTest::qWait(80);
+        QTest::qWaitFor([&] { return !m_texts.isEmpty(); }, 5000);
         EXPECT_EQ(m_texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: 1x")});
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form));
@@ -813,7 +857,7 @@ TEST_F(SubEditorsMessageTest, BadNumberInADemandEditorIsAnsweredAndTheCellStaysO
         EXPECT_TRUE(m_texts.isEmpty());
         // Enter with the text at fault shows the message; the cell stays open.
         QTest::keyClick(editor.data(), Qt::Key_Return);
-        QTest::qWait(80);
+        QTest::qWaitFor([&] { return !m_texts.isEmpty(); }, 5000);
         EXPECT_EQ(m_texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: 2x")});
         ASSERT_FALSE(editor.isNull());
         form->activateWindow();

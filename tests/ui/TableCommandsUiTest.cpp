@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -112,6 +113,28 @@ TEST_F(TableCommandsUiTest, RouteIsBuiltAndDeletedOnItsPage) {
   Control<QPushButton>("BuKasujTrase")->click();
   EXPECT_EQ(list->count(), 0);
   EXPECT_EQ(doc().RouteNodeCount(), 0);
+}
+
+TEST_F(TableCommandsUiTest, ARouteNodeNameTooLongIsToldWhileTypedAndNotCut) {
+  OpenData(ExampleNetwork());
+  window().TurnToPage(Page::Route);
+  auto* edit = Control<QLineEdit>("EdTempWez");
+  Control<QPushButton>("BuKasujTrase")->click();
+  const std::string tooLong(17, 'W');
+  edit->setFocus();
+  QTest::keyClicks(edit, QString::fromStdString(tooLong));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogs.Texts().empty());
+  auto* notice = Control<QLabel>("PanelInformacji");
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->text().contains(QString::fromUtf8("Przekroczenie maksymalnej długości")));
+  QTest::keyClick(edit, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.Texts(),
+            std::vector<std::string>{"Przekroczenie maksymalnej długości nazwy (do 16 znaków): " +
+                                     tooLong});
+  EXPECT_EQ(doc().RouteNodeCount(), 0);
+  EXPECT_EQ(edit->text().toStdString(), tooLong);
 }
 
 TEST_F(TableCommandsUiTest, GroupEditWindowAppliesAChangeBesideTheMainWindow) {

@@ -118,7 +118,7 @@ TEST_P(BadKeyTest, NoKeyIsLostAndEnterShowsTheMessageOnce) {
   EXPECT_EQ(editorAlive->text(), c.typed);
   // Enter with the text at fault: the message, and the cell stays open with its text.
   QTest::keyClick(editorAlive.data(), Qt::Key_Return);
-  QTest::qWait(80);
+  QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
   EXPECT_EQ(answerer.texts, QStringList{c.message});
   ASSERT_FALSE(editorAlive.isNull());
   window().activateWindow();
@@ -165,7 +165,7 @@ TEST_F(TypingMessageTest, SettingsEditsReportWhenLeftAndLoseNoKey) {
     EXPECT_EQ(edit->text(), "xy");
     // Leaving the edit shows the message of the text it keeps.
     QTest::keyClick(edit, Qt::Key_Tab);
-    QTest::qWait(80);
+    QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
     EXPECT_EQ(answerer.texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: xy")})
         << c.name;
     EXPECT_EQ(edit->text(), "xy");
@@ -192,7 +192,7 @@ TEST_F(TypingMessageTest, WaterTemperatureOutOfRangeIsRefusedWhenLeft) {
   QTest::keyClicks(temperature, "1000");
   BoxAnswerer answerer;
   QTest::keyClick(temperature, Qt::Key_Tab);
-  QTest::qWait(100);
+  QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
   EXPECT_EQ(
       answerer.texts,
       QStringList{QString::fromUtf8("Temperatura wody musi wynosić od 0 do 100 °C: 1000 °C")});

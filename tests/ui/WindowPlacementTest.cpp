@@ -2,13 +2,20 @@
 // dialogs.
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/support/TempDir.h"
+#include "ui/FileDialogs.h"
 #include "ui/Placement.h"
 #include "ui/Pomoc.h"
 #include "ui/Translations.h"
 #include "ui/pages/DataPage.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -16,8 +23,13 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace telva::test {
 namespace {
@@ -47,6 +59,37 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"OffTheBottomLeft", {-300, 500, 760, 520}, {4, 216, 760, 520}},
                       FitCase{"LargerThanTheScreen", {-10, -10, 1600, 1000}, {4, 30, 1016, 706}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+struct CellCase {
+  const char* name;
+  QRect cell;
+  QRect expected;
+};
+
+class PlaceByCellTest : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(PlaceByCellTest, BelowTheCellOrAboveItWhereThereIsNoRoom) {
+  const CellCase& c = GetParam();
+  const QRect area(0, 0, 1024, 740);
+  const QMargins frame(4, 30, 4, 4);
+  const QRect placed = PlaceByCell(c.cell, 40, QSize(534, 340), frame, area);
+  EXPECT_EQ(placed, c.expected);
+  EXPECT_TRUE(area.contains(placed.marginsAdded(frame)));
+  // The cell stays in view, above the window or, with its frame, below it.
+  EXPECT_FALSE(placed.intersects(c.cell));
+  if (placed.top() < c.cell.top()) EXPECT_FALSE(placed.marginsAdded(frame).intersects(c.cell));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlaceByCellTest,
+                         ::testing::Values(
+                             // Room below: the given distance under the cell's top.
+                             CellCase{"RoomBelow", {100, 200, 242, 20}, {100, 240, 534, 340}},
+                             // A cell low on the screen: the window ends just above it.
+                             CellCase{"LowCell", {100, 600, 242, 20}, {100, 256, 534, 340}},
+                             // Near the right edge as well: moved left, still above the cell.
+                             CellCase{
+                                 "LowCellAtTheRight", {800, 520, 242, 20}, {486, 176, 534, 340}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 using HelpPlacementTest = WindowTest;
 
@@ -117,6 +160,36 @@ TEST_F(ScreenSizeTest, OnASmallerScreenThePagesScroll) {
   QCoreApplication::processEvents();
   const QRect inArea(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
   EXPECT_TRUE(area->viewport()->rect().contains(inArea));
+}
+
+TEST(FileDialogTest, TheFilesShowPolishDatesWhateverTheEnvironmentsLocale) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "siec.tlv";
+  std::ofstream(file) << "x";
+  const QDateTime changed = QFileInfo(QString::fromStdString(file.string())).lastModified();
+  const QString expected = PolishLocale().toString(changed, QLocale::ShortFormat);
+  QtFileChooser chooser(nullptr, dir.path().string());
+  QString shown;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    auto* view = dialog->findChild<QTreeView*>("treeView");
+    if (view == nullptr) return;
+    const QAbstractItemModel* files = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0; r < files->rowCount(root); ++r) {
+      if (files->index(r, 0, root).data().toString() != "siec.tlv") continue;
+      shown = files->index(r, 3, root).data().toString();
+      dialog->reject();
+    }
+  });
+  poll.start(20);
+  QTimer::singleShot(3000, [] {
+    if (QApplication::activeModalWidget() != nullptr) QApplication::activeModalWidget()->close();
+  });
+  EXPECT_FALSE(chooser.Open({.title = "Odczyt"}).has_value());
+  EXPECT_EQ(shown, expected);
 }
 
 TEST(QtTranslationsTest, StandardDialogsAndMenusArePolish) {

@@ -8,6 +8,7 @@
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
 #include "ui/Opory.h"
+#include "ui/Placement.h"
 #include "ui/PodglOpoM.h"
 #include "ui/Przylacza.h"
 #include "ui/pages/Controls.h"
@@ -29,7 +30,7 @@ std::vector<QString> GridColumnHints() {
   return {
       Q("Margines tabeli. Wskazuje aktualny wiersz. Służy również do przemieszczania wierszy "
         "metodą \"przesuń-upuść\""),
-      Q("Unikalny numer odcinka. Liczba całkowita nie większa od 9999."),
+      Q("Unikalny numer odcinka. Liczba całkowita nie większa od 99999."),
       Q("Dowolna nazwa, która pokaże się na schemacie i w wydrukach. Można nie podawać."),
       Q("Nazwa (do 16 znaków) węzła początkowego. W węźle początkowym ciecz wpływa do "
         "odcinka."),
@@ -119,7 +120,7 @@ NetworkTablePage::NetworkTablePage(Document& doc, Dialogs& dialogs, PageHost& ho
   const QString number = QStringLiteral("-99999.99");
   const QString coordinate = QStringLiteral("-2147483648");
   m_grid->FitColumns({QString(),
-                      QStringLiteral("9999"),
+                      QStringLiteral("99999"),
                       name,
                       name,
                       name,
@@ -306,10 +307,9 @@ void NetworkTablePage::OpenLocalLossEditor(int row) {
 void NetworkTablePage::OpenDemandEditor(int row, int col) {
   TPrzylaczaForm* form = m_przylacza[0].get();
   form->OpenForGrid(row, col);
-  // Below the demand cell, four rows down.
+  // Below the demand cell, four rows down; where there is no room, above it.
   const QRect cell = m_grid->visualRect(m_model->index(row - 1, col));
-  const QPoint corner = m_grid->viewport()->mapToGlobal(cell.topLeft());
-  form->move(corner.x(), corner.y() + 4 * m_grid->rowHeight(row - 1));
+  PlaceWindowByCell(form, m_grid->viewport(), cell, 4 * m_grid->rowHeight(row - 1));
   form->exec();
   SubEditorClosed();
 }

@@ -1,5 +1,7 @@
 #include "ui/pages/RoutePage.h"
 
+#include "model/CellText.h"
+
 #include "model/Route.h"
 #include "model/TableCommands.h"
 #include "model/Tables.h"
@@ -52,6 +54,13 @@ RoutePage::RoutePage(Document& doc, Dialogs& dialogs, QWidget* parent)
   auto* removeAll = Button("Kasuj całą trasę", "BuKasujTrase", nullptr, this);
   connect(arrow, &QToolButton::clicked, this, &RoutePage::AddNodeClick);
   connect(m_edTempWez, &QLineEdit::returnPressed, this, &RoutePage::AddNodeClick);
+  // The name is checked while it is typed, as a node name of the network table is.
+  connect(m_edTempWez, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const TypingCheck check(m_typing);
+    std::string name;
+    ParseName(S(text), name, m_typing);
+  });
+  ShowTypingMessagesOnLeave(m_edTempWez, m_typing);
   connect(removeLast, &QPushButton::clicked, this, &RoutePage::DeleteLastNodeClick);
   connect(removeAll, &QPushButton::clicked, this, &RoutePage::DeleteRouteClick);
 
@@ -74,6 +83,12 @@ void RoutePage::Refresh() {
 }
 
 void RoutePage::AddNodeClick() {
+  // A name at fault is told, not cut and added.
+  if (m_typing.HasPending()) {
+    m_typing.FlushLater();
+    m_edTempWez->setFocus();
+    return;
+  }
   if (AddRouteNode(m_doc, S(m_edTempWez->text()), m_dialogs)) m_edTempWez->clear();
   // Each node added is a step, though the typing goes on in the edit.
   m_doc.history.Commit(m_doc);

@@ -3,6 +3,7 @@
 
 #include "model/Dialogs.h"
 #include "model/Document.h"
+#include "ui/TypingDialogs.h"
 
 #include <QWidget>
 
@@ -15,6 +16,8 @@ class RoutePage : public QWidget {
   Q_OBJECT
 
 public:
+  // The check of the node name being typed.
+  TypingDialogs& TypingMessages() { return m_typing; }
   RoutePage(Document& doc, Dialogs& dialogs, QWidget* parent = nullptr);
 
   void Entered();
@@ -28,6 +31,7 @@ private:
 
   Document& m_doc;
   Dialogs& m_dialogs;
+  TypingDialogs m_typing{m_dialogs};
   QListWidget* m_lbMojaTrasa = nullptr;
   QLineEdit* m_edTempWez = nullptr;
 };
