@@ -48,7 +48,8 @@ CellRule ColumnRule(TableKind table, int col) {
       switch (col) {
         case RurGrid::Dn: return CellRule::Name;
         case RurGrid::OutsideDiameter:
-        case RurGrid::WallThickness: return CellRule::Real;
+        case RurGrid::WallThickness:
+        case RurGrid::Price: return CellRule::Real;
         default: return CellRule::None;
       }
   }
