@@ -563,7 +563,8 @@ void Generator::AddChild(int node, int segment) {
     Set(last.IsLast, false);
     Set(last.Next, segment);
   }
-  Set(m_lastChild[At(node)], segment);
+  // A hint only, checked where it is used: not logged.
+  m_lastChild[At(node)] = segment;
 }
 
 void Generator::LinkCopy(int node, int copy) {
@@ -715,11 +716,17 @@ void Generator::Finish() {
 }
 
 void Generator::AssignTreeIndices() {
+  // By root segment made in the pass: the position of the tree it was hung in at last.
   m_rootIndex.resize(m_net.segments.size());
   for (std::size_t i = 0; i < m_net.roots.size(); ++i)
     m_rootIndex[At(m_net.roots[i])] = static_cast<std::int32_t>(i) + 1;
+  for (int root : m_roots) {
+    int top = root;
+    while (m_joinedTo[At(top)] != top) top = m_joinedTo[At(top)];
+    m_rootIndex[At(root)] = m_rootIndex[At(top)];
+  }
   for (std::size_t n = 0; n < m_net.nodes.size(); ++n)
-    m_net.nodes[n].TreeIndex = m_rootIndex[At(TreeOf(static_cast<int>(n)))];
+    m_net.nodes[n].TreeIndex = m_rootIndex[At(m_treeOf[n])];
 }
 
 std::vector<std::pair<const void*, std::size_t>> Generator::LoggedVectors() const {
