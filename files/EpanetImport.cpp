@@ -16,6 +16,7 @@
 #include "model/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -549,6 +550,7 @@ private:
   void BuildNodes();
   bool BuildRows();
   void NumberRows();
+  void OrientRowsFromSources();
   void TurnRowsForDemands();
   void NameZones();
   void NameDiameters();
@@ -1062,6 +1064,7 @@ bool InpReader::Build(Document& doc) {
     return false;
   }
   NumberRows();
+  OrientRowsFromSources();
   TurnRowsForDemands();
   NameZones();
   NameDiameters();
@@ -1393,6 +1396,101 @@ void InpReader::NumberRows() {
     taken.insert(next);
     Note(m_rows[i].link->line,
          "odcinek " + m_rows[i].link->id + " otrzymał numer " + IntText(next) + ".");
+  }
+}
+
+// Segments point away from the sources, as a first estimate of the flow runs, so that the
+// analysis has none to turn: unless the file's directions already let every node be reached
+// from a source and close no one-way circuit (our own export's do), nodes are ranked by a
+// breadth-first walk from the sources, along pipes either way and along pumps only forward,
+// and every open pipe turns to run from the lower rank to the higher. Pumps keep their
+// direction; where one of them would close a one-way circuit (a pump driving a circulation),
+// every segment keeps the direction of the file.
+void InpReader::OrientRowsFromSources() {
+  std::unordered_map<std::string, int> index;  // node id -> dense index
+  std::vector<std::array<int, 2>> ends(m_rows.size());
+  auto indexOf = [&](const std::string& key) {
+    return index.emplace(key, static_cast<int>(index.size())).first->second;
+  };
+  for (const std::string& key : m_sourceOrder) indexOf(key);
+  for (std::size_t i = 0; i < m_rows.size(); ++i)
+    ends[i] = {indexOf(m_rows[i].start), indexOf(m_rows[i].end)};
+  const std::size_t nodes = index.size();
+  auto fixed = [&](const RowData& r) { return r.link->pump || !r.link->curve.empty(); };
+  // Open rows at each node.
+  std::vector<std::vector<std::size_t>> at(nodes);
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i].closed || ends[i][0] == ends[i][1]) continue;
+    at[static_cast<std::size_t>(ends[i][0])].push_back(i);
+    at[static_cast<std::size_t>(ends[i][1])].push_back(i);
+  }
+  constexpr int kUnreached = -1;
+  std::vector<int> rank(nodes, kUnreached);
+  std::vector<int> queue;
+  queue.reserve(nodes);
+  for (const std::string& key : m_sourceOrder) {
+    const int n = index[key];
+    if (rank[static_cast<std::size_t>(n)] != kUnreached) continue;
+    rank[static_cast<std::size_t>(n)] = static_cast<int>(queue.size());
+    queue.push_back(n);
+  }
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const int n = queue[head];
+    for (const std::size_t i : at[static_cast<std::size_t>(n)]) {
+      const bool forward = ends[i][0] == n;
+      if (!forward && fixed(m_rows[i])) continue;
+      const int other = forward ? ends[i][1] : ends[i][0];
+      if (rank[static_cast<std::size_t>(other)] != kUnreached) continue;
+      rank[static_cast<std::size_t>(other)] = static_cast<int>(queue.size());
+      queue.push_back(other);
+    }
+  }
+  // The open rows between reached nodes as they run with the rows marked in `turn` turned:
+  // true when every reached node but the sources ends one of them and they close no one-way
+  // circuit (every node taken off once nothing left flows into it).
+  const std::size_t sources = m_sourceOrder.size();  // the first indices
+  auto settled = [&](const std::vector<bool>& turn) {
+    std::vector<int> inflows(nodes, 0);
+    std::vector<std::vector<int>> out(nodes);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+      const int a = ends[i][turn[i] ? 1 : 0], b = ends[i][turn[i] ? 0 : 1];
+      if (m_rows[i].closed || a == b || rank[static_cast<std::size_t>(a)] == kUnreached ||
+          rank[static_cast<std::size_t>(b)] == kUnreached)
+        continue;
+      out[static_cast<std::size_t>(a)].push_back(b);
+      ++inflows[static_cast<std::size_t>(b)];
+    }
+    std::vector<int> ready;
+    for (const int n : queue) {
+      if (inflows[static_cast<std::size_t>(n)] > 0) continue;
+      if (static_cast<std::size_t>(n) >= sources) return false;
+      ready.push_back(n);
+    }
+    std::size_t taken = 0;
+    while (!ready.empty()) {
+      const int n = ready.back();
+      ready.pop_back();
+      ++taken;
+      for (const int b : out[static_cast<std::size_t>(n)]) {
+        if (--inflows[static_cast<std::size_t>(b)] == 0) ready.push_back(b);
+      }
+    }
+    return taken == queue.size();
+  };
+  // Rows that run so already keep the direction the file gives them.
+  std::vector<bool> turn(m_rows.size(), false);
+  if (settled(turn)) return;
+  // Open pipes between two reached nodes turn to run from the lower rank to the higher.
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    const int from = rank[static_cast<std::size_t>(ends[i][0])];
+    const int to = rank[static_cast<std::size_t>(ends[i][1])];
+    turn[i] = !m_rows[i].closed && !fixed(m_rows[i]) && from != kUnreached && to != kUnreached &&
+              from > to;
+  }
+  // Only a pump against the ranks can close a one-way circuit.
+  if (!settled(turn)) return;
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    if (turn[i]) std::swap(m_rows[i].start, m_rows[i].end);
   }
 }
 
