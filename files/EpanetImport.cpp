@@ -1489,9 +1489,17 @@ void InpReader::OrientRowsFromSources() {
   }
   // Only a pump against the ranks can close a one-way circuit.
   if (!settled(turn)) return;
+  long long turned = 0;
   for (std::size_t i = 0; i < m_rows.size(); ++i) {
-    if (turn[i]) std::swap(m_rows[i].start, m_rows[i].end);
+    if (!turn[i]) continue;
+    std::swap(m_rows[i].start, m_rows[i].end);
+    ++turned;
   }
+  if (turned > 0)
+    m_general.push_back(
+        "Odcinki skierowano od źródeł, jak płynie woda w pierwszym przybliżeniu; "
+        "odwróconych względem pliku: " +
+        IntText(turned) + ".");
 }
 
 void InpReader::TurnRowsForDemands() {
