@@ -474,6 +474,12 @@ TEST_F(TextFileTest, WriteIntoMissingFolderFails) {
   EXPECT_EQ(error, "Nie można zapisać pliku „" + path + "”: folder „" + PathOf("brak") +
                        "” nie istnieje.");
   EXPECT_TRUE(Entries().empty());
+  // Through a link, the folder missing is its target's, not the link's own.
+  fs::create_symlink("brak/plik.txt", dir / "link.txt");
+  EXPECT_FALSE(WriteTextLines(PathOf("link.txt"), {"a"}, error));
+  EXPECT_EQ(error, "Nie można zapisać pliku „" + PathOf("link.txt") + "”: folder „" +
+                       PathOf("brak") + "” nie istnieje.");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"link.txt"});
 }
 
 TEST_F(TextFileTest, FailedReplaceRemovesTemporaryFile) {
