@@ -922,6 +922,10 @@ void TEd::closeEvent(QCloseEvent* event) {
       !m_dialogs.AskYesNoDefaultNo("Katalog pomp nie został zapamiętany! Czy może zniknąć?")) {
     mayClose = false;
   }
+  if (m_doc.flags.PriceListModified && !TablePrices(m_doc).empty() &&
+      !m_dialogs.AskYesNoDefaultNo("Cennik rur nie został zapamiętany! Czy może zniknąć?")) {
+    mayClose = false;
+  }
   if (mayClose) {
     event->accept();
   } else {
