@@ -157,6 +157,7 @@ bool ReadPriceListCommand(Document& doc, const std::string& path, Dialogs& dialo
     return false;
   }
   const std::vector<std::string> unknown = ApplyPriceList(doc, prices);
+  doc.flags.PriceListModified = false;
   if (!unknown.empty()) {
     std::string names;
     for (const std::string& name : unknown) names += (names.empty() ? "" : ", ") + name;
@@ -180,7 +181,7 @@ bool PrepareWritePriceList(Document& doc, Dialogs& dialogs) {
   return true;
 }
 
-std::string WritePriceListCommand(const Document& doc, const std::string& path, Dialogs& dialogs) {
+std::string WritePriceListCommand(Document& doc, const std::string& path, Dialogs& dialogs) {
   PriceList prices;
   for (const auto& [name, price] : TablePrices(doc)) prices.push_back({name, price});
   std::string error;
@@ -188,6 +189,7 @@ std::string WritePriceListCommand(const Document& doc, const std::string& path, 
     dialogs.Error("Błąd zapisu. Cennik rur nie został zapisany.\n" + error);
     return {};
   }
+  doc.flags.PriceListModified = false;
   return "Cennik rur został poprawnie zapisany w pliku " + path;
 }
 

@@ -64,6 +64,7 @@ bool ReadPriceListCommand(Document& doc, const std::string& path, Dialogs& dialo
 bool PrepareWritePriceList(Document& doc, Dialogs& dialogs);
 // The write on the chosen file; the notice text on success (empty on failure, after the error
 // box "Błąd zapisu. Cennik rur nie został zapisany." with the reason; the old file stays).
-std::string WritePriceListCommand(const Document& doc, const std::string& path, Dialogs& dialogs);
+// PriceListModified is cleared by a read and by a save.
+std::string WritePriceListCommand(Document& doc, const std::string& path, Dialogs& dialogs);
 
 }  // namespace telva

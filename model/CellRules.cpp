@@ -79,7 +79,13 @@ void MarkCellEdited(Document& doc, TableKind table, int col) {
       }
       break;
     case TableKind::Sources: doc.flags.DataModified = true; break;
-    case TableKind::PipeCatalogue: doc.flags.PipeCatalogueModified = true; break;
+    case TableKind::PipeCatalogue:
+      if (col == RurGrid::Price) {
+        doc.flags.PriceListModified = true;
+      } else {
+        doc.flags.PipeCatalogueModified = true;
+      }
+      break;
   }
   InvalidateResults(doc);
 }

@@ -1,6 +1,7 @@
 #include "files/PriceList.h"
 
 #include "files/TextFile.h"
+#include "model/CellRules.h"
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -120,6 +121,14 @@ TEST(PriceListTable, ThePriceColumnTakesTheFileAndGivesItBack) {
   EXPECT_EQ(WritePriceListCommand(doc, copy, dialogs),
             "Cennik rur został poprawnie zapisany w pliku " + copy);
   EXPECT_EQ(FileBytes(copy), "              160       12.50\r\n");
+
+  EXPECT_FALSE(doc.flags.PriceListModified);
+  // A typed price is a change of the price list, not of the catalogue file.
+  EditCell(doc, TableKind::PipeCatalogue, 1, RurGrid::Price, "4", dialogs);
+  EXPECT_TRUE(doc.flags.PriceListModified);
+  EXPECT_FALSE(doc.flags.PipeCatalogueModified);
+  EXPECT_FALSE(WritePriceListCommand(doc, copy, dialogs).empty());
+  EXPECT_FALSE(doc.flags.PriceListModified);
 
   // A price below zero is an error of the table, not a price.
   doc.rurGrid.SetText(2, RurGrid::Price, "-1");

@@ -109,6 +109,15 @@ TEST_F(LeastCostUiTest, PricesFromTheFileTheDesignInTheTableAndOneUndoStep) {
     dialog.MinPressureEdit()->setText("30");
   });
   EXPECT_EQ(Diameters(doc()), zeros);
+
+  // Closing with a typed price not saved asks about the price list.
+  doc().flags = {};
+  doc().flags.PriceListModified = true;
+  dialogs.Clear();
+  dialogs.Prepare(Answer::No);
+  EXPECT_FALSE(window().close());
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{"Cennik rur nie został zapamiętany! Czy może zniknąć?"}));
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include "model/Tables.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -103,6 +106,91 @@ TEST_F(UndoUiTest, TheMenuAndTheToolbarUndoARowDeletionAndBringTheResultsBack) {
   MenuItem(window(), "&Edycja", "Ponów")->trigger();
   EXPECT_EQ(doc().grid.RowCount(), rows - 1);
   EXPECT_FALSE(doc().flags.ResultsShown);
+}
+
+TEST_F(UndoUiTest, TheCalculationPageShowsTheResultsExactlyWhenAnUndoBringsThemBack) {
+  OpenData(ExampleNetwork());
+  window().OpenCommandLine({TELVA_EXAMPLES "/rury-pe.rur", TELVA_EXAMPLES "/pompy.pmp"});
+  window().TurnToPage(Page::Calculation);
+  Control<QPushButton>("BuOblicz")->click();
+  ASSERT_TRUE(doc().flags.ResultsShown);
+  const std::vector<std::string> report = doc().resultsReport;
+  const auto* list = Control<QListWidget>("ListBoxWyni");
+  const auto* label = Control<QLabel>("LaRaport1");
+  const QString done = label->text();
+  const auto resultViews = [this] {
+    std::vector<bool> enabled;
+    for (const char* name : {"BuRozklad", "BuLiCi", "BuDruWyni"})
+      enabled.push_back(Control<QPushButton>(name)->isEnabled());
+    return enabled;
+  };
+  const std::vector<bool> calculated = resultViews();
+  ASSERT_EQ(calculated, std::vector<bool>(3, true));
+
+  // A row deleted, the deletion undone, redone and undone again: the results held are still
+  // those of the tables the undo brings back.
+  window().TurnToPage(Page::NetworkTable);
+  window().GridView()->SetCurrentCell(3, Grid::Number);
+  dialogs.Prepare(Answer::Yes);
+  QTest::mouseClick(Control<QToolButton>("Button7"), Qt::LeftButton);
+  QTest::qWait(1);
+  window().UndoAction()->trigger();
+  window().RedoAction()->trigger();
+  EXPECT_EQ(resultViews(), std::vector<bool>(3, false));
+  EXPECT_TRUE(label->text().isEmpty());
+  window().UndoAction()->trigger();
+  ASSERT_TRUE(doc().flags.ResultsShown);
+  window().TurnToPage(Page::Calculation);
+  EXPECT_EQ(resultViews(), calculated);
+  EXPECT_EQ(label->text(), done);
+  EXPECT_EQ(doc().resultsReport, report);
+  EXPECT_EQ(list->count(), static_cast<int>(report.size()));
+
+  // Another way of multiplying the demands sums the flows of the structure again: undoing it
+  // gives the tables back without results, which the structure no longer holds.
+  auto* segmentsOnly = Control<QWidget>("RadioCoMulti")->findChildren<QRadioButton*>().at(1);
+  // On its circle: the button is wider than its text.
+  QTest::mouseClick(segmentsOnly, Qt::LeftButton, {}, QPoint(8, segmentsOnly->height() / 2));
+  QTest::qWait(1);
+  ASSERT_FALSE(doc().MultiplyNodeDemands);
+  ASSERT_FALSE(doc().flags.ResultsShown);
+  QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
+
+  EXPECT_TRUE(doc().MultiplyNodeDemands);
+  EXPECT_FALSE(doc().flags.ResultsShown);
+  EXPECT_EQ(doc().grid.ColCount(), Grid::kInputColCount);
+  EXPECT_EQ(resultViews(), std::vector<bool>(3, false));
+  EXPECT_TRUE(Control<QWidget>("RadioCoMulti")->findChildren<QRadioButton*>().at(0)->isChecked());
+}
+
+TEST_F(UndoUiTest, ACalculationAfterUndoingAWayOfMultiplyingTheDemandsIsThatOfTheTablesBack) {
+  OpenData(ExampleNetwork());
+  window().OpenCommandLine({TELVA_EXAMPLES "/rury-pe.rur", TELVA_EXAMPLES "/pompy.pmp"});
+  window().TurnToPage(Page::Calculation);
+  auto* multiplier = Control<QLineEdit>("Edmnoznik");
+  multiplier->setFocus();
+  multiplier->selectAll();
+  QTest::keyClicks(multiplier, "2");
+  auto* calculate = Control<QPushButton>("BuOblicz");
+  calculate->setFocus();
+  ASSERT_EQ(doc().settings.DemandMultiplier, 2.0);
+  const auto flows = [this] {
+    std::vector<std::string> column;
+    for (int r = 1; r < doc().grid.RowCount(); ++r)
+      column.push_back(doc().grid.Text(r, Grid::Flow));
+    return column;
+  };
+  calculate->click();
+  const std::vector<std::string> calculated = flows();
+
+  auto* segmentsOnly = Control<QWidget>("RadioCoMulti")->findChildren<QRadioButton*>().at(1);
+  QTest::mouseClick(segmentsOnly, Qt::LeftButton, {}, QPoint(8, segmentsOnly->height() / 2));
+  QTest::qWait(1);
+  QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(doc().MultiplyNodeDemands);
+  ASSERT_EQ(window().CurrentPage(), Page::Calculation);
+  calculate->click();
+  EXPECT_EQ(flows(), calculated);
 }
 
 TEST_F(UndoUiTest, UndoOnAnotherPageTurnsToTheChangeAndReadingAFileEmptiesTheHistory) {

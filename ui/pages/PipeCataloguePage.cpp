@@ -43,7 +43,7 @@ PipeCataloguePage::PipeCataloguePage(Document& doc, Dialogs& dialogs, PageHost& 
         "Dzew - średnica zewnętrzna\n"
         "gru - grubość ściany rury \n"
         "Cena - cena rury za metr (cennik rur, *.cen)"));
-  note->setMaximumHeight(70);
+  note->setMaximumHeight(90);
 
   auto* side = new QVBoxLayout;
   side->addWidget(atEnd);
