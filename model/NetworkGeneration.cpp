@@ -230,9 +230,11 @@ private:
   template <typename T>
   void Set(T& field, T value) {
     static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(std::uint64_t));
-    Write w{&field, 0, sizeof(T)};
-    std::memcpy(&w.old, &field, sizeof(T));
-    m_log.push_back(w);
+    if (m_logging) {
+      Write w{&field, 0, sizeof(T)};
+      std::memcpy(&w.old, &field, sizeof(T));
+      m_log.push_back(w);
+    }
     field = value;
   }
   // What the structure held before row r was taken, by row.
@@ -341,6 +343,9 @@ private:
     std::size_t size;
   };
   std::vector<Write> m_log;
+  // Whether the pass logs: from the first pass that would go back (most networks need none).
+  bool m_logging = false;
+  bool m_logWanted = false;
   std::vector<Mark> m_rowMarks;
   std::vector<std::int32_t> m_rootIndex;  // by root segment: its position among the roots
   std::vector<std::pair<const void*, std::size_t>> m_logged;
@@ -744,10 +749,13 @@ std::vector<std::pair<const void*, std::size_t>> Generator::LoggedVectors() cons
           {m_incoming.data(), m_incoming.capacity()}};
 }
 
-bool Generator::LogValid() const { return !m_logged.empty() && m_logged == LoggedVectors(); }
+bool Generator::LogValid() const {
+  return m_logging && !m_logged.empty() && m_logged == LoggedVectors();
+}
 
 bool Generator::RollBack(int row) {
   if (row < 1 || At(row) >= m_rowMarks.size() || !m_rowMarks[At(row)].taken) return false;
+  m_logWanted = true;
   if (m_byName.size() != At(m_tables.NameCount()) || !LogValid()) return false;
   const Mark mark = m_rowMarks[At(row)];
   while (m_log.size() > mark.log) {
@@ -814,6 +822,7 @@ void Generator::RunRows(int first) {
     m_ringSize.clear();
     m_rootOfNode.clear();
     m_log.clear();
+    m_logging = m_logWanted;
     m_rowMarks.assign(At(rowCount) + 1, Mark{});
     m_logged = LoggedVectors();
     m_doc.analysis.AnalysisFailed = false;
