@@ -3,6 +3,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "model/Tables.h"
+#include "ui/Pomoc.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -210,6 +212,16 @@ TEST_F(UndoUiTest, UndoOnAnotherPageTurnsToTheChangeAndReadingAFileEmptiesTheHis
   OpenData(ExampleNetwork());
   EXPECT_FALSE(window().UndoAction()->isEnabled());
   EXPECT_FALSE(window().RedoAction()->isEnabled());
+}
+
+TEST_F(UndoUiTest, TheHelpOfTheMenusNamesEveryKeyOfCofnijAndPonow) {
+  window().Help()->ShowContext(kMenuHelpContext);
+  const QString text = window().Help()->Browser()->toPlainText();
+  for (QAction* action : {window().UndoAction(), window().RedoAction()}) {
+    EXPECT_TRUE(text.contains(action->text())) << action->text().toStdString();
+    for (const QKeySequence& key : action->shortcuts())
+      EXPECT_TRUE(text.contains(key.toString())) << key.toString().toStdString();
+  }
 }
 
 }  // namespace
