@@ -67,7 +67,9 @@ bool NeedsValue(const std::string& option) {
          option == "--print-schematic" || option == "--distribution" || option == "--print-piezo" ||
          option == "--routes-per-page" || option == "--print-results" || option == "--print-data" ||
          option == "--print-pipes" || option == "--inp" || option == "--from-inp" ||
-         option == "--from-grx" || option == "--save-pipes";
+         option == "--from-grx" || option == "--save-pipes" || option == "--least-cost" ||
+         option == "--min-pressure" || option == "--max-velocity" || option == "--seed" ||
+         option == "--time-limit";
 }
 
 // "--schematic-window X1 Y1 X2 Y2" at args[i]: the plan window of the schematic printout, in
@@ -127,6 +129,9 @@ bool CheckOutputPaths(const BatchOptions& o, std::string& error) {
   for (const std::string& file : o.files) inputs.push_back({"", file, InputFileIdentity(file)});
   if (o.fromInp) inputs.push_back({"--from-inp", *o.fromInp, InputFileIdentity(*o.fromInp)});
   if (o.fromGrx) inputs.push_back({"--from-grx", *o.fromGrx, InputFileIdentity(*o.fromGrx)});
+  if (o.leastCost) {
+    inputs.push_back({"--least-cost", o.leastCost->prices, InputFileIdentity(o.leastCost->prices)});
+  }
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
       {"--save", &o.save},
       {"--save-pipes", &o.savePipes},
@@ -221,18 +226,31 @@ std::string BatchUsage() {
          "  --print-data PLIK    roboczy wydruk danych jako plik PDF (A4, pionowo): dane tak,\n"
          "                       jak je wczytano, przed analizą i obliczeniami\n"
          "  --print-pipes PLIK   wydruk Zestawienia Rur jako plik PDF (A4, pionowo)\n"
+         "  --least-cost CENNIK  dobór ekonomiczny średnic przed obliczeniami: najtańsze rury\n"
+         "                       katalogu z ceną w pliku CENNIK (.cen) dla odcinków o średnicy\n"
+         "                       \"0\", przy których każdy węzeł z rozbiorem ma ciśnienie\n"
+         "                       minimalne; wynik zapisany w tabeli i obliczony\n"
+         "  --min-pressure P     ciśnienie minimalne ponad terenem [m H2O] (domyślnie 30)\n"
+         "  --max-velocity V     prędkość największa w odcinkach [m/s] (domyślnie bez granicy)\n"
+         "  --all-rows           dobieraj średnice wszystkich odcinków, nie tylko o średnicy "
+         "\"0\"\n"
+         "  --seed N             ziarno poszukiwania (domyślnie 1): to samo ziarno, ten sam wynik\n"
+         "  --time-limit S       przerwij poszukiwanie po S sekundach z najlepszym doborem\n"
+         "                       (--save zapisuje wtedy sieć z dobranymi średnicami)\n"
          "  --help               ten opis\n"
          "\n"
          "Komunikaty, które program pokazuje w oknach, są wypisywane jako wiersze; na pytania\n"
          "odpowiedź brzmi zawsze tak, by dane zostały zachowane (Nie / Anuluj). Raport analizy,\n"
          "komunikaty obliczeń i potwierdzenia zapisanych plików idą na standardowe wyjście,\n"
          "błędy na standardowe wyjście błędów.\n"
-         "Kod wyjścia: 0 - obliczenia zakończone, 1 - analiza lub obliczenia przerwane,\n"
+         "Kod wyjścia: 0 - obliczenia zakończone, 1 - analiza lub obliczenia przerwane albo\n"
+         "żaden dobór średnic nie zapewnia ciśnienia minimalnego,\n"
          "2 - błędne opcje, brak pliku danych sieci, plik, którego nie można odczytać lub\n"
          "zapisać, nieudane wypisanie wyników albo brak pamięci.\n";
 }
 
 bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, std::string& error) {
+  std::vector<std::pair<std::string, double>> leastCostSettings;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--schematic-window") {
@@ -292,6 +310,26 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
         o.printData = value;
       } else if (a == "--print-pipes") {
         o.printPipes = value;
+      } else if (a == "--least-cost") {
+        if (!o.leastCost) o.leastCost.emplace();
+        o.leastCost->prices = value;
+      } else if (a == "--min-pressure" || a == "--max-velocity" || a == "--time-limit") {
+        double v = 0.0;
+        if (!StrToReal(value, v) || !std::isfinite(v) || v < 0.0 ||
+            (a == "--max-velocity" && v == 0.0)) {
+          error = "Opcja " + a + " wymaga liczby nieujemnej" +
+                  (a == "--max-velocity" ? std::string(" większej od zera") : std::string()) +
+                  ": " + value;
+          return false;
+        }
+        leastCostSettings.emplace_back(a, v);
+      } else if (a == "--seed") {
+        std::int32_t n = 0;
+        if (!StrToInt(value, n) || n < 0) {
+          error = "Ziarno musi być liczbą całkowitą nieujemną: " + value;
+          return false;
+        }
+        leastCostSettings.emplace_back(a, n);
       } else if (a == "--distribution") {
         if (value == "pressures") {
           o.distribution = DistributionKind::Pressures;
@@ -326,6 +364,8 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
       o.nodeDemands = true;
     } else if (a == "--short-names") {
       o.shortNames = true;
+    } else if (a == "--all-rows") {
+      leastCostSettings.emplace_back(a, 1.0);
     } else if (a == "--help") {
       o.help = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
@@ -334,6 +374,17 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
     } else {
       o.files.push_back(a);
     }
+  }
+  if (!leastCostSettings.empty() && !o.leastCost) {
+    error = "Opcja " + leastCostSettings.front().first + " działa tylko z opcją --least-cost.";
+    return false;
+  }
+  for (const auto& [option, value] : leastCostSettings) {
+    if (option == "--min-pressure") o.leastCost->minPressure = value;
+    if (option == "--max-velocity") o.leastCost->maxVelocity = value;
+    if (option == "--time-limit") o.leastCost->timeLimit = value;
+    if (option == "--seed") o.leastCost->seed = static_cast<std::uint64_t>(value);
+    if (option == "--all-rows") o.leastCost->allRows = true;
   }
   if (o.fromInp && o.fromGrx) {
     error = "Opcji --from-inp i --from-grx nie można podać razem: obie wczytują nowe dane.";
@@ -445,7 +496,9 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
     Print(err, "Nie podano pliku danych sieci (.tlv): nie ma czego obliczać.");
     return kExitBadInput;
   }
-  if (options.save && !WriteNetworkFile(doc, *options.save, dialogs)) return kExitBadInput;
+  // A least-cost run saves the network with its design.
+  if (options.save && !options.leastCost && !WriteNetworkFile(doc, *options.save, dialogs))
+    return kExitBadInput;
   if (options.savePipes && !WritePipeCatalogue(doc, *options.savePipes, dialogs))
     return kExitBadInput;
 
@@ -488,6 +541,16 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
     return kExitStopped;
   }
 
+  if (options.leastCost) {
+    const int found = RunLeastCostBatch(doc, *options.leastCost, out, err);
+    if (found != kExitFinished) return found;
+    if (options.save && !WriteNetworkFile(doc, *options.save, dialogs)) return kExitBadInput;
+    EnterCalculationPage(doc, dialogs);
+    PrintNewLines(out, doc.analysisReport, reported);
+    reported = doc.analysisReport.size();
+    if (doc.analysis.AnalysisFailed) return kExitStopped;
+  }
+
   int status = kExitFinished;
   for (int variant = 1; variant <= options.variants; ++variant) {
     std::string multiplierText = SettingText(doc.settings.DemandMultiplier);
@@ -516,6 +579,8 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
     }
   }
   if (status != kExitFinished) return status;
+  if (options.leastCost && CheckLeastCostBatch(doc, *options.leastCost, out) != kExitFinished)
+    return kExitStopped;
 
   if (options.report) {
     std::string writeError;

@@ -1,6 +1,7 @@
 // The batch calculation behind telva-calc, callable in-process by the tests.
 #pragma once
 
+#include "app/BatchLeastCost.h"
 #include "model/Dialogs.h"
 #include "model/Document.h"
 #include "reports/ResultsCsv.h"
@@ -50,6 +51,9 @@ struct BatchOptions {
   std::optional<std::string> printResults;
   std::optional<std::string> printData;
   std::optional<std::string> printPipes;
+  // The least-cost design of the rows of diameter "0" (or of every row) before the
+  // calculation, from the price list given.
+  std::optional<LeastCostBatchOptions> leastCost;
   bool help = false;
 };
 

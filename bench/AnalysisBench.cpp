@@ -1,11 +1,19 @@
 // The preliminary analysis of networks of about 8000 rows and 2000 loops, and of up to 9999
 // rows with rows in random order and entered against the flow.
+#include "files/EpanetInp.h"
+#include "hydraulics/CalculationRun.h"
+#include "model/CalculationPage.h"
 #include "model/PreliminaryAnalysis.h"
 #include "model/Validation.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/GeneratedNetworks.h"
 
@@ -83,6 +91,70 @@ BENCHMARK(BM_PreliminaryAnalysisShuffledFlipped)
     ->Arg(30)
     ->Arg(45)
     ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A mesh with branches written for EPANET and imported again with its rows in random order
+// and every pipe pointing towards the source: the analysis of the imported network, with the
+// rows it turns and its generation passes.
+Document ImportedReversedMesh(int side) {
+  Document doc = test::MeshNetwork({side, side, 2, 0.0, false, 5, false, false, 0});
+  SilentDialogs dialogs;
+  EnterCalculationPage(doc, dialogs);
+  CalculateVariant(doc, 1, SettingText(doc.settings.DemandMultiplier), dialogs);
+  std::vector<std::string> lines, notes;
+  std::string refusal;
+  EpanetInpLines(doc, lines, notes, refusal);
+  std::vector<std::string> pipes;
+  std::string text, section;
+  for (const std::string& line : lines) {
+    if (!line.empty() && line[0] == '[') {
+      if (section == "[PIPES]") {
+        std::shuffle(pipes.begin(), pipes.end(), std::mt19937(3));
+        for (const std::string& p : pipes) text += p + "\n";
+        pipes.clear();
+      }
+      section = line;
+    }
+    std::istringstream fields(line);
+    std::string id, from, to, rest;
+    if (section == "[PIPES]" && !line.empty() && line[0] != '[' && line[0] != ';' &&
+        (fields >> id >> from >> to)) {
+      std::getline(fields, rest);
+      pipes.push_back(id + " " + to + " " + from + rest);
+    } else {
+      text += line + "\n";
+    }
+  }
+  Document imported = NewDocument();
+  std::vector<std::string> report;
+  ImportEpanetText(imported, text, report);
+  return imported;
+}
+
+void BM_ImportedReversedMeshAnalysis(benchmark::State& state) {
+  const Document base = ImportedReversedMesh(static_cast<int>(state.range(0)));
+  int passes = 0, turned = 0;
+  for (auto _ : state) {
+    Document doc = base;
+    doc.flags.AnalysisStale = true;
+    SilentDialogs dialogs;
+    const auto start = std::chrono::steady_clock::now();
+    EnterCalculationPage(doc, dialogs);
+    const auto stop = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    passes = doc.analysis.Passes;
+    turned = 0;
+    for (const std::string& line : doc.analysisReport)
+      turned += line.find("kierunek w odcinku") != std::string::npos ? 1 : 0;
+  }
+  state.counters["rows"] = base.counts.SegmentRowCount;
+  state.counters["passes"] = passes;
+  state.counters["turned"] = turned;
+}
+BENCHMARK(BM_ImportedReversedMeshAnalysis)
+    ->Arg(10)
+    ->Arg(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

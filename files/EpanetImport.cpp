@@ -16,6 +16,7 @@
 #include "model/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,9 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <queue>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -549,6 +552,7 @@ private:
   void BuildNodes();
   bool BuildRows();
   void NumberRows();
+  void OrientRowsFromSources();
   void TurnRowsForDemands();
   void NameZones();
   void NameDiameters();
@@ -1062,6 +1066,7 @@ bool InpReader::Build(Document& doc) {
     return false;
   }
   NumberRows();
+  OrientRowsFromSources();
   TurnRowsForDemands();
   NameZones();
   NameDiameters();
@@ -1394,6 +1399,162 @@ void InpReader::NumberRows() {
     Note(m_rows[i].link->line,
          "odcinek " + m_rows[i].link->id + " otrzymał numer " + IntText(next) + ".");
   }
+}
+
+// Segments point away from the sources, as a first estimate of the flow runs, so that the
+// analysis has none to turn: unless the file's directions already let every node be reached
+// from a source and close no one-way circuit (our own export's do), nodes are ranked by a
+// breadth-first walk from the sources, along pipes either way and along pumps only forward,
+// and every open pipe turns to run from the lower rank to the higher. Pumps keep their
+// direction; where one of them would close a one-way circuit (a pump driving a circulation),
+// every segment keeps the direction of the file.
+void InpReader::OrientRowsFromSources() {
+  std::unordered_map<std::string, int> index;  // node id -> dense index
+  std::vector<std::array<int, 2>> ends(m_rows.size());
+  auto indexOf = [&](const std::string& key) {
+    return index.emplace(key, static_cast<int>(index.size())).first->second;
+  };
+  for (const std::string& key : m_sourceOrder) indexOf(key);
+  for (std::size_t i = 0; i < m_rows.size(); ++i)
+    ends[i] = {indexOf(m_rows[i].start), indexOf(m_rows[i].end)};
+  const std::size_t nodes = index.size();
+  auto fixed = [&](const RowData& r) { return r.link->pump || !r.link->curve.empty(); };
+  // Open rows at each node.
+  std::vector<std::vector<std::size_t>> at(nodes);
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    if (m_rows[i].closed || ends[i][0] == ends[i][1]) continue;
+    at[static_cast<std::size_t>(ends[i][0])].push_back(i);
+    at[static_cast<std::size_t>(ends[i][1])].push_back(i);
+  }
+  constexpr int kUnreached = -1;
+  std::vector<int> rank(nodes, kUnreached);
+  std::vector<int> queue;
+  queue.reserve(nodes);
+  for (const std::string& key : m_sourceOrder) {
+    const int n = index[key];
+    if (rank[static_cast<std::size_t>(n)] != kUnreached) continue;
+    rank[static_cast<std::size_t>(n)] = static_cast<int>(queue.size());
+    queue.push_back(n);
+  }
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const int n = queue[head];
+    for (const std::size_t i : at[static_cast<std::size_t>(n)]) {
+      const bool forward = ends[i][0] == n;
+      if (!forward && fixed(m_rows[i])) continue;
+      const int other = forward ? ends[i][1] : ends[i][0];
+      if (rank[static_cast<std::size_t>(other)] != kUnreached) continue;
+      rank[static_cast<std::size_t>(other)] = static_cast<int>(queue.size());
+      queue.push_back(other);
+    }
+  }
+  // The open rows between reached nodes as they run with the rows marked in `turn` turned:
+  // true when every reached node but the sources ends one of them and they close no one-way
+  // circuit (every node taken off once nothing left flows into it).
+  const std::size_t sources = m_sourceOrder.size();  // the first indices
+  auto settled = [&](const std::vector<bool>& turn) {
+    std::vector<int> inflows(nodes, 0);
+    std::vector<std::vector<int>> out(nodes);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+      const int a = ends[i][turn[i] ? 1 : 0], b = ends[i][turn[i] ? 0 : 1];
+      if (m_rows[i].closed || a == b || rank[static_cast<std::size_t>(a)] == kUnreached ||
+          rank[static_cast<std::size_t>(b)] == kUnreached)
+        continue;
+      out[static_cast<std::size_t>(a)].push_back(b);
+      ++inflows[static_cast<std::size_t>(b)];
+    }
+    std::vector<int> ready;
+    for (const int n : queue) {
+      if (inflows[static_cast<std::size_t>(n)] > 0) continue;
+      if (static_cast<std::size_t>(n) >= sources) return false;
+      ready.push_back(n);
+    }
+    std::size_t taken = 0;
+    while (!ready.empty()) {
+      const int n = ready.back();
+      ready.pop_back();
+      ++taken;
+      for (const int b : out[static_cast<std::size_t>(n)]) {
+        if (--inflows[static_cast<std::size_t>(b)] == 0) ready.push_back(b);
+      }
+    }
+    return taken == queue.size();
+  };
+  // Rows that run so already keep the direction the file gives them.
+  std::vector<bool> turn(m_rows.size(), false);
+  if (settled(turn)) return;
+  // An order of the reached nodes that keeps as many of the file's directions as it can: a
+  // node comes once every row the file leads into it comes from a node before it. Where none
+  // does (a circuit, or a node the file leads nothing into), the next is a node that a pipe, or
+  // a pump forward, joins to one before it, with the fewest rows still to turn into it.
+  std::vector<int> inflows(nodes, 0);
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    const int a = ends[i][0], b = ends[i][1];
+    if (m_rows[i].closed || a == b || rank[static_cast<std::size_t>(a)] == kUnreached ||
+        rank[static_cast<std::size_t>(b)] == kUnreached)
+      continue;
+    ++inflows[static_cast<std::size_t>(b)];
+  }
+  std::vector<int> order(nodes, kUnreached);
+  std::vector<int> ready;
+  for (std::size_t n = 0; n < sources; ++n) {
+    if (inflows[n] == 0) ready.push_back(static_cast<int>(n));
+  }
+  // Nodes next to ordered ones: (rows still to turn, rank of the walk, node), the least first;
+  // an entry whose count has changed since is passed over.
+  using Candidate = std::tuple<int, int, int>;
+  std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> nextTo;
+  int placed = 0;
+  std::size_t walk = 0;  // the first node of the walk that may not be ordered yet
+  for (std::size_t head = 0; placed < static_cast<int>(queue.size());) {
+    int n = kUnreached;
+    if (head < ready.size()) {
+      n = ready[head++];
+    } else {
+      while (!nextTo.empty() && n == kUnreached) {
+        const auto [count, walkRank, m] = nextTo.top();
+        nextTo.pop();
+        if (order[static_cast<std::size_t>(m)] == kUnreached &&
+            count == inflows[static_cast<std::size_t>(m)])
+          n = m;
+      }
+      if (n == kUnreached) {
+        while (order[static_cast<std::size_t>(queue[walk])] != kUnreached) ++walk;
+        n = queue[walk];
+      }
+    }
+    if (order[static_cast<std::size_t>(n)] != kUnreached) continue;
+    order[static_cast<std::size_t>(n)] = placed++;
+    for (const std::size_t i : at[static_cast<std::size_t>(n)]) {
+      const bool forward = ends[i][0] == n;
+      const int m = forward ? ends[i][1] : ends[i][0];
+      if (rank[static_cast<std::size_t>(m)] == kUnreached ||
+          order[static_cast<std::size_t>(m)] != kUnreached)
+        continue;
+      if (forward && --inflows[static_cast<std::size_t>(m)] == 0) ready.push_back(m);
+      if (forward || !fixed(m_rows[i]))
+        nextTo.emplace(inflows[static_cast<std::size_t>(m)], rank[static_cast<std::size_t>(m)], m);
+    }
+  }
+  // Open pipes between two reached nodes turn to run from the earlier node to the later.
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    const int from = order[static_cast<std::size_t>(ends[i][0])];
+    const int to = order[static_cast<std::size_t>(ends[i][1])];
+    turn[i] = !m_rows[i].closed && !fixed(m_rows[i]) && from != kUnreached && to != kUnreached &&
+              from > to;
+  }
+  // Only a pump against the order can close a one-way circuit.
+  if (!settled(turn)) return;
+  long long turned = 0;
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    if (!turn[i]) continue;
+    std::swap(m_rows[i].start, m_rows[i].end);
+    ++turned;
+  }
+  if (turned > 0)
+    m_general.push_back(
+        "Odcinki skierowano od źródeł, jak płynie woda w pierwszym przybliżeniu; "
+        "odwróconych względem pliku: " +
+        IntText(turned) + ".");
 }
 
 void InpReader::TurnRowsForDemands() {

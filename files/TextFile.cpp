@@ -382,9 +382,16 @@ bool NameUnnamedFile(int fd, const std::string& path, std::string& tempPath) {
          }) == 0;
 }
 
-std::string CreateFailure(const std::string& path, int err) {
-  if (err == ENOENT)
-    return WriteFailure(path, "folder " + Quoted(FolderOf(path)) + " nie istnieje");
+// `path` as given, `file` the name it leads to through links: the folder missing is the latter's.
+std::string CreateFailure(const std::string& path, const std::string& file, int err) {
+  if (err == ENOENT) {
+    // A folder that is there but takes no new files (as /proc) says so too.
+    const std::string folder = FolderOf(file);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      return WriteFailure(path, "w folderze " + Quoted(folder) + " nie można utworzyć pliku");
+    return WriteFailure(path, "folder " + Quoted(folder) + " nie istnieje");
+  }
   return WriteFailure(path, Reason(err));
 }
 
@@ -765,7 +772,7 @@ bool ReplaceThroughNamedTemp(const std::string& path, const std::string& file,
   std::string tempPath;
   FileDescriptor temp(CreateTempBeside(file, tempPath));
   if (temp.Get() < 0) {
-    error = CreateFailure(path, errno);
+    error = CreateFailure(path, file, errno);
     return false;
   }
   TempFileGuard guard(tempPath);
@@ -794,7 +801,7 @@ bool ReplaceAtomically(const std::string& path, const std::string& file, std::st
     // File systems without unnamed files (and old kernels) take a named temporary file.
     if (err == EOPNOTSUPP || err == EISDIR || err == EINVAL)
       return ReplaceThroughNamedTemp(path, file, bytes, error);
-    error = CreateFailure(path, err);
+    error = CreateFailure(path, file, err);
     return false;
   }
   if (!FillTemp(temp.Get(), bytes, keepMode ? &target : nullptr)) {

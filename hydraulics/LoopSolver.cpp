@@ -67,12 +67,10 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
   for (std::size_t c = 0; c < members; ++c) m_memberStart[c + 1] = m_memberStart[c] + loopCount[c];
   m_memberLoop.resize(m_elementMember.size());
   m_memberSign.resize(m_elementMember.size());
-  m_elementSlot.resize(m_elementMember.size());
   std::vector<int> fill(m_memberStart.begin(), m_memberStart.end() - 1);
   for (int i = 0; i < m_size; ++i) {
     for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
       const std::size_t slot = At(fill[At(m_elementMember[At(k)])]++);
-      m_elementSlot[At(k)] = static_cast<int>(slot);
       m_memberLoop[slot] = i;
       m_memberSign[slot] = m_elementSign[At(k)];
     }
@@ -125,6 +123,12 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
 bool LoopSystem::BuildPattern() {
   if (m_patternBuilt) return !m_tooLarge;
   m_patternBuilt = true;
+  m_elementSlot.resize(m_elementMember.size());
+  std::vector<int> fill(m_memberStart.begin(), m_memberStart.end() - 1);
+  for (int i = 0; i < m_size; ++i) {
+    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k)
+      m_elementSlot[At(k)] = fill[At(m_elementMember[At(k)])]++;
+  }
   // Column j of the lower triangle holds the loops i >= j that share a segment with loop j:
   // for each element of loop j, the loops of its segment from j on.
   std::vector<int> mark(At(m_size), -1);

@@ -175,7 +175,8 @@ private:
   std::vector<int> m_memberStart;
   std::vector<int> m_memberLoop;
   std::vector<signed char> m_memberSign;
-  // For each element, where its loop stands in its segment's list of loops.
+  // For each element, where its loop stands in its segment's list of loops: made with the
+  // pattern of J, which the node system mostly spares.
   std::vector<int> m_elementSlot;
   // The elements of each loop again (over m_loopStart), those with sign +1 first, up to
   // m_correctSplit; −1 for a loop whose order counts (a segment twice, or a sign not ±1).

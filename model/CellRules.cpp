@@ -48,7 +48,8 @@ CellRule ColumnRule(TableKind table, int col) {
       switch (col) {
         case RurGrid::Dn: return CellRule::Name;
         case RurGrid::OutsideDiameter:
-        case RurGrid::WallThickness: return CellRule::Real;
+        case RurGrid::WallThickness:
+        case RurGrid::Price: return CellRule::Real;
         default: return CellRule::None;
       }
   }
@@ -78,7 +79,13 @@ void MarkCellEdited(Document& doc, TableKind table, int col) {
       }
       break;
     case TableKind::Sources: doc.flags.DataModified = true; break;
-    case TableKind::PipeCatalogue: doc.flags.PipeCatalogueModified = true; break;
+    case TableKind::PipeCatalogue:
+      if (col == RurGrid::Price) {
+        doc.flags.PriceListModified = true;
+      } else {
+        doc.flags.PipeCatalogueModified = true;
+      }
+      break;
   }
   InvalidateResults(doc);
 }

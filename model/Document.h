@@ -54,6 +54,9 @@ struct StateFlags {
   bool NodeDataStale = false;
   bool PipeCatalogueModified = false;
   bool PumpCatalogueModified = false;
+  // The prices of the pipe catalogue changed since the price list was last read or saved
+  // (they are no part of the catalogue file).
+  bool PriceListModified = false;
   bool operator==(const StateFlags&) const = default;
 };
 

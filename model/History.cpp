@@ -463,9 +463,9 @@ private:
 };
 
 // The flags that say whether a part of the document differs from its file.
-constexpr std::array<bool StateFlags::*, 3> kSavedFlags = {&StateFlags::DataModified,
-                                                           &StateFlags::PipeCatalogueModified,
-                                                           &StateFlags::PumpCatalogueModified};
+constexpr std::array<bool StateFlags::*, 4> kSavedFlags = {
+    &StateFlags::DataModified, &StateFlags::PipeCatalogueModified,
+    &StateFlags::PumpCatalogueModified, &StateFlags::PriceListModified};
 
 struct Step {
   std::vector<Change> changes;  // applied in order, undone in reverse order

@@ -9,7 +9,7 @@ namespace telva {
 
 std::string RurGridHeading(int col) {
   static constexpr std::array<const char*, RurGrid::kColCount> kHeadings = {
-      "", "  Dn", " Dzew [mm]", " gru [mm]"};
+      "", "  Dn", " Dzew [mm]", " gru [mm]", "Cena [zł/m]"};
   assert(col >= 0 && col < RurGrid::kColCount);
   return kHeadings[static_cast<std::size_t>(col)];
 }

@@ -11,8 +11,9 @@ namespace telva {
 
 // Pipe catalogue "Katalog rur".
 struct RurGrid {
-  enum Column { Margin = 0, Dn = 1, OutsideDiameter = 2, WallThickness = 3 };
-  static constexpr int kColCount = 4;
+  // Price: the price per metre [zł/m] of the price list "Cennik rur", empty without one.
+  enum Column { Margin = 0, Dn = 1, OutsideDiameter = 2, WallThickness = 3, Price = 4 };
+  static constexpr int kColCount = 5;
 };
 
 // Sources table "OPIS  ŹRÓDEŁ".

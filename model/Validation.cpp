@@ -76,6 +76,16 @@ RowCheck CheckPipeRow(const TextGrid& grid, int row, int maxName) {
   }
   if (check.status == RowStatus::Valid && !PipeRowFault(grid, row).empty())
     Mark(check, RurGrid::WallThickness, CellFault::Impossible);
+  // A price is optional; one that is given is a number of zł/m, never below 0.
+  if (const std::string_view price = TrimSpacesView(grid.TextView(row, RurGrid::Price));
+      !price.empty() && check.status == RowStatus::Valid) {
+    double value = 0.0;
+    if (!StrToReal(price, value)) {
+      Mark(check, RurGrid::Price, CellFault::NotNumber);
+    } else if (!(value >= 0.0)) {
+      Mark(check, RurGrid::Price, CellFault::Impossible);
+    }
+  }
   return check;
 }
 
@@ -165,6 +175,8 @@ std::string CellErrorMessage(TableKind kind, const RowCheck& check, int row,
         default: return "Błąd liczby w wierszu " + r + " Tabeli Opisu Sieci:" + text;
       }
     case TableKind::PipeCatalogue:
+      if (check.column == RurGrid::Price && check.fault == CellFault::Impossible)
+        return "Ujemna cena w wierszu " + r + " katalogu rur: " + text;
       if (check.fault == CellFault::Impossible)
         return "Niemożliwe wymiary rury w wierszu " + r + " katalogu rur: " + text;
       if (check.column == RurGrid::Dn) {

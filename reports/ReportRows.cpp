@@ -131,7 +131,8 @@ std::vector<ReportSourceRow> ReportSources(const Document& doc) {
     std::string number;
     if (source.FirstChild != kNone && !net.segments[At(source.FirstChild)].IsRoot())
       number = IntText(net.segments[At(source.FirstChild)].Number);
-    sources.push_back({&source, std::move(number)});
+    const bool fed = net.segments[At(root)].Number != kProvisionalRootNumber;
+    sources.push_back({&source, std::move(number), fed});
   }
   return sources;
 }

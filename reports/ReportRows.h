@@ -40,6 +40,9 @@ struct ReportSourceRow {
   // The number of its first outgoing segment; empty when it has none (its first child is its
   // own pseudo-segment).
   std::string number;
+  // False for the start node of a part that no source feeds: it has no level, terrain or
+  // place of its own (the analysis gave it 0), so none is written.
+  bool source = true;
 };
 
 std::vector<ReportSourceRow> ReportSources(const Document& doc);

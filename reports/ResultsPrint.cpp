@@ -255,13 +255,15 @@ void ResultsPage::SourcesAndWarnings() {
     const std::int64_t left = row.Cursor() + row.Gap();
     row.Name(A(3), node.Name, A(3) - std::max(left, A(1) + row.Gap()), draw::Anchor::TopRight,
              m_canvas.fontPoints);
-    row.Right(A(6), Fixed(node.SourceLevel, 1));
-    row.Right(A(8), Fixed(node.Terrain, 1));
-    row.SmallRight(m_a.s1, "(" + IntText(node.X));
-    row.SetCursor(row.Cursor() - row.Gap());
-    row.SmallLeft(m_a.s2, ",");
-    row.SetCursor(row.Cursor() - row.Gap());
-    row.SmallLeft(m_a.s3, IntText(node.Y) + ")");
+    if (source.source) {
+      row.Right(A(6), Fixed(node.SourceLevel, 1));
+      row.Right(A(8), Fixed(node.Terrain, 1));
+      row.SmallRight(m_a.s1, "(" + IntText(node.X));
+      row.SetCursor(row.Cursor() - row.Gap());
+      row.SmallLeft(m_a.s2, ",");
+      row.SetCursor(row.Cursor() - row.Gap());
+      row.SmallLeft(m_a.s3, IntText(node.Y) + ")");
+    }
     ++n();
     if (n() >= m_lines.L - 5) {
       NewPage();

@@ -187,6 +187,10 @@ void ReportBuilder::Sources() {
     FieldLine line;
     line.Field(source.number, 4);
     line.Field(node.Name, 5);
+    if (!source.source) {
+      m_lines.push_back(line.Take());
+      continue;
+    }
     line.Number(node.SourceLevel, 11, 1);
     line.Number(node.Terrain, 14, 1);
     line.Integer(node.X, 11);

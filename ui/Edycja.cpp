@@ -5,10 +5,12 @@
 #include "files/DataCommands.h"
 #include "files/EpanetInp.h"
 #include "files/Gradex.h"
+#include "files/PriceList.h"
 #include "model/CellText.h"
 #include "model/Tables.h"
 #include "model/Validation.h"
 #include "ui/Autor.h"
+#include "ui/DoborEkon.h"
 #include "ui/EdycjaGrupowa.h"
 #include "ui/GridModel.h"
 #include "ui/GridView.h"
@@ -109,6 +111,7 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
       m_doc, m_dialogs, m_files, [this] { return m_lastDataFile; }, this);
   m_ustawTrybL = new TUstawTrybLiczL(this);
   m_mikrorejon = new TFMikrorejon(m_doc, m_dialogs, this);
+  m_doborEkon = new TFDoborEkon(m_doc, m_dialogs, this);
   m_edycjaGrupy = new TEdycjaGrupy(m_doc, m_dialogs, this);
   m_edycjaGrupy->applied = [this](const GroupEditOutcome& outcome) { GroupEditApplied(outcome); };
   m_edycjaGrupy->roughnessText = [this] { return m_dataPage->RoughnessText(); };
@@ -242,6 +245,7 @@ void TEd::BuildMenus() {
   file->setObjectName("Plik1");
   add(file, "Odczyt katalogu r&ur z pliku (*.rur)", [this] { ReadPipeCatalogueClick(); });
   add(file, "Odczyt katalogu p&omp z pliku (*.pmp)", [this] { ReadPumpCatalogueClick(); });
+  add(file, "Odczyt cennika rur z pliku (*.cen)", [this] { ReadPriceListClick(); });
   add(file, "Odczyt danych z pliku (*.tlv)", [this] { OpenDataClick(); });
   add(file, "Dołączanie danych z pliku (*.tlv)", [this] { AppendDataClick(); });
   QMenu* gradex = file->addMenu(Q("Import danych z GRADEX (*.grx)"));
@@ -255,6 +259,7 @@ void TEd::BuildMenus() {
   file->addSeparator();
   add(file, "Zapis katalogu &rur do pliku", [this] { WritePipeCatalogueClick(); });
   add(file, "Zapis katalogu &pomp do pliku", [this] { WritePumpCatalogueClick(); });
+  add(file, "Zapis cennika rur do pliku", [this] { WritePriceListClick(); });
   add(
       file, "Zapis &danych do pliku", [this] { SaveDataClick(); },
       QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -305,6 +310,7 @@ void TEd::BuildMenus() {
   m_menuTools->setObjectName("Narzedzia1");
   add(m_menuTools, "&Obliczanie długości odcinka...", [this] { LengthModeClick(); });
   add(m_menuTools, "Obliczanie rozbiorów mikrorejonu...", [this] { MicroRegionClick(); });
+  add(m_menuTools, "Dobór ekonomiczny średnic...", [this] { LeastCostClick(); });
 
   QMenu* help = bar->addMenu(Q("Pomoc"));
   help->setObjectName("Pomoc1");
@@ -521,6 +527,14 @@ void TEd::MicroRegionClick() {
   HideResults();
 }
 
+void TEd::LeastCostClick() {
+  m_doborEkon->exec();
+  // The diameters written and the checks of the analysis: one step.
+  CommitStep();
+  NetworkTextsChanged();
+  HideResults();
+}
+
 void TEd::GroupEditClick() {
   m_edycjaGrupy->ClearChangeList();
   m_edycjaGrupy->show();
@@ -688,6 +702,33 @@ void TEd::WritePipeCatalogueClick() {
   m_lastPipeFile = *path;
   ApplyCatalogueOutcome(WritePipeCatalogueCommand(m_doc, *path, m_dialogs));
   m_doc.history.Absorb(m_doc);  // a save is no step
+}
+
+void TEd::ReadPriceListClick() {
+  const auto path = m_files.Open({kReadPriceListTitle, 1, m_lastPriceFile, "", kPriceListFilter});
+  if (!path) return;
+  m_lastPriceFile = *path;
+  CatalogueOutcome outcome;
+  outcome.success = ReadPriceListCommand(m_doc, *path, m_dialogs);
+  outcome.page = Page::PipeCatalogue;
+  outcome.hideTableMenus = true;
+  outcome.focus = CatalogueFocus::PipeTable;
+  CommitStep();
+  ApplyCatalogueOutcome(outcome);
+}
+
+void TEd::WritePriceListClick() {
+  const bool ready = PrepareWritePriceList(m_doc, m_dialogs);
+  m_doc.history.Absorb(m_doc);
+  m_pipePage->Model()->Refresh();
+  PipeView()->RestoreCurrentCell();
+  if (!ready) return;
+  const auto path =
+      m_files.Save({kWritePriceListTitle, 1, m_lastPriceFile, "cen", kPriceListFilter});
+  if (!path) return;
+  m_lastPriceFile = *path;
+  const std::string notice = WritePriceListCommand(m_doc, *path, m_dialogs);
+  if (!notice.empty()) ShowNotice(notice);
 }
 
 void TEd::WritePumpCatalogueClick() {
@@ -883,6 +924,10 @@ void TEd::closeEvent(QCloseEvent* event) {
   }
   if (m_doc.flags.PumpCatalogueModified &&
       !m_dialogs.AskYesNoDefaultNo("Katalog pomp nie został zapamiętany! Czy może zniknąć?")) {
+    mayClose = false;
+  }
+  if (m_doc.flags.PriceListModified && !TablePrices(m_doc).empty() &&
+      !m_dialogs.AskYesNoDefaultNo("Cennik rur nie został zapamiętany! Czy może zniknąć?")) {
     mayClose = false;
   }
   if (mayClose) {

@@ -50,6 +50,7 @@ class TFormPiezo;
 class TFcodruko;
 class TFAutor;
 class TFMikrorejon;
+class TFDoborEkon;
 class TFSzukajwezel;
 class TPompForm;
 class TPunktPracy;
@@ -187,6 +188,9 @@ private:
   // The launchers of the editing tools' windows.
   void LengthModeClick();
   void MicroRegionClick();
+  void LeastCostClick();
+  void ReadPriceListClick();
+  void WritePriceListClick();
   void GroupEditClick();
   void GroupEditApplied(const GroupEditOutcome& outcome);
   void SearchNodeClick(NodeColumn column);
@@ -203,6 +207,7 @@ private:
   TFcodruko* m_coDruko = nullptr;
   TUstawTrybLiczL* m_ustawTrybL = nullptr;
   TFMikrorejon* m_mikrorejon = nullptr;
+  TFDoborEkon* m_doborEkon = nullptr;
   TEdycjaGrupy* m_edycjaGrupy = nullptr;
   TFSzukajwezel* m_szukajWezel = nullptr;
   TFAutor* m_autor = nullptr;
@@ -218,6 +223,7 @@ private:
   // Last file names offered by the dialogs, one per kind of file.
   std::string m_lastDataFile;
   std::string m_lastPipeFile;
+  std::string m_lastPriceFile;
   std::string m_lastPumpFile;
   std::string m_lastGradexFile;
   std::string m_lastEpanetFile;

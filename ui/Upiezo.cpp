@@ -137,7 +137,8 @@ void TFormPiezo::BuildControls() {
   auto* countCaption = new QLabel(Q("Liczba zaznaczonych:"), this);
   m_selectedCount = new QLabel(QStringLiteral("0"), this);
   m_selectedCount->setObjectName(QStringLiteral("LaLiczbaZaznaczonych"));
-  auto* perPageCaption = new QLabel(Q("Ile tras umieścić na 1 stronie wydruku?"), this);
+  // On two lines, so that the window fits a screen 1024 pixels wide beside the route list.
+  auto* perPageCaption = new QLabel(Q("Ile tras umieścić\nna 1 stronie wydruku?"), this);
   m_perPage = new ReadOnlyUpDown(this);
   m_perPage->setObjectName(QStringLiteral("UpDownIleTras"));
   m_perPage->setRange(0, kMaxChartsPerPage);

@@ -682,6 +682,59 @@ TEST(EpanetImport, PlaceholdersAndPartsWithoutASourceAreNamed) {
       << testing::PrintToString(report);
 }
 
+// A network whose pipes all point towards the source, a loop and a pump among them: the
+// import turns the pipes to run from the source, so that the analysis turns none, with every
+// node keeping its data; the pump keeps its direction. The same network written from the
+// source imports to the same table and the same results.
+TEST(EpanetImport, PipesRunFromTheSourcesSoThatTheAnalysisTurnsNone) {
+  auto network = [](bool towardsSource) {
+    const char* pipes[] = {"1 R A", "2 A B", "3 B C", "4 A D", "5 D C", "6 C E"};
+    std::string text =
+        "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nA 10 1\nB 12 2\nC 14 0.5\nD 11 1.5\nE 9 0.3\n"
+        "F 8 1\n[PIPES]\n";
+    for (const char* p : pipes) {
+      std::string line = p;
+      if (towardsSource) line = line.substr(0, 2) + line.substr(4, 1) + " " + line.substr(2, 1);
+      text += line + " 300 100 0.1\n";
+    }
+    return text +
+           "[PUMPS]\n7 E F HEAD K\n[CURVES]\nK 2 20\n[COORDINATES]\nR 0 0\nA 10 0\nB 20 5\n"
+           "C 30 0\nD 20 -5\nE 40 0\nF 50 1\n[OPTIONS]\nUnits LPS\nHeadloss D-W\n";
+  };
+  Document reversed = NewDocument(), forward = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(forward, network(false), report));
+  EXPECT_FALSE(Reported(report, "Odcinki skierowano")) << testing::PrintToString(report);
+  ASSERT_TRUE(ImportEpanetText(reversed, network(true), report));
+  EXPECT_TRUE(Reported(report,
+                       "Odcinki skierowano od źródeł, jak płynie woda w pierwszym przybliżeniu; "
+                       "odwróconych względem pliku: 6."))
+      << testing::PrintToString(report);
+  Calculate(reversed);
+  Calculate(forward);
+  for (const std::string& line : reversed.analysisReport)
+    EXPECT_EQ(line.find("kierunek"), std::string::npos) << line;
+  ASSERT_EQ(reversed.grid.RowCount(), forward.grid.RowCount());
+  for (int r = 1; r < reversed.grid.RowCount(); ++r) {
+    for (int c : {Grid::Number, Grid::StartNode, Grid::EndNode, Grid::NodeDemand, Grid::Terrain,
+                  Grid::X, Grid::Y})
+      EXPECT_EQ(reversed.grid.Text(r, c), forward.grid.Text(r, c)) << r << " " << c;
+    if (reversed.grid.Record<TPompaList>(r, Grid::Pump) != nullptr) {
+      EXPECT_EQ(reversed.grid.Text(r, Grid::StartNode), "E");
+      EXPECT_EQ(reversed.grid.Text(r, Grid::EndNode), "F");
+    }
+  }
+  const auto a = Results(reversed), b = Results(forward);
+  ASSERT_EQ(a.size(), 7u);
+  ASSERT_EQ(b.size(), 7u);
+  for (const auto& [number, r] : a) {
+    const std::string what = "segment " + IntText(number);
+    EXPECT_GT(r.massFlow, 0.0) << what;
+    ExpectNear(r.massFlow, b.at(number).massFlow, what);
+    ExpectNear(r.endHead, b.at(number).endHead, what);
+  }
+}
+
 struct BadInput {
   const char* name;
   const char* text;

@@ -25,7 +25,8 @@ TEST(ColumnRule, EachTableColumn) {
                           CellRule::Real, CellRule::Int,  CellRule::Int};
   for (int c = 0; c < ZrodlaGrid::kColCount; ++c)
     EXPECT_EQ(ColumnRule(TableKind::Sources, c), src[c]) << c;
-  const CellRule pipe[] = {CellRule::None, CellRule::Name, CellRule::Real, CellRule::Real};
+  const CellRule pipe[] = {CellRule::None, CellRule::Name, CellRule::Real, CellRule::Real,
+                           CellRule::Real};
   for (int c = 0; c < RurGrid::kColCount; ++c)
     EXPECT_EQ(ColumnRule(TableKind::PipeCatalogue, c), pipe[c]) << c;
 }

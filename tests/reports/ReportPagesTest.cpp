@@ -1,6 +1,8 @@
 #include "reports/ReportPages.h"
 #include "tests/reports/DrawingChecks.h"
 
+#include "hydraulics/CalculationRun.h"
+#include "model/CalculationPage.h"
 #include "model/NumberText.h"
 #include "model/Utf8.h"
 #include "reports/PrintBlocks.h"
@@ -8,6 +10,7 @@
 
 #include "tests/model/ModelFixtures.h"
 #include "tests/reports/ReportFixtures.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +284,37 @@ TEST(ResultsPrint, PseudoSegmentHasAnEmptyNumber) {
     EXPECT_EQ(found, number) << source;
   }
   EXPECT_TRUE(layout.Find("11111").empty());
+}
+
+// P starts a part that no source feeds: the analysis gave it a level, terrain and place of 0,
+// none of which is P's. Its line names P and its segment, and nothing else, in both forms.
+TEST(ResultsPrint, StartNodeWithoutASourceHasNoLevel) {
+  Document doc = NewDocument();
+  test::SetRows(doc.zrodlaGrid, {{"Z", "150", "100", "10", "20"}});
+  test::SetRows(doc.grid, {test::NetRow("1", "Z", "A", "100", "5", "100", "10", "0"),
+                           test::NetRow("2", "P", "Q", "100", "5", "50", "20", "10")});
+  test::ScriptedDialogs dialogs;
+  EnterCalculationPage(doc, dialogs);
+  ASSERT_FALSE(doc.analysis.AnalysisFailed);
+  CalculateVariant(doc, 1, "1", dialogs);
+  ASSERT_TRUE(doc.flags.ResultsShown);
+
+  ResultsTextOptions options;
+  options.date = kDate;
+  const std::vector<std::string> text = ResultsTextLines(doc, options);
+  EXPECT_NE(
+      std::find(text.begin(), text.end(), "   1    Z      150.0         100.0         10      20"),
+      text.end());
+  EXPECT_NE(std::find(text.begin(), text.end(), "   2    P"), text.end());
+
+  const Layout layout = Results(doc, options);
+  const std::int64_t q = kHeight / 80;
+  for (const auto& [source, fields] : {std::pair<std::string, std::size_t>{"Z", 7}, {"P", 2}}) {
+    const std::vector<PlacedText> name = layout.Find(source);
+    ASSERT_FALSE(name.empty()) << source;
+    const PlacedText& first = name.front();
+    EXPECT_EQ(layout.OnLine(first.page, first.text.at.y / q * q, q).size(), fields) << source;
+  }
 }
 
 TEST(ResultsPrint, PumpInLitresPerMinute) {

@@ -292,7 +292,8 @@ TEST_F(SubEditorsTest, TheLocalLossEditorOpensAtItsFirstFitting) {
   InOpory(1, [&](TOporyForm& form) {
     auto* scroll = form.findChild<QScrollArea*>();
     EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), Edit(form, "Ed0_1"));
+    // The editor's own focus: the application's waits for the window to become active.
+    EXPECT_EQ(form.focusWidget(), Edit(form, "Ed0_1"));
   });
 }
 

@@ -7,6 +7,9 @@
 #include "ui/Placement.h"
 #include "ui/Pomoc.h"
 #include "ui/Translations.h"
+#include "ui/UPunktPracy.h"
+#include "ui/Upiezo.h"
+#include "ui/Uschemat.h"
 #include "ui/pages/DataPage.h"
 
 #include <QApplication>
@@ -141,6 +144,19 @@ TEST_F(ScreenSizeTest, EveryPageFitsA1024By768Screen) {
           << inPage.right() << "," << inPage.bottom() << " poza " << shown->width() << "x"
           << shown->height();
     }
+  }
+}
+
+// The windows of the drawings fit that screen too: no button beyond its right edge.
+TEST_F(ScreenSizeTest, DrawingWindowsFitA1024By768Screen) {
+  const QSize screen(1024 - 8, 768 - 28 - 34);
+  const std::pair<const char*, QWidget*> windows[] = {{"wykresy", window().Piezo()},
+                                                      {"schemat", window().Schematic()},
+                                                      {"punkt pracy", window().PumpChart()}};
+  for (const auto& [name, widget] : windows) {
+    ASSERT_NE(widget, nullptr) << name;
+    EXPECT_LE(widget->minimumSizeHint().width(), screen.width()) << name;
+    EXPECT_LE(widget->minimumSizeHint().height(), screen.height()) << name;
   }
 }
 

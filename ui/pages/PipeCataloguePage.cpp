@@ -22,7 +22,8 @@ PipeCataloguePage::PipeCataloguePage(Document& doc, Dialogs& dialogs, PageHost& 
   m_pipes->setObjectName("RurGrid");
   m_pipes->horizontalHeader()->setFixedHeight(24);
   m_pipes->FitColumns({QString(), QString(kMaxNameLength, QLatin1Char('N')),
-                       QStringLiteral("9999.99"), QStringLiteral("9999.99")});
+                       QStringLiteral("9999.99"), QStringLiteral("9999.99"),
+                       QStringLiteral("Cena [zł/m]")});
   m_pipes->setMinimumWidth(360);
 
   auto* atEnd = Button("Wstaw nowy wiersz na &koniec tabeli", "BuWstawRurK",
@@ -40,8 +41,9 @@ PipeCataloguePage::PipeCataloguePage(Document& doc, Dialogs& dialogs, PageHost& 
   note->setPlainText(
       Q("Dn - średnica nominalna (nazwa o długości do 16 znaków)\n"
         "Dzew - średnica zewnętrzna\n"
-        "gru - grubość ściany rury "));
-  note->setMaximumHeight(70);
+        "gru - grubość ściany rury \n"
+        "Cena - cena rury za metr (cennik rur, *.cen)"));
+  note->setMaximumHeight(90);
 
   auto* side = new QVBoxLayout;
   side->addWidget(atEnd);

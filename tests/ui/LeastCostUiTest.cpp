@@ -1,0 +1,124 @@
+// The price list and the least-cost design as the user reaches them: the "&Plik" commands, the
+// price column of the pipe catalogue, the dialog of "&Narzędzia" and "Cofnij" after it.
+#include "tests/ui/UiTestSupport.h"
+
+#include "model/Tables.h"
+#include "ui/DoborEkon.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace telva::test {
+namespace {
+
+const std::string kExamples = TELVA_EXAMPLES;
+
+class LeastCostUiTest : public WindowTest {};
+
+// Opens the dialog by `open` and acts in it once it is shown.
+void WithDialog(const std::function<void()>& open, const std::function<void(TFDoborEkon&)>& act) {
+  bool seen = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TFDoborEkon*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "Nie otwarto okna doboru";
+      return;
+    }
+    seen = true;
+    act(*dialog);
+    dialog->reject();
+  });
+  timer.start(0);
+  open();
+  EXPECT_TRUE(seen);
+}
+
+// Waits for the search of the dialog to end.
+void WaitForSearch(TFDoborEkon& dialog) {
+  for (int i = 0; i < 3000 && (dialog.Searching() || dialog.Report()->toPlainText().isEmpty());
+       ++i) {
+    QTest::qWait(10);
+  }
+  ASSERT_FALSE(dialog.Searching());
+}
+
+std::vector<std::string> Diameters(const Document& doc) {
+  std::vector<std::string> out;
+  for (int r = 1; r <= 8; ++r) out.push_back(doc.grid.Text(r, Grid::Diameter));
+  return out;
+}
+
+TEST_F(LeastCostUiTest, PricesFromTheFileTheDesignInTheTableAndOneUndoStep) {
+  files.Prepare(kExamples + "/dwa-oczka.rur");
+  MenuItem(window(), "&Plik", "Odczyt katalogu r&ur z pliku (*.rur)")->trigger();
+  files.Prepare(kExamples + "/dwa-oczka.cen");
+  MenuItem(window(), "&Plik", "Odczyt cennika rur z pliku (*.cen)")->trigger();
+  EXPECT_EQ(doc().rurGrid.Text(14, RurGrid::Price), "550.00");
+  OpenData(kExamples + "/dwa-oczka.tlv");
+  window().TurnToPage(Page::NetworkTable);
+  const std::vector<std::string> zeros(8, "0");
+  ASSERT_EQ(Diameters(doc()), zeros);
+
+  const auto open = [this] {
+    MenuItem(window(), "&Narzędzia", "Dobór ekonomiczny średnic...")->trigger();
+  };
+  WithDialog(open, [](TFDoborEkon& dialog) {
+    dialog.SearchButton()->click();
+    EXPECT_TRUE(dialog.StopButton()->isEnabled());
+    WaitForSearch(dialog);
+    EXPECT_TRUE(dialog.Applied()) << dialog.Report()->toPlainText().toStdString();
+    EXPECT_TRUE(dialog.Report()->toPlainText().contains(
+        QString::fromUtf8("Koszt rur dobieranych odcinków: 402000.00 zł")));
+    EXPECT_TRUE(dialog.Report()->toPlainText().contains(QString::fromUtf8("Węzeł krytyczny: ")));
+  });
+  EXPECT_EQ(Diameters(doc()),
+            (std::vector<std::string>{"18", "14", "14", "1", "12", "3", "14", "10"}));
+  // One "Cofnij" takes all eight back.
+  MenuItem(window(), "&Edycja", "Cofnij")->trigger();
+  EXPECT_EQ(Diameters(doc()), zeros);
+
+  // Stopped at once, the search keeps the best design it has, which keeps the pressure.
+  WithDialog(open, [](TFDoborEkon& dialog) {
+    dialog.SearchButton()->click();
+    dialog.StopButton()->click();
+    WaitForSearch(dialog);
+    EXPECT_TRUE(dialog.Applied());
+    EXPECT_TRUE(dialog.Report()->toPlainText().contains(QString::fromUtf8("przerwano")));
+  });
+  EXPECT_NE(Diameters(doc()), zeros);
+
+  // Limits no design keeps: the node named, nothing changed.
+  MenuItem(window(), "&Edycja", "Cofnij")->trigger();
+  WithDialog(open, [](TFDoborEkon& dialog) {
+    dialog.MinPressureEdit()->setText("60");
+    dialog.SearchButton()->click();
+    WaitForSearch(dialog);
+    EXPECT_FALSE(dialog.Applied());
+    EXPECT_TRUE(dialog.Report()->toPlainText().contains(QString::fromUtf8("w węźle 6")));
+    dialog.MinPressureEdit()->setText("30");
+  });
+  EXPECT_EQ(Diameters(doc()), zeros);
+
+  // Closing with a typed price not saved asks about the price list.
+  doc().flags = {};
+  doc().flags.PriceListModified = true;
+  dialogs.Clear();
+  dialogs.Prepare(Answer::No);
+  EXPECT_FALSE(window().close());
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{"Cennik rur nie został zapamiętany! Czy może zniknąć?"}));
+}
+
+}  // namespace
+}  // namespace telva::test
