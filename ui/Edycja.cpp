@@ -217,6 +217,7 @@ void TEd::OpenCommandLine(const std::vector<std::string>& args) {
   };
   if (outcome.pipeFile) m_lastPipeFile = absolute(*outcome.pipeFile);
   if (outcome.pumpFile) m_lastPumpFile = absolute(*outcome.pumpFile);
+  if (outcome.priceFile) m_lastPriceFile = absolute(*outcome.priceFile);
   if (outcome.dataFile) m_lastDataFile = absolute(*outcome.dataFile);
   RefreshTables();
   m_routePage->Refresh();
