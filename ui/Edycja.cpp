@@ -702,6 +702,7 @@ void TEd::WritePipeCatalogueClick() {
 }
 
 void TEd::ReadPriceListClick() {
+  if (!ConfirmReadPriceList(m_doc, m_dialogs)) return;
   const auto path = m_files.Open({kReadPriceListTitle, 1, m_lastPriceFile, "", kPriceListFilter});
   if (!path) return;
   m_lastPriceFile = *path;
