@@ -217,6 +217,7 @@ void TEd::OpenCommandLine(const std::vector<std::string>& args) {
   };
   if (outcome.pipeFile) m_lastPipeFile = absolute(*outcome.pipeFile);
   if (outcome.pumpFile) m_lastPumpFile = absolute(*outcome.pumpFile);
+  if (outcome.priceFile) m_lastPriceFile = absolute(*outcome.priceFile);
   if (outcome.dataFile) m_lastDataFile = absolute(*outcome.dataFile);
   RefreshTables();
   m_routePage->Refresh();
@@ -705,6 +706,7 @@ void TEd::WritePipeCatalogueClick() {
 }
 
 void TEd::ReadPriceListClick() {
+  if (!ConfirmReadPriceList(m_doc, m_dialogs)) return;
   const auto path = m_files.Open({kReadPriceListTitle, 1, m_lastPriceFile, "", kPriceListFilter});
   if (!path) return;
   m_lastPriceFile = *path;

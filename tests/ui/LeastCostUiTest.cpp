@@ -120,5 +120,37 @@ TEST_F(LeastCostUiTest, PricesFromTheFileTheDesignInTheTableAndOneUndoStep) {
             (std::vector<std::string>{"Cennik rur nie został zapamiętany! Czy może zniknąć?"}));
 }
 
+// A price typed and not saved is not replaced by a price list read without asking.
+TEST_F(LeastCostUiTest, ReadingAPriceListOverTypedPricesAsksFirst) {
+  const char* const question =
+      "Odczyt cennika rur z pliku spowoduje zniknięcie aktualnego cennika rur. Czy kontynuować "
+      "odczyt?";
+  const auto read = [this] {
+    files.Prepare(kExamples + "/dwa-oczka.cen");
+    MenuItem(window(), "&Plik", "Odczyt cennika rur z pliku (*.cen)")->trigger();
+  };
+  files.Prepare(kExamples + "/dwa-oczka.rur");
+  MenuItem(window(), "&Plik", "Odczyt katalogu r&ur z pliku (*.rur)")->trigger();
+  read();  // nothing typed: no question
+  window().TurnToPage(Page::PipeCatalogue);
+  TypeIntoCell(window().PipeView(), 1, RurGrid::Price, "7");
+  window().TurnToPage(Page::Title);
+  ASSERT_TRUE(doc().flags.PriceListModified);
+  dialogs.Clear();
+
+  dialogs.Prepare(Answer::No);
+  read();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{question});
+  EXPECT_EQ(doc().rurGrid.Text(1, RurGrid::Price), "7");
+  EXPECT_TRUE(doc().flags.PriceListModified);
+
+  dialogs.Clear();
+  dialogs.Prepare(Answer::Yes);
+  read();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{question});
+  EXPECT_EQ(doc().rurGrid.Text(1, RurGrid::Price), "2.00");
+  EXPECT_FALSE(doc().flags.PriceListModified);
+}
+
 }  // namespace
 }  // namespace telva::test
