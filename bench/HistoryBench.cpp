@@ -141,6 +141,17 @@ void BM_HistoryCommitNothing(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryCommitNothing)->Unit(benchmark::kMicrosecond);
 
+// The same with the structure of an analysis held, whose flows and heads are compared too.
+void BM_HistoryCommitNothingAnalysed(benchmark::State& state) {
+  Document doc = bench::LargeNetwork(bench::kLargeNetworks[1]);
+  SilentDialogs dialogs;
+  EnterCalculationPage(doc, dialogs);
+  doc.history.Reset(doc);
+  for (auto _ : state) benchmark::DoNotOptimize(doc.history.Commit(doc));
+  state.counters["segments"] = static_cast<double>(doc.network.segments.size());
+}
+BENCHMARK(BM_HistoryCommitNothingAnalysed)->Unit(benchmark::kMicrosecond);
+
 // A calculation's results in every row taken in without a step.
 void BM_HistoryAbsorbResults(benchmark::State& state) {
   Document doc = bench::LargeNetwork(bench::kLargeNetworks[1]);

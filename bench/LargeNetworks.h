@@ -21,8 +21,9 @@ struct LargeNetworkCase {
 
 // Row and loop counts: 8000/1999, 9999/1999, 1986/962, 1046/500, 8012/1937, 7938/3906, and
 // 9999/1999 with the rows in random order, a tenth entered against the flow and turned
-// (loops without a segment of their own); grids of 3961/1936, 9800/4830 and 44701/22201.
-inline constexpr std::array<LargeNetworkCase, 10> kLargeNetworks = {{
+// (loops without a segment of their own); grids of 3961/1936, 9800/4830 and 44701/22201; the
+// same 9999 rows in random order as entered, a tenth against the flow, for the analysis to turn.
+inline constexpr std::array<LargeNetworkCase, 11> kLargeNetworks = {{
     {"branched8000", {38, 55, 0, 0.0, false, 11, true, true, 0, 3911}},
     {"branched9999", {38, 55, 0, 0.0, false, 11, true, true, 0, 5910}},
     {"mesh1986", {32, 32, 0, 0.0, false, 11, true, true, 0, 0}},
@@ -33,6 +34,7 @@ inline constexpr std::array<LargeNetworkCase, 10> kLargeNetworks = {{
     {"grid3961", {45, 45, 0, 0.0, false, 11, false, true, 0, 0}},
     {"grid9800", {70, 71, 0, 0.0, false, 11, false, true, 0, 0}},
     {"grid44701", {150, 150, 0, 0.0, false, 11, false, true, 0, 0, 0.02}},
+    {"shuffled9999", {38, 55, 0, 0.1, true, 11, true, true, 0, 5910}},
 }};
 
 // The case's network as it is written: its tables validated, turned where asked.

@@ -27,7 +27,9 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <queue>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -1480,18 +1482,79 @@ void InpReader::OrientRowsFromSources() {
   // Rows that run so already keep the direction the file gives them.
   std::vector<bool> turn(m_rows.size(), false);
   if (settled(turn)) return;
-  // Open pipes between two reached nodes turn to run from the lower rank to the higher.
+  // An order of the reached nodes that keeps as many of the file's directions as it can: a
+  // node comes once every row the file leads into it comes from a node before it. Where none
+  // does (a circuit, or a node the file leads nothing into), the next is a node that a pipe, or
+  // a pump forward, joins to one before it, with the fewest rows still to turn into it.
+  std::vector<int> inflows(nodes, 0);
   for (std::size_t i = 0; i < m_rows.size(); ++i) {
-    const int from = rank[static_cast<std::size_t>(ends[i][0])];
-    const int to = rank[static_cast<std::size_t>(ends[i][1])];
+    const int a = ends[i][0], b = ends[i][1];
+    if (m_rows[i].closed || a == b || rank[static_cast<std::size_t>(a)] == kUnreached ||
+        rank[static_cast<std::size_t>(b)] == kUnreached)
+      continue;
+    ++inflows[static_cast<std::size_t>(b)];
+  }
+  std::vector<int> order(nodes, kUnreached);
+  std::vector<int> ready;
+  for (std::size_t n = 0; n < sources; ++n) {
+    if (inflows[n] == 0) ready.push_back(static_cast<int>(n));
+  }
+  // Nodes next to ordered ones: (rows still to turn, rank of the walk, node), the least first;
+  // an entry whose count has changed since is passed over.
+  using Candidate = std::tuple<int, int, int>;
+  std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> nextTo;
+  int placed = 0;
+  std::size_t walk = 0;  // the first node of the walk that may not be ordered yet
+  for (std::size_t head = 0; placed < static_cast<int>(queue.size());) {
+    int n = kUnreached;
+    if (head < ready.size()) {
+      n = ready[head++];
+    } else {
+      while (!nextTo.empty() && n == kUnreached) {
+        const auto [count, walkRank, m] = nextTo.top();
+        nextTo.pop();
+        if (order[static_cast<std::size_t>(m)] == kUnreached &&
+            count == inflows[static_cast<std::size_t>(m)])
+          n = m;
+      }
+      if (n == kUnreached) {
+        while (order[static_cast<std::size_t>(queue[walk])] != kUnreached) ++walk;
+        n = queue[walk];
+      }
+    }
+    if (order[static_cast<std::size_t>(n)] != kUnreached) continue;
+    order[static_cast<std::size_t>(n)] = placed++;
+    for (const std::size_t i : at[static_cast<std::size_t>(n)]) {
+      const bool forward = ends[i][0] == n;
+      const int m = forward ? ends[i][1] : ends[i][0];
+      if (rank[static_cast<std::size_t>(m)] == kUnreached ||
+          order[static_cast<std::size_t>(m)] != kUnreached)
+        continue;
+      if (forward && --inflows[static_cast<std::size_t>(m)] == 0) ready.push_back(m);
+      if (forward || !fixed(m_rows[i]))
+        nextTo.emplace(inflows[static_cast<std::size_t>(m)], rank[static_cast<std::size_t>(m)], m);
+    }
+  }
+  // Open pipes between two reached nodes turn to run from the earlier node to the later.
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    const int from = order[static_cast<std::size_t>(ends[i][0])];
+    const int to = order[static_cast<std::size_t>(ends[i][1])];
     turn[i] = !m_rows[i].closed && !fixed(m_rows[i]) && from != kUnreached && to != kUnreached &&
               from > to;
   }
-  // Only a pump against the ranks can close a one-way circuit.
+  // Only a pump against the order can close a one-way circuit.
   if (!settled(turn)) return;
+  long long turned = 0;
   for (std::size_t i = 0; i < m_rows.size(); ++i) {
-    if (turn[i]) std::swap(m_rows[i].start, m_rows[i].end);
+    if (!turn[i]) continue;
+    std::swap(m_rows[i].start, m_rows[i].end);
+    ++turned;
   }
+  if (turned > 0)
+    m_general.push_back(
+        "Odcinki skierowano od źródeł, jak płynie woda w pierwszym przybliżeniu; "
+        "odwróconych względem pliku: " +
+        IntText(turned) + ".");
 }
 
 void InpReader::TurnRowsForDemands() {

@@ -384,8 +384,14 @@ bool NameUnnamedFile(int fd, const std::string& path, std::string& tempPath) {
 
 // `path` as given, `file` the name it leads to through links: the folder missing is the latter's.
 std::string CreateFailure(const std::string& path, const std::string& file, int err) {
-  if (err == ENOENT)
-    return WriteFailure(path, "folder " + Quoted(FolderOf(file)) + " nie istnieje");
+  if (err == ENOENT) {
+    // A folder that is there but takes no new files (as /proc) says so too.
+    const std::string folder = FolderOf(file);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      return WriteFailure(path, "w folderze " + Quoted(folder) + " nie można utworzyć pliku");
+    return WriteFailure(path, "folder " + Quoted(folder) + " nie istnieje");
+  }
   return WriteFailure(path, Reason(err));
 }
 

@@ -77,10 +77,12 @@ std::string SelectionExceededLine(const Document& doc, const NetSegment& seg) {
   std::string what;
   if (settings.SizingCriterion) {
     // The selection keeps 0.8·UnitLoss below the limit J: its bound on UnitLoss is J/0.8.
-    const double bound = AllowedUnitLoss(std::fabs(seg.Flow) * settings.FlowFactor) / 0.8;
+    const double limit = AllowedUnitLoss(std::fabs(seg.Flow) * settings.FlowFactor);
+    const double bound = limit / 0.8;
     if (!(seg.UnitLoss > kTolerance * bound)) return {};
-    what =
-        "i = " + FormatFixed(seg.UnitLoss, 8, 2) + " ‰ > 1.1 × " + FormatFixed(bound, 8, 2) + " ‰";
+    // The designer knows J; the bound the selection works to is named beside it.
+    what = "i = " + FormatFixed(seg.UnitLoss, 8, 2) + " ‰ > 1.1 × " + FormatFixed(bound, 8, 2) +
+           " ‰ (dobór: 0.8·i ≤ J = " + FormatFixed(limit, 8, 2) + " ‰)";
   } else {
     if (!(seg.Velocity > kTolerance * seg.Vmax)) return {};
     what = "v = " + FormatFixed(seg.Velocity, 8, 2) + " m/s > 1.1 × " +

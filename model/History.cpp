@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <functional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -410,6 +412,56 @@ StepPlace PlaceOf(const std::vector<Change>& changes, bool forwards) {
   return place;
 }
 
+// --- The results held -------------------------------------------------------------------
+
+// A mark of what the drawings and printouts of results read beside the tables: the
+// structure of the last analysis with its flows and heads, and the calculation's report.
+class ResultsMark {
+public:
+  explicit ResultsMark(const Document& doc) {
+    const NetworkStructure& net = doc.network;
+    Add(static_cast<std::uint64_t>(net.segments.size()));
+    Add(static_cast<std::uint64_t>(net.nodes.size()));
+    Add(static_cast<std::uint64_t>(net.loops.size()));
+    Add(static_cast<std::uint64_t>(net.pumps.size()));
+    // What a calculation or a summation writes; the rest changes only with a new analysis,
+    // which leaves the analysis fresh and is seen by that.
+    for (const NetSegment& s : net.segments) {
+      Add(s.Flow);
+      Add(s.Velocity);
+      Add(s.InsideDiameter);
+    }
+    for (const NetNode& n : net.nodes) {
+      for (double v : n.HeadVariant) Add(v);
+    }
+    Add(static_cast<std::uint64_t>(doc.resultsReport.size()));
+    for (const std::string& line : doc.resultsReport) Add(line);
+    const CalculationResults& calc = doc.calc;
+    Add(calc.Report1);
+    Add(calc.Report2);
+    Add(calc.Unsettled);
+    for (double v : {calc.LowestHead, calc.HighestHead, calc.LargestFlow}) Add(v);
+    Add(doc.CurrentVariant);
+    for (double v : doc.VariantMultiplier) Add(v);
+  }
+  std::uint64_t Value() const { return m_hash; }
+
+private:
+  void Add(std::uint64_t v) {
+    // 64-bit FNV-1a over whole words, then mixed so that nearby values spread.
+    m_hash = (m_hash ^ v) * 0x100000001b3ULL;
+    m_hash ^= m_hash >> 29;
+  }
+  void Add(int v) { Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))); }
+  void Add(double v) { Add(std::bit_cast<std::uint64_t>(v)); }
+  void Add(const std::string& text) {
+    Add(static_cast<std::uint64_t>(text.size()));
+    Add(static_cast<std::uint64_t>(std::hash<std::string>{}(text)));
+  }
+
+  std::uint64_t m_hash = 0xcbf29ce484222325ULL;
+};
+
 // The flags that say whether a part of the document differs from its file.
 constexpr std::array<bool StateFlags::*, 4> kSavedFlags = {
     &StateFlags::DataModified, &StateFlags::PipeCatalogueModified,
@@ -431,6 +483,7 @@ struct History::State {
   std::size_t bytes = 0;     // of done and undone
   long long dropped = 0;     // steps dropped from the bottom for the budget
   std::uint64_t analysis = 0;
+  std::uint64_t results = 0;  // the mark of the results held when last compared
   // Per saved flag: how many times the part was saved or read, and the depth at which the
   // document was last equal to its file (-1: none).
   std::array<std::uint64_t, kSavedFlags.size()> saves{};
@@ -462,6 +515,15 @@ struct History::State {
     }
     if ((was.AnalysisStale && !now.AnalysisStale) || (!was.ResultsShown && now.ResultsShown))
       ++analysis;
+  }
+
+  // Results held that changed (a calculation, flows summed again, a report cleared) belong
+  // to the tables as they are now: no step recorded before comes back with them shown.
+  void NoteResults(const Document& doc) {
+    const std::uint64_t mark = ResultsMark(doc).Value();
+    if (mark == results) return;
+    results = mark;
+    ++analysis;
   }
 
   void KeepBudget() {
@@ -510,6 +572,7 @@ void History::Reset(const Document& doc) {
               [](auto& part, const auto& from, auto&, bool) { part = from; });
   for (std::size_t k = 0; k < kSavedFlags.size(); ++k)
     s.savedAt[k] = doc.flags.*kSavedFlags[k] ? -1 : 0;
+  s.results = ResultsMark(doc).Value();
 }
 
 bool History::Started() const { return m_state != nullptr; }
@@ -518,7 +581,10 @@ bool History::Commit(const Document& doc) {
   if (!m_state) return false;
   State& s = *m_state;
   Change change = Compare(s.baseline, doc);
-  if (change.Empty()) return false;
+  if (change.Empty()) {
+    s.NoteResults(doc);
+    return false;
+  }
   if (!change.ChangesData()) {
     Absorb(doc);
     return false;
@@ -533,6 +599,8 @@ bool History::Commit(const Document& doc) {
   s.bytes += step.bytes;
   s.done.push_back(std::move(step));
   s.NoteFlags(s.done.back().changes.back());
+  // After the step: results changed with its data are not those of the tables before it.
+  s.NoteResults(doc);
   s.KeepBudget();
   return true;
 }
@@ -540,6 +608,7 @@ bool History::Commit(const Document& doc) {
 void History::Absorb(const Document& doc) {
   if (!m_state) return;
   State& s = *m_state;
+  s.NoteResults(doc);
   Change change = Compare(s.baseline, doc);
   if (change.Empty()) return;
   // The steps to redo stay while every row keeps its place and no data changed: they put

@@ -56,8 +56,10 @@ public:
   bool CanRedo() const;
   // Pending changes are committed first. Undo gives the document back as it was before the
   // last step, Redo as it was after it: tables, records, settings, pumps, route, counts and
-  // flags. A step recorded before the last analysis or calculation comes back with the
-  // analysis stale and the results hidden (the results held belong to later tables), and
+  // flags. A step recorded before the last analysis or calculation, or before the results
+  // held (the structure with its flows and heads, the calculation's report) last changed,
+  // comes back with the analysis stale and the results hidden (they belong to other tables);
+  // results come back shown only with the tables they were calculated for. And
   // DataModified, PipeCatalogueModified and PumpCatalogueModified say whether the document
   // differs from what was last saved or read. Nothing when there is no step; no calculation
   // runs.

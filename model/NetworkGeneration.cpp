@@ -11,8 +11,10 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace telva {
@@ -196,7 +198,9 @@ void RefusePumpTurn(Document& doc, int row) {
 // The state of one generation pass. A row found to point against its tree is turned; then
 // the pass either stops (RestartNeeded set) or, when `turned` allows it, takes the turned row
 // again where it stands: the rows before it build the same structure in every pass, so this
-// is the pass a restart would make.
+// is the pass a restart would make. For the same reason a pass after rows were turned
+// elsewhere starts from the first of them: every change the rows make to records made before
+// is logged, so the structure goes back to where that row was taken.
 class Generator {
 public:
   // Called after a row was turned and before it is taken again; false ends the generation.
@@ -210,10 +214,41 @@ public:
         m_turned(std::move(turned)) {}
 
   void Run();
+  // The pass again from row `first` on (the rows before it unchanged since the last pass),
+  // as Run would make it from the first row.
+  void RunFrom(int first);
+  // AssignTreeIndices for the structure of the pass, from the trees the rows were hung in.
+  void AssignTreeIndices();
 
 private:
-  void RunRows();
+  void RunRows(int first);
+  void Finish();
   enum class Insertion { Done, Turned, Restart, Failed };
+
+  // Writes a field of a record that may have been made before the current row, logged so
+  // that the structure can go back to the state before any row of the pass.
+  template <typename T>
+  void Set(T& field, T value) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(std::uint64_t));
+    Write w{&field, 0, sizeof(T)};
+    std::memcpy(&w.old, &field, sizeof(T));
+    m_log.push_back(w);
+    field = value;
+  }
+  // What the structure held before row r was taken, by row.
+  struct Mark {
+    std::size_t log = 0, nodes = 0, segments = 0, loops = 0, pumps = 0, roots = 0;
+    int previousEnd = kNone;
+    bool taken = false;
+  };
+  // Takes the structure back to the state before row `row` was taken; false (nothing
+  // changed) when it cannot, as for a row the pass did not reach.
+  bool RollBack(int row);
+  // The vectors the log points into have not moved since the pass began.
+  bool LogValid() const;
+  // NetworkStructure::AddChild and LinkCopy, logged.
+  void AddChild(int node, int segment);
+  void LinkCopy(int node, int copy);
 
   // A new node record of the name at the end of the structure, its index in `index`.
   NetNode& AddNode(int name, int& index);
@@ -245,8 +280,6 @@ private:
     m_parentOf[At(node)] = a;
     m_incoming[At(node)] = s;
   }
-  // Takes segment `s`, just attached to node `a`, off again.
-  void Detach(int a, int s);
 
   Document& m_doc;
   NetworkStructure& m_net;
@@ -300,6 +333,18 @@ private:
   mutable std::vector<unsigned> m_mark;
   mutable std::vector<int> m_wayDown;
   mutable unsigned m_markNumber = 0;
+  // The old value of every logged write in order, the state before each row of the pass,
+  // and where the logged vectors stood when the pass began.
+  struct Write {
+    void* at;
+    std::uint64_t old;
+    std::size_t size;
+  };
+  std::vector<Write> m_log;
+  std::vector<Mark> m_rowMarks;
+  std::vector<std::int32_t> m_rootIndex;  // by root segment: its position among the roots
+  std::vector<std::pair<const void*, std::size_t>> m_logged;
+  std::vector<std::pair<const void*, std::size_t>> LoggedVectors() const;
 };
 
 NetNode& Generator::AddNode(int name, int& index) {
@@ -319,13 +364,12 @@ NetNode& Generator::AddNode(int name, int& index) {
   m_mark.push_back(0u);
   m_wayDown.push_back(kNone);
   NameRecords& records = m_byName[At(name)];
-  if (records.count == 0) {
-    records = {index, index, 1};
-  } else {
-    m_nextSameName[At(records.last)] = index;
-    records.last = index;
-    ++records.count;
-  }
+  if (records.count == 0)
+    Set(records.first, index);
+  else
+    Set(m_nextSameName[At(records.last)], index);
+  Set(records.last, index);
+  Set(records.count, records.count + 1);
   return node;
 }
 
@@ -417,10 +461,10 @@ bool Generator::Before(int x, int y) const {
 int Generator::TreeOf(int node) {
   int root = m_treeOf[At(node)];
   while (m_joinedTo[At(root)] != root) {
-    m_joinedTo[At(root)] = m_joinedTo[At(m_joinedTo[At(root)])];
+    Set(m_joinedTo[At(root)], m_joinedTo[At(m_joinedTo[At(root)])]);
     root = m_joinedTo[At(root)];
   }
-  m_treeOf[At(node)] = root;
+  if (m_treeOf[At(node)] != root) Set(m_treeOf[At(node)], root);
   return root;
 }
 
@@ -479,7 +523,7 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
   NetSegment& e = m_net.segments[At(opposite)];
   const bool sourceRoot = e.Number == kSourceRootNumber;
   if (!(sourceRoot && e.Marked)) {
-    if (sourceRoot) e.Marked = true;
+    if (sourceRoot) Set(e.Marked, true);
     NetLoop loop;
     loop.Opposite = opposite;
     loop.Closing = closing;
@@ -497,24 +541,36 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
   copy.Y = original.Y;
   copy.SourceLevel = original.SourceLevel;
   copy.FirstChild = closing;
-  m_net.LinkCopy(node, c);
+  LinkCopy(node, c);
   m_ringOf[At(c)] = m_ringOf[At(node)];
-  ++m_ringSize[At(m_ringOf[At(c)])];
+  Set(m_ringSize[At(m_ringOf[At(c)])], m_ringSize[At(m_ringOf[At(c)])] + 1);
   m_net.segments[At(closing)].EndNode = c;
 }
 
-void Generator::Detach(int a, int s) {
-  NetNode& node = m_net.nodes[At(a)];
-  const NetSegment& seg = m_net.segments[At(s)];
-  if (node.FirstChild == s) {
-    node.FirstChild = seg.Next;
-    node.IsLeaf = true;
-    return;
+void Generator::AddChild(int node, int segment) {
+  NetNode& n = m_net.nodes[At(node)];
+  NetSegment& added = m_net.segments[At(segment)];
+  if (n.IsLeaf) {
+    // The leaf's FirstChild was its incoming segment: it becomes the parent of the child.
+    added.Next = n.FirstChild;
+    added.IsLast = true;
+    Set(n.FirstChild, segment);
+    Set(n.IsLeaf, false);
+  } else {
+    NetSegment& last = m_net.segments[At(m_net.LastChild(node, m_lastChild[At(node)]))];
+    added.Next = last.Next;
+    added.IsLast = true;
+    Set(last.IsLast, false);
+    Set(last.Next, segment);
   }
-  int before = node.FirstChild;
-  while (m_net.segments[At(before)].Next != s) before = m_net.segments[At(before)].Next;
-  m_net.segments[At(before)].IsLast = true;
-  m_net.segments[At(before)].Next = seg.Next;
+  // A hint only, checked where it is used: not logged.
+  m_lastChild[At(node)] = segment;
+}
+
+void Generator::LinkCopy(int node, int copy) {
+  NetNode& n = m_net.nodes[At(node)];
+  m_net.nodes[At(copy)].NextCopy = n.NextCopy;
+  Set(n.NextCopy, copy);
 }
 
 Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
@@ -522,7 +578,6 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
   const int start = parsed.start;
   const int end = parsed.end;
   const EndNodeData& data = parsed.data;
-  const std::size_t nodesBefore = m_net.nodes.size();
   // The start node: the end of the row inserted just before, else wherever it is, else a
   // provisional root.
   int a = m_previousEnd;
@@ -551,19 +606,17 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
   seg.Roughness = parsed.roughness;
   seg.PumpVariant = pumpVariant;
   seg.Pump = pumpVariant[0];
-  m_net.AddChild(a, s, m_lastChild[At(a)]);
-  m_lastChild[At(a)] = s;
+  AddChild(a, s);
 
   // The end node.
   m_previousEnd = kNone;
   const Found b = FindNode(end);
   if (b.node != kNone && b.atRoot) {
     NetNode& node = m_net.nodes[At(b.node)];
-    const EndNodeData before{node.Terrain, node.NodeDemand, node.X, node.Y};
-    node.Terrain = data.terrain;
-    node.NodeDemand = data.demand;
-    node.X = data.x;
-    node.Y = data.y;
+    Set(node.Terrain, data.terrain);
+    Set(node.NodeDemand, data.demand);
+    Set(node.X, data.x);
+    Set(node.Y, data.y);
     // A root node of the only record of its name lies on the path when it is the root of
     // the start node's tree.
     const bool onPath =
@@ -577,30 +630,20 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
       m_doc.analysisReport.push_back("Podczas generowania sieci zmieniam kierunek w odcinku " +
                                      TrimSpaces(m_doc.grid.Text(row, Grid::Number)));
       ReverseRow(m_doc, row, m_dialogs);
-      // Without a root made for the start node, taking the segment off again leaves the
-      // structure of the rows before it.
-      if (!m_turned || m_net.nodes.size() != nodesBefore) return Insertion::Restart;
-      node.Terrain = before.terrain;
-      node.NodeDemand = before.demand;
-      node.X = before.x;
-      node.Y = before.y;
-      Detach(a, s);
-      m_net.segments.pop_back();
-      ++m_orderEpoch;
-      return Insertion::Turned;
+      return m_turned ? Insertion::Turned : Insertion::Restart;
     }
     NetSegment& root = m_net.segments[At(b.segment)];
     if (root.Number == kProvisionalRootNumber) {
       // The provisional root's tree hangs from this segment now.
-      m_rootRemoved[At(b.segment)] = 1;
+      Set(m_rootRemoved[At(b.segment)], char{1});
       ++m_orderEpoch;
-      m_joinedTo[At(b.segment)] = TreeOf(a);
-      m_parentOf[At(b.node)] = a;
-      m_incoming[At(b.node)] = s;
-      m_rootOfNode[At(b.node)] = kNone;
-      root.EndNode = kNone;
+      Set(m_joinedTo[At(b.segment)], TreeOf(a));
+      Set(m_parentOf[At(b.node)], a);
+      Set(m_incoming[At(b.node)], s);
+      Set(m_rootOfNode[At(b.node)], kNone);
+      Set(root.EndNode, kNone);
     } else {
-      root.Flow = 0.0;
+      Set(root.Flow, 0.0);
       CloseLoop(b.segment, s, b.node);
       Hang(m_net.segments[At(s)].EndNode, a, s);
       return Insertion::Done;
@@ -623,9 +666,9 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
   } else {
     NetNode& node = m_net.nodes[At(endNode)];
     if (node.IsLeaf) {
-      node.FirstChild = s;
+      Set(node.FirstChild, s);
     } else {
-      m_net.segments[At(m_net.LastChild(endNode, m_lastChild[At(endNode)]))].Next = s;
+      Set(m_net.segments[At(m_net.LastChild(endNode, m_lastChild[At(endNode)]))].Next, s);
     }
   }
   m_net.segments[At(s)].EndNode = endNode;
@@ -634,7 +677,35 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
 }
 
 void Generator::Run() {
-  RunRows();
+  RunRows(1);
+  Finish();
+}
+
+void Generator::RunFrom(int first) {
+  if (!RollBack(first)) {
+    Run();
+    return;
+  }
+  // What the checks, distances and summation of the last pass wrote goes back to what the
+  // generation leaves: every record is written again below, or by those steps.
+  for (std::size_t n = 0; n < m_net.nodes.size(); ++n) {
+    NetNode& node = m_net.nodes[n];
+    node.TreeIndex = 0;
+    node.Distance = 0.0;
+    node.StaticHead = n < m_tables.sources.size() ? node.SourceLevel : 0.0;
+    node.Inflow = kNotSummed;
+  }
+  for (NetSegment& seg : m_net.segments) {
+    // A source reached from elsewhere delivers nothing until summed (it is marked then).
+    seg.Flow = seg.Number == kSourceRootNumber && seg.Marked ? 0.0 : kNotSummed;
+  }
+  m_net.roots.clear();
+  m_doc.analysis.AnalysisFailed = false;
+  RunRows(first);
+  Finish();
+}
+
+void Generator::Finish() {
   for (std::size_t r = 0; r < m_net.nodes.size(); ++r)
     m_net.nodes[r].CopyCount = m_ringSize[At(m_ringOf[r])];
   if (m_doc.analysis.AnalysisFailed) return;  // too many passes: no structure
@@ -644,48 +715,118 @@ void Generator::Run() {
   }
 }
 
-void Generator::RunRows() {
-  ClearStructure(m_net);
-  m_roots.clear();
-  m_previousEnd = kNone;
+void Generator::AssignTreeIndices() {
+  // By root segment made in the pass: the position of the tree it was hung in at last.
+  m_rootIndex.resize(m_net.segments.size());
+  for (std::size_t i = 0; i < m_net.roots.size(); ++i)
+    m_rootIndex[At(m_net.roots[i])] = static_cast<std::int32_t>(i) + 1;
+  for (int root : m_roots) {
+    int top = root;
+    while (m_joinedTo[At(top)] != top) top = m_joinedTo[At(top)];
+    m_rootIndex[At(root)] = m_rootIndex[At(top)];
+  }
+  for (std::size_t n = 0; n < m_net.nodes.size(); ++n)
+    m_net.nodes[n].TreeIndex = m_rootIndex[At(m_treeOf[n])];
+}
+
+std::vector<std::pair<const void*, std::size_t>> Generator::LoggedVectors() const {
+  return {{m_net.nodes.data(), m_net.nodes.capacity()},
+          {m_net.segments.data(), m_net.segments.capacity()},
+          {m_byName.data(), m_byName.capacity()},
+          {m_nextSameName.data(), m_nextSameName.capacity()},
+          {m_lastChild.data(), m_lastChild.capacity()},
+          {m_ringSize.data(), m_ringSize.capacity()},
+          {m_rootOfNode.data(), m_rootOfNode.capacity()},
+          {m_rootRemoved.data(), m_rootRemoved.capacity()},
+          {m_joinedTo.data(), m_joinedTo.capacity()},
+          {m_treeOf.data(), m_treeOf.capacity()},
+          {m_parentOf.data(), m_parentOf.capacity()},
+          {m_incoming.data(), m_incoming.capacity()}};
+}
+
+bool Generator::LogValid() const { return !m_logged.empty() && m_logged == LoggedVectors(); }
+
+bool Generator::RollBack(int row) {
+  if (row < 1 || At(row) >= m_rowMarks.size() || !m_rowMarks[At(row)].taken) return false;
+  if (m_byName.size() != At(m_tables.NameCount()) || !LogValid()) return false;
+  const Mark mark = m_rowMarks[At(row)];
+  while (m_log.size() > mark.log) {
+    const Write& w = m_log.back();
+    switch (w.size) {
+      case 1: std::memcpy(w.at, &w.old, 1); break;
+      case 4: std::memcpy(w.at, &w.old, 4); break;
+      case 8: std::memcpy(w.at, &w.old, 8); break;
+      default: std::memcpy(w.at, &w.old, w.size); break;
+    }
+    m_log.pop_back();
+  }
+  for (std::size_t r = At(row); r < m_rowMarks.size(); ++r) m_rowMarks[r].taken = false;
+  m_net.nodes.resize(mark.nodes);
+  m_net.segments.resize(mark.segments);
+  m_net.loops.resize(mark.loops);
+  m_net.pumps.resize(mark.pumps);
+  m_roots.resize(mark.roots);
+  for (std::vector<int>* v : {&m_nameOf, &m_nextSameName, &m_lastChild, &m_ringOf, &m_rootOfNode,
+                              &m_treeOf, &m_parentOf, &m_incoming, &m_wayDown})
+    v->resize(mark.nodes);
+  m_ringSize.resize(mark.nodes);
+  m_mark.resize(mark.nodes);
+  m_previousEnd = mark.previousEnd;
+  ++m_orderEpoch;  // the first records found before may be gone
+  return true;
+}
+
+void Generator::RunRows(int first) {
   const int rowCount = m_tables.RowCount();
-  // Every row makes at most two node records and two segments.
-  const std::size_t capacity = m_tables.sources.size() + 2 * At(rowCount) + 1;
-  m_net.nodes.reserve(capacity);
-  m_net.segments.reserve(capacity);
-  m_nameOf.reserve(capacity);
-  m_nextSameName.reserve(capacity);
-  m_lastChild.reserve(capacity);
-  m_ringOf.reserve(capacity);
-  m_ringSize.reserve(capacity);
-  m_rootOfNode.reserve(capacity);
-  m_treeOf.reserve(capacity);
-  m_parentOf.reserve(capacity);
-  m_incoming.reserve(capacity);
-  m_mark.reserve(capacity);
-  m_wayDown.reserve(capacity);
-  m_byName.assign(At(m_tables.NameCount()), NameRecords{});
-  m_firstRecord.assign(At(m_tables.NameCount()), FirstRecord{});
-  ++m_orderEpoch;
-  m_rootRemoved.assign(capacity, 0);
-  m_joinedTo.assign(capacity, kNone);
-  m_treeOf.clear();
-  m_parentOf.clear();
-  m_incoming.clear();
-  m_mark.clear();
-  m_wayDown.clear();
-  m_nameOf.clear();
-  m_nextSameName.clear();
-  m_lastChild.clear();
-  m_ringOf.clear();
-  m_ringSize.clear();
-  m_rootOfNode.clear();
-  m_doc.analysis.AnalysisFailed = false;
-  for (const ParsedSource& source : m_tables.sources)
-    AddRoot(source.name, source.level, source.terrain, source.x, source.y, kSourceRootNumber);
+  if (first <= 1) {
+    ClearStructure(m_net);
+    m_roots.clear();
+    m_previousEnd = kNone;
+    // Every row makes at most two node records and two segments.
+    const std::size_t capacity = m_tables.sources.size() + 2 * At(rowCount) + 1;
+    m_net.nodes.reserve(capacity);
+    m_net.segments.reserve(capacity);
+    m_nameOf.reserve(capacity);
+    m_nextSameName.reserve(capacity);
+    m_lastChild.reserve(capacity);
+    m_ringOf.reserve(capacity);
+    m_ringSize.reserve(capacity);
+    m_rootOfNode.reserve(capacity);
+    m_treeOf.reserve(capacity);
+    m_parentOf.reserve(capacity);
+    m_incoming.reserve(capacity);
+    m_mark.reserve(capacity);
+    m_wayDown.reserve(capacity);
+    m_byName.assign(At(m_tables.NameCount()), NameRecords{});
+    m_firstRecord.assign(At(m_tables.NameCount()), FirstRecord{});
+    ++m_orderEpoch;
+    m_rootRemoved.assign(capacity, 0);
+    m_joinedTo.assign(capacity, kNone);
+    m_treeOf.clear();
+    m_parentOf.clear();
+    m_incoming.clear();
+    m_mark.clear();
+    m_wayDown.clear();
+    m_nameOf.clear();
+    m_nextSameName.clear();
+    m_lastChild.clear();
+    m_ringOf.clear();
+    m_ringSize.clear();
+    m_rootOfNode.clear();
+    m_log.clear();
+    m_rowMarks.assign(At(rowCount) + 1, Mark{});
+    m_logged = LoggedVectors();
+    m_doc.analysis.AnalysisFailed = false;
+    for (const ParsedSource& source : m_tables.sources)
+      AddRoot(source.name, source.level, source.terrain, source.x, source.y, kSourceRootNumber);
+    first = 1;
+  }
 
   TextGrid& grid = m_doc.grid;
-  for (int r = 1; r <= rowCount; ++r) {
+  for (int r = first; r <= rowCount; ++r) {
+    m_rowMarks[At(r)] = {
+        m_log.size(),       m_net.nodes.size(), m_net.segments.size(), m_net.loops.size(),
+        m_net.pumps.size(), m_roots.size(),     m_previousEnd,         true};
     ParsedRow& row = m_tables.rows[At(r)];
     if (row.withdrawn) continue;
     if (row.start == row.end) {
@@ -698,15 +839,14 @@ void Generator::RunRows() {
       continue;
     }
     std::array<int, kVariantCount> pumpVariant{kNone, kNone, kNone};
-    const std::size_t pumpsBefore = m_net.pumps.size();
     if (row.hasPumps) {
       const TPompaList* pumps = grid.Record<TPompaList>(r, Grid::Pump);
-      const int first = static_cast<int>(m_net.pumps.size());
+      const int firstPump = static_cast<int>(m_net.pumps.size());
       m_net.pumps.insert(m_net.pumps.end(), pumps->Variants.begin(), pumps->Variants.end());
       const int present = static_cast<int>(pumps->Variants.size());
-      for (int k = 0; k < kVariantCount; ++k) pumpVariant[At(k)] = first + std::min(k, present - 1);
+      for (int k = 0; k < kVariantCount; ++k)
+        pumpVariant[At(k)] = firstPump + std::min(k, present - 1);
     }
-    const int previousEnd = m_previousEnd;
     switch (InsertRow(r, row, pumpVariant)) {
       case Insertion::Done: break;
       case Insertion::Failed: return;
@@ -715,11 +855,16 @@ void Generator::RunRows() {
         m_doc.analysis.RestartNeeded = true;
         return;
       case Insertion::Turned:
-        m_net.pumps.resize(pumpsBefore);
-        m_previousEnd = previousEnd;
+        // The structure as it was before the row, which the rows before it make in every
+        // pass; then the turned row again.
+        if (!RollBack(r)) {
+          m_tables.Reparse(m_doc, r);
+          m_doc.analysis.RestartNeeded = true;
+          return;
+        }
         m_tables.Reparse(m_doc, r);
         if (!m_turned(r)) return;
-        --r;  // the turned row again
+        --r;
         break;
     }
   }
@@ -770,10 +915,14 @@ Generation GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) 
   TurnedRows turned;
   Generator generator(doc, dialogs, tables, turnedWhileGenerating);
   bool more = nextPass();
+  int from = 0;  // the first row that changed since the last pass
   while (more) {
-    generator.Run();
+    if (from == 0)
+      generator.Run();
+    else
+      generator.RunFrom(from);
     if (a.AnalysisFailed) break;
-    if (!a.RestartNeeded) AssignTreeIndices(doc.network);
+    if (!a.RestartNeeded) generator.AssignTreeIndices();
     CheckTrees(doc, dialogs, &turned);
     if (!a.AnalysisFailed && !a.RestartNeeded) {
       ComputeDistances(doc);
@@ -781,8 +930,13 @@ Generation GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) 
     }
     if (!a.RestartNeeded) break;
     doc.flags.DataModified = true;
-    ClearStructure(doc.network);
-    if (a.AnalysisFailed) break;
+    if (a.AnalysisFailed) {
+      ClearStructure(doc.network);
+      break;
+    }
+    // A restart while generating has turned no row here: the pass is made from the first.
+    from = 1;
+    if (!turned.empty()) from = *std::min_element(turned.begin(), turned.end());
     for (int row : turned) tables.Reparse(doc, row);
     turned.clear();
     more = nextPass();

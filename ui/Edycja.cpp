@@ -453,13 +453,17 @@ void TEd::ShowHistoryPlace(const std::optional<StepPlace>& place) {
   m_pumpPage->Refresh();
   NetworkSettings shown = m_doc.settings;
   RefreshSettings(ApplySettings(shown));
-  if (!m_doc.flags.ResultsShown) {
-    m_calculationPage->ClearReport();
-    m_calculationPage->ClearReportLabels();
-  }
+  m_calculationPage->ShowHeldResults();
   HideResults();
+  if (place->page) ShowPage(*place->page);
+  // The page calculates the structure of the tables it shows: analysed again, as on turning
+  // to it, before its buttons can calculate.
+  if (m_page == Page::Calculation && m_doc.flags.AnalysisStale) {
+    m_calculationPage->Entered();
+    m_doc.history.Absorb(m_doc);
+    UpdateHistoryActions();
+  }
   if (!place->page) return;
-  ShowPage(*place->page);
   const bool networkTable = *place->page == Page::NetworkTable;
   SetTableMenusVisible(networkTable, networkTable);
   TableView* view = nullptr;

@@ -703,8 +703,13 @@ TEST(EpanetImport, PipesRunFromTheSourcesSoThatTheAnalysisTurnsNone) {
   };
   Document reversed = NewDocument(), forward = NewDocument();
   std::vector<std::string> report;
-  ASSERT_TRUE(ImportEpanetText(reversed, network(true), report));
   ASSERT_TRUE(ImportEpanetText(forward, network(false), report));
+  EXPECT_FALSE(Reported(report, "Odcinki skierowano")) << testing::PrintToString(report);
+  ASSERT_TRUE(ImportEpanetText(reversed, network(true), report));
+  EXPECT_TRUE(Reported(report,
+                       "Odcinki skierowano od źródeł, jak płynie woda w pierwszym przybliżeniu; "
+                       "odwróconych względem pliku: 6."))
+      << testing::PrintToString(report);
   Calculate(reversed);
   Calculate(forward);
   for (const std::string& line : reversed.analysisReport)

@@ -480,6 +480,11 @@ TEST_F(TextFileTest, WriteIntoMissingFolderFails) {
   EXPECT_EQ(error, "Nie można zapisać pliku „" + PathOf("link.txt") + "”: folder „" +
                        PathOf("brak") + "” nie istnieje.");
   EXPECT_EQ(Entries(), std::vector<std::string>{"link.txt"});
+  // A folder that exists but makes no new files is not said to be missing.
+  EXPECT_FALSE(WriteTextLines("/proc/telva-nowy.txt", {"a"}, error));
+  EXPECT_EQ(error,
+            "Nie można zapisać pliku „/proc/telva-nowy.txt”: w folderze „/proc” nie można "
+            "utworzyć pliku.");
 }
 
 TEST_F(TextFileTest, FailedReplaceRemovesTemporaryFile) {

@@ -79,6 +79,25 @@ TEST(History, UndoingPastACalculationLeavesTheAnalysisStaleAndTheResultsHidden) 
   EXPECT_FALSE(doc.flags.ResultsShown);
 }
 
+TEST(History, ResultsChangedWithAStepAreHiddenWhenTheStepIsUndone) {
+  Document doc = Chain(5);
+  doc.network.segments.resize(5);
+  for (NetSegment& s : doc.network.segments) s.Flow = 1.5;
+  doc.resultsReport = {"Przeciążona pompa w odcinku 3"};
+  Calculate(doc, "1.5");
+  // Another way of multiplying the demands: the flows of the structure summed again.
+  doc.MultiplyNodeDemands = false;
+  for (NetSegment& s : doc.network.segments) s.Flow = 0.7;
+  doc.resultsReport.clear();
+  ShowResultColumns(doc, false);
+  ASSERT_TRUE(doc.history.Commit(doc));
+  doc.history.Undo(doc);
+  EXPECT_TRUE(doc.MultiplyNodeDemands);
+  EXPECT_FALSE(doc.flags.ResultsShown);
+  EXPECT_TRUE(doc.flags.AnalysisStale);
+  EXPECT_EQ(doc.grid.ColCount(), Grid::kInputColCount);
+}
+
 TEST(History, DataModifiedSaysWhetherTheTablesDifferFromTheSavedFile) {
   Document doc = Chain(3);
   Type(doc, 1, Grid::Length, "10");

@@ -3,11 +3,16 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "model/Tables.h"
+#include "ui/Pomoc.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -17,11 +22,16 @@ namespace {
 
 class UndoUiTest : public WindowTest {
 protected:
+  // The step the last user action made is committed (after its release) and can be undone.
+  bool UndoReady() {
+    return QTest::qWaitFor([this] { return window().UndoAction()->isEnabled(); });
+  }
+
   // Types into a cell and clicks the first cell, as the user finishes an edit.
-  static void TypeAndLeave(TableView* view, int row, int col, const QString& text) {
+  void TypeAndLeave(TableView* view, int row, int col, const QString& text) {
     TypeIntoCell(view, row, col, text);
     ClickCell(view, 1, 1);
-    QTest::qWait(1);
+    ASSERT_TRUE(UndoReady());
   }
 };
 
@@ -87,7 +97,7 @@ TEST_F(UndoUiTest, TheMenuAndTheToolbarUndoARowDeletionAndBringTheResultsBack) {
   window().GridView()->SetCurrentCell(3, Grid::Number);
   dialogs.Prepare(Answer::Yes);
   QTest::mouseClick(Control<QToolButton>("Button7"), Qt::LeftButton);  // "Kasuj wskazany wiersz"
-  QTest::qWait(1);
+  ASSERT_TRUE(UndoReady());
   ASSERT_EQ(doc().grid.RowCount(), rows - 1);
 
   QAction* undo = MenuItem(window(), "&Edycja", "Cofnij");
@@ -105,13 +115,98 @@ TEST_F(UndoUiTest, TheMenuAndTheToolbarUndoARowDeletionAndBringTheResultsBack) {
   EXPECT_FALSE(doc().flags.ResultsShown);
 }
 
+TEST_F(UndoUiTest, TheCalculationPageShowsTheResultsExactlyWhenAnUndoBringsThemBack) {
+  OpenData(ExampleNetwork());
+  window().OpenCommandLine({TELVA_EXAMPLES "/rury-pe.rur", TELVA_EXAMPLES "/pompy.pmp"});
+  window().TurnToPage(Page::Calculation);
+  Control<QPushButton>("BuOblicz")->click();
+  ASSERT_TRUE(doc().flags.ResultsShown);
+  const std::vector<std::string> report = doc().resultsReport;
+  const auto* list = Control<QListWidget>("ListBoxWyni");
+  const auto* label = Control<QLabel>("LaRaport1");
+  const QString done = label->text();
+  const auto resultViews = [this] {
+    std::vector<bool> enabled;
+    for (const char* name : {"BuRozklad", "BuLiCi", "BuDruWyni"})
+      enabled.push_back(Control<QPushButton>(name)->isEnabled());
+    return enabled;
+  };
+  const std::vector<bool> calculated = resultViews();
+  ASSERT_EQ(calculated, std::vector<bool>(3, true));
+
+  // A row deleted, the deletion undone, redone and undone again: the results held are still
+  // those of the tables the undo brings back.
+  window().TurnToPage(Page::NetworkTable);
+  window().GridView()->SetCurrentCell(3, Grid::Number);
+  dialogs.Prepare(Answer::Yes);
+  QTest::mouseClick(Control<QToolButton>("Button7"), Qt::LeftButton);
+  ASSERT_TRUE(UndoReady());
+  window().UndoAction()->trigger();
+  window().RedoAction()->trigger();
+  EXPECT_EQ(resultViews(), std::vector<bool>(3, false));
+  EXPECT_TRUE(label->text().isEmpty());
+  window().UndoAction()->trigger();
+  ASSERT_TRUE(doc().flags.ResultsShown);
+  window().TurnToPage(Page::Calculation);
+  EXPECT_EQ(resultViews(), calculated);
+  EXPECT_EQ(label->text(), done);
+  EXPECT_EQ(doc().resultsReport, report);
+  EXPECT_EQ(list->count(), static_cast<int>(report.size()));
+
+  // Another way of multiplying the demands sums the flows of the structure again: undoing it
+  // gives the tables back without results, which the structure no longer holds.
+  auto* segmentsOnly = Control<QWidget>("RadioCoMulti")->findChildren<QRadioButton*>().at(1);
+  // On its circle: the button is wider than its text.
+  QTest::mouseClick(segmentsOnly, Qt::LeftButton, {}, QPoint(8, segmentsOnly->height() / 2));
+  ASSERT_TRUE(UndoReady());
+  ASSERT_FALSE(doc().MultiplyNodeDemands);
+  ASSERT_FALSE(doc().flags.ResultsShown);
+  QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
+
+  EXPECT_TRUE(doc().MultiplyNodeDemands);
+  EXPECT_FALSE(doc().flags.ResultsShown);
+  EXPECT_EQ(doc().grid.ColCount(), Grid::kInputColCount);
+  EXPECT_EQ(resultViews(), std::vector<bool>(3, false));
+  EXPECT_TRUE(Control<QWidget>("RadioCoMulti")->findChildren<QRadioButton*>().at(0)->isChecked());
+}
+
+TEST_F(UndoUiTest, ACalculationAfterUndoingAWayOfMultiplyingTheDemandsIsThatOfTheTablesBack) {
+  OpenData(ExampleNetwork());
+  window().OpenCommandLine({TELVA_EXAMPLES "/rury-pe.rur", TELVA_EXAMPLES "/pompy.pmp"});
+  window().TurnToPage(Page::Calculation);
+  auto* multiplier = Control<QLineEdit>("Edmnoznik");
+  multiplier->setFocus();
+  multiplier->selectAll();
+  QTest::keyClicks(multiplier, "2");
+  auto* calculate = Control<QPushButton>("BuOblicz");
+  calculate->setFocus();
+  ASSERT_EQ(doc().settings.DemandMultiplier, 2.0);
+  const auto flows = [this] {
+    std::vector<std::string> column;
+    for (int r = 1; r < doc().grid.RowCount(); ++r)
+      column.push_back(doc().grid.Text(r, Grid::Flow));
+    return column;
+  };
+  calculate->click();
+  const std::vector<std::string> calculated = flows();
+
+  auto* segmentsOnly = Control<QWidget>("RadioCoMulti")->findChildren<QRadioButton*>().at(1);
+  QTest::mouseClick(segmentsOnly, Qt::LeftButton, {}, QPoint(8, segmentsOnly->height() / 2));
+  ASSERT_TRUE(UndoReady());
+  QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(doc().MultiplyNodeDemands);
+  ASSERT_EQ(window().CurrentPage(), Page::Calculation);
+  calculate->click();
+  EXPECT_EQ(flows(), calculated);
+}
+
 TEST_F(UndoUiTest, UndoOnAnotherPageTurnsToTheChangeAndReadingAFileEmptiesTheHistory) {
   OpenData(ExampleNetwork());
   window().TurnToPage(Page::Route);
   const std::size_t nodes = doc().route.size();
   ASSERT_GT(nodes, 1U);
   QTest::mouseClick(Control<QPushButton>("BuKasujTrase"), Qt::LeftButton);
-  QTest::qWait(1);
+  ASSERT_TRUE(UndoReady());
   ASSERT_TRUE(doc().route.empty());
   window().TurnToPage(Page::Title);
   QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
@@ -122,6 +217,16 @@ TEST_F(UndoUiTest, UndoOnAnotherPageTurnsToTheChangeAndReadingAFileEmptiesTheHis
   OpenData(ExampleNetwork());
   EXPECT_FALSE(window().UndoAction()->isEnabled());
   EXPECT_FALSE(window().RedoAction()->isEnabled());
+}
+
+TEST_F(UndoUiTest, TheHelpOfTheMenusNamesEveryKeyOfCofnijAndPonow) {
+  window().Help()->ShowContext(kMenuHelpContext);
+  const QString text = window().Help()->Browser()->toPlainText();
+  for (QAction* action : {window().UndoAction(), window().RedoAction()}) {
+    EXPECT_TRUE(text.contains(action->text())) << action->text().toStdString();
+    for (const QKeySequence& key : action->shortcuts())
+      EXPECT_TRUE(text.contains(key.toString())) << key.toString().toStdString();
+  }
 }
 
 }  // namespace

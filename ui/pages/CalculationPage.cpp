@@ -336,6 +336,22 @@ void CalculationPage::ClearReport() {
   m_host.HideResults();
 }
 
+void CalculationPage::ShowHeldResults() {
+  m_coMulti->button(m_doc.MultiplyNodeDemands ? 0 : 1)->setChecked(true);
+  if (!m_doc.flags.ResultsShown) {
+    ClearReportLabels();
+    ClearResultsList();
+    DisableResultViews();
+    return;
+  }
+  // As the calculation that left them enabled them.
+  RefreshResultsReport();
+  m_listBoxWyni->setVisible(!m_doc.resultsReport.empty());
+  m_buLiCi->setEnabled(true);
+  m_buDruWyni->setEnabled(true);
+  m_buRozklad->setEnabled(!m_extent.SchematicUnavailable);
+}
+
 void CalculationPage::ClearReportLabels() {
   m_laRaport1->clear();
   m_laRaport2->clear();

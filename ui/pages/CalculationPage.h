@@ -62,6 +62,9 @@ public:
   // "Rozkłady", "Rzędne linii ciśnień", "Wydruk tabeli wyników..." disabled, results list
   // emptied and hidden, report labels emptied, result columns hidden.
   void ClearReport();
+  // After an undo or redo: the report, the result buttons and the way of multiplying the
+  // demands as the document holds them; the results held stay in the document while hidden.
+  void ShowHeldResults();
   void ClearReportLabels();
   void DisableResultViews();
   void ClearResultsList();
