@@ -112,6 +112,9 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_ustawTrybL = new TUstawTrybLiczL(this);
   m_mikrorejon = new TFMikrorejon(m_doc, m_dialogs, this);
   m_doborEkon = new TFDoborEkon(m_doc, m_dialogs, this);
+  m_doborEkon->designWritten = [this](const std::vector<std::string>& lines) {
+    LeastCostDesignWritten(lines);
+  };
   m_edycjaGrupy = new TEdycjaGrupy(m_doc, m_dialogs, this);
   m_edycjaGrupy->applied = [this](const GroupEditOutcome& outcome) { GroupEditApplied(outcome); };
   m_edycjaGrupy->roughnessText = [this] { return m_dataPage->RoughnessText(); };
@@ -530,10 +533,20 @@ void TEd::MicroRegionClick() {
 
 void TEd::LeastCostClick() {
   m_doborEkon->exec();
-  // The diameters written and the checks of the analysis: one step.
+  // What the checks of a search's analysis changed, when no design was written.
   CommitStep();
   NetworkTextsChanged();
   HideResults();
+}
+
+void TEd::LeastCostDesignWritten(const std::vector<std::string>& lines) {
+  // The diameters written and the checks of the analysis before the search: one step; the
+  // calculation of the design is taken in without a step of its own.
+  CommitStep();
+  NetworkTextsChanged();
+  m_calculationPage->CalculateDesign(lines);
+  HideResults();
+  UpdateHistoryActions();
 }
 
 void TEd::GroupEditClick() {
