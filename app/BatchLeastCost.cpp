@@ -4,6 +4,7 @@
 #include "hydraulics/LeastCost.h"
 #include "model/NumberText.h"
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,7 +48,21 @@ int RunLeastCostBatch(Document& doc, const LeastCostBatchOptions& options, std::
     Line(out, "Średnica " + name +
                   " z cennika pominięta: katalog rur jej nie ma lub nie podaje "
                   "jej wymiarów.");
-  const LeastCostResult result = SearchLeastCost(doc, candidates, SearchOptions(options));
+  // Progress goes to `err`, so that `out` holds the results alone.
+  using Clock = std::chrono::steady_clock;
+  const std::chrono::duration<double> interval(options.progressInterval);
+  Clock::time_point last = Clock::now();
+  const LeastCostOptions search = SearchOptions(options);
+  const auto progress = [&](const LeastCostProgress& p) {
+    const Clock::time_point now = Clock::now();
+    if (now - last < interval) return;
+    last = now;
+    Line(err, "Dobór ekonomiczny średnic: najlepszy koszt " + Fixed(p.bestCost) +
+                  " zł, obliczeń sieci: " + IntText(p.calculations) +
+                  ", wznowień: " + IntText(p.restart) + " z " + IntText(search.restarts) + ".");
+    std::fflush(err);
+  };
+  const LeastCostResult result = SearchLeastCost(doc, candidates, search, progress);
   if (result.status == LeastCostStatus::Refused) {
     Line(err, result.message);
     return 2;

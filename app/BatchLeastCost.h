@@ -18,11 +18,14 @@ struct LeastCostBatchOptions {
   std::uint64_t seed = 1;
   double timeLimit = 0.0;
   bool allRows = false;
+  // [s] between the progress lines of the search on `err`.
+  double progressInterval = 1.0;
 };
 
 // Reads the price list, searches the design on the analysed document and, when one keeps the
 // limits, writes it into the network table (analysis stale: the caller analyses and calculates
-// it). Prints the report lines on `out`, the errors on `err`. Returns 0 with a design, 1 when
+// it). Prints the report lines on `out`, the errors and, while it searches, progress lines
+// (the best cost so far, the calculations made) on `err`. Returns 0 with a design, 1 when
 // none keeps the limits, 2 when the price list cannot be read or nothing can be sized.
 int RunLeastCostBatch(Document& doc, const LeastCostBatchOptions& options, std::FILE* out,
                       std::FILE* err);

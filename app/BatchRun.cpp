@@ -479,7 +479,8 @@ int RunBatchSteps(std::optional<Document>& document, const std::vector<std::stri
       return kExitBadInput;
     }
   }
-  const CommandLineOutcome opened = OpenCommandLineFiles(doc, options.files, dialogs);
+  // The price list of a search is the file of --least-cost.
+  const CommandLineOutcome opened = OpenCommandLineFiles(doc, options.files, dialogs, false);
   for (const std::string& ignored : opened.ignored)
     Print(err, "Pominięto plik nieznanego rodzaju: " + ignored);
   if (!opened.failed.empty()) return kExitBadInput;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace telva {
 
@@ -228,17 +229,63 @@ bool PipeCatalogueLines(const Document& doc, std::vector<std::string>& lines, Di
   return true;
 }
 
+namespace {
+
+// The prices of the table by catalogue name, as typed, taken before the table is emptied.
+std::vector<std::pair<std::string, std::string>> PriceTexts(const Document& doc) {
+  std::vector<std::pair<std::string, std::string>> prices;
+  for (int r = 1; r < doc.rurGrid.RowCount(); ++r) {
+    std::string name = TrimSpaces(doc.rurGrid.Text(r, RurGrid::Dn));
+    std::string price = TrimSpaces(doc.rurGrid.Text(r, RurGrid::Price));
+    if (!name.empty() && !price.empty()) prices.emplace_back(std::move(name), std::move(price));
+  }
+  return prices;
+}
+
+// Gives the read catalogue the prices its names had, and names the prices no row takes:
+// reading a catalogue never drops a price without a word.
+void KeepPrices(Document& doc, const std::vector<std::pair<std::string, std::string>>& prices,
+                Dialogs& dialogs) {
+  if (prices.empty()) return;
+  std::vector<bool> taken(prices.size(), false);
+  for (int r = 1; r < doc.rurGrid.RowCount(); ++r) {
+    const std::string name = TrimSpaces(doc.rurGrid.Text(r, RurGrid::Dn));
+    for (std::size_t i = 0; i < prices.size(); ++i) {
+      if (prices[i].first != name) continue;
+      doc.rurGrid.SetText(r, RurGrid::Price, prices[i].second);
+      taken[i] = true;
+      break;
+    }
+  }
+  std::string dropped;
+  for (std::size_t i = 0; i < prices.size(); ++i) {
+    if (taken[i]) continue;
+    dropped += (dropped.empty() ? "" : ", ") + prices[i].first + " (" + prices[i].second + ")";
+  }
+  if (dropped.empty()) return;
+  doc.flags.PriceListModified = true;
+  dialogs.Information(
+      "Odczytany katalog rur nie zawiera średnic, dla których podano ceny; "
+      "ceny te zostały pominięte: " +
+      dropped);
+}
+
+}  // namespace
+
 bool ReadPipeCatalogueLines(Document& doc, const std::vector<std::string>& lines,
                             Dialogs& dialogs) {
+  const std::vector<std::pair<std::string, std::string>> prices = PriceTexts(doc);
   EmptyPipeTable(doc);
   const std::size_t end = LinesBeforeTrailingBlanks(lines);
   for (std::size_t i = 0; i < end; ++i) {
     std::string where;
     if (!ReadPipeLine(doc, lines[i], i + 1, where)) {
       dialogs.Information(std::string(kPipeReadError) + "\r\n" + where);
+      KeepPrices(doc, prices, dialogs);
       return false;
     }
   }
+  KeepPrices(doc, prices, dialogs);
   return true;
 }
 

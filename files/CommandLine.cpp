@@ -2,6 +2,7 @@
 
 #include "files/Catalogues.h"
 #include "files/NetworkFile.h"
+#include "files/PriceList.h"
 #include "model/Utf8.h"
 
 #include <cstddef>
@@ -10,7 +11,7 @@ namespace telva {
 
 namespace {
 
-enum class ArgumentKind { PipeCatalogue, PumpCatalogue, NetworkFile, Other };
+enum class ArgumentKind { PipeCatalogue, PumpCatalogue, PriceList, NetworkFile, Other };
 
 // The last three characters of the argument, ASCII letters upper-cased, choose its kind.
 ArgumentKind KindOfArgument(const std::string& arg) {
@@ -22,6 +23,7 @@ ArgumentKind KindOfArgument(const std::string& arg) {
   }
   if (tail == "RUR") return ArgumentKind::PipeCatalogue;
   if (tail == "PMP") return ArgumentKind::PumpCatalogue;
+  if (tail == "CEN") return ArgumentKind::PriceList;
   if (tail == "TLV") return ArgumentKind::NetworkFile;
   return ArgumentKind::Other;
 }
@@ -29,10 +31,12 @@ ArgumentKind KindOfArgument(const std::string& arg) {
 }  // namespace
 
 CommandLineOutcome OpenCommandLineFiles(Document& doc, const std::vector<std::string>& args,
-                                        Dialogs& dialogs) {
+                                        Dialogs& dialogs, bool priceLists) {
   CommandLineOutcome outcome;
   for (const std::string& arg : args) {
-    switch (KindOfArgument(arg)) {
+    ArgumentKind kind = KindOfArgument(arg);
+    if (kind == ArgumentKind::PriceList && !priceLists) kind = ArgumentKind::Other;
+    switch (kind) {
       case ArgumentKind::PipeCatalogue:
         if (ReadPipeCatalogue(doc, arg, dialogs)) {
           outcome.page = Page::PipeCatalogue;
@@ -49,6 +53,15 @@ CommandLineOutcome OpenCommandLineFiles(Document& doc, const std::vector<std::st
           outcome.pumpFile = arg;
         } else {
           dialogs.Information("Podany plik nie zawiera poprawnego katalogu pomp");
+          outcome.failed.push_back(arg);
+        }
+        break;
+      case ArgumentKind::PriceList:
+        // The read tells its own fault, naming the line.
+        if (ReadPriceListCommand(doc, arg, dialogs)) {
+          outcome.page = Page::PipeCatalogue;
+          outcome.priceFile = arg;
+        } else {
           outcome.failed.push_back(arg);
         }
         break;

@@ -149,6 +149,13 @@ std::vector<std::string> ApplyPriceList(Document& doc, const PriceList& prices) 
   return unknown;
 }
 
+bool ConfirmReadPriceList(const Document& doc, Dialogs& dialogs) {
+  if (!doc.flags.PriceListModified || TablePrices(doc).empty()) return true;
+  return dialogs.AskYesNo(
+      "Odczyt cennika rur z pliku spowoduje zniknięcie aktualnego cennika rur. Czy "
+      "kontynuować odczyt?");
+}
+
 bool ReadPriceListCommand(Document& doc, const std::string& path, Dialogs& dialogs) {
   PriceList prices;
   std::string error;

@@ -53,6 +53,10 @@ inline constexpr const char* kPriceListFilter =
 inline constexpr const char* kReadPriceListTitle = "Odczyt cennika rur z pliku";
 inline constexpr const char* kWritePriceListTitle = "Zapis cennika rur do pliku";
 
+// "Odczyt cennika rur z pliku (*.cen)", before the open dialog: with prices in the table that
+// were typed and not saved, asks whether to go on. False: the command is cancelled, no dialog
+// opens.
+bool ConfirmReadPriceList(const Document& doc, Dialogs& dialogs);
 // "Odczyt cennika rur z pliku (*.cen)" on the chosen file: the prices go into the price column
 // (ApplyPriceList). A file that does not read: error box "Podany plik nie zawiera poprawnego
 // cennika rur" with the line at fault, the table unchanged. Names the catalogue lacks are told

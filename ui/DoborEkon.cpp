@@ -214,13 +214,20 @@ void TFDoborEkon::Finished(const LeastCostResult& result) {
   m_applied = true;
   line("Węzeł krytyczny: " + limits.node + ", zapas ciśnienia " + Fixed(limits.margin) +
        " m H2O ponad " + Fixed(m_options.minPressure) + " m H2O.");
+  // The lines so far go with the calculation of the design into the report of "Obliczenia".
+  std::vector<std::string> design;
+  for (std::size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    design.push_back(lines.substr(start, end - start));
+  }
   line(
-      "Średnice zostały wpisane do Tabeli Opisu Sieci (Cofnij przywraca poprzednie); wyniki "
-      "pokaże „Wykonaj obliczenia”.");
+      "Średnice zostały wpisane do Tabeli Opisu Sieci (Cofnij przywraca poprzednie) i obliczone; "
+      "raport obliczeń jest na stronie „Obliczenia”.");
   for (std::size_t i = 0; i < result.rows.size(); ++i)
     line("Odcinek " + m_doc.grid.Text(result.rows[i], 1) + ": " + result.names[i]);
   m_best->setText(Q("Najlepszy koszt: " + Fixed(result.cost) + " zł"));
   m_report->setPlainText(Q(lines));
+  if (designWritten) designWritten(design);
 }
 
 }  // namespace telva

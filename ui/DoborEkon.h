@@ -1,7 +1,7 @@
 // "Dobór ekonomiczny średnic": the least-cost design of the network from the prices of the
 // pipe catalogue, searched on a thread of its own while the window stays responsive; the
-// design is written into the network table when the search ends (the window makes it one
-// step of the history) and checked by an ordinary calculation of a copy of the network.
+// design is checked by an ordinary calculation of a copy of the network, then written into
+// the network table, and the main window makes it one step of the history and calculates it.
 #pragma once
 
 #include "hydraulics/LeastCost.h"
@@ -9,8 +9,11 @@
 #include <QDialog>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -36,6 +39,10 @@ public:
   // Whether the last search wrote a design into the table.
   bool Applied() const { return m_applied; }
   bool Searching() const { return m_thread.joinable(); }
+
+  // Called once a design was written into the table, with the report lines of the design
+  // (its cost, the calculations made, the critical node and its margin).
+  std::function<void(const std::vector<std::string>&)> designWritten;
 
   QLineEdit* MinPressureEdit() const { return m_minPressure; }
   QLineEdit* MaxVelocityEdit() const { return m_maxVelocity; }

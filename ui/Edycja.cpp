@@ -112,6 +112,9 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_ustawTrybL = new TUstawTrybLiczL(this);
   m_mikrorejon = new TFMikrorejon(m_doc, m_dialogs, this);
   m_doborEkon = new TFDoborEkon(m_doc, m_dialogs, this);
+  m_doborEkon->designWritten = [this](const std::vector<std::string>& lines) {
+    LeastCostDesignWritten(lines);
+  };
   m_edycjaGrupy = new TEdycjaGrupy(m_doc, m_dialogs, this);
   m_edycjaGrupy->applied = [this](const GroupEditOutcome& outcome) { GroupEditApplied(outcome); };
   m_edycjaGrupy->roughnessText = [this] { return m_dataPage->RoughnessText(); };
@@ -217,6 +220,7 @@ void TEd::OpenCommandLine(const std::vector<std::string>& args) {
   };
   if (outcome.pipeFile) m_lastPipeFile = absolute(*outcome.pipeFile);
   if (outcome.pumpFile) m_lastPumpFile = absolute(*outcome.pumpFile);
+  if (outcome.priceFile) m_lastPriceFile = absolute(*outcome.priceFile);
   if (outcome.dataFile) m_lastDataFile = absolute(*outcome.dataFile);
   RefreshTables();
   m_routePage->Refresh();
@@ -529,10 +533,20 @@ void TEd::MicroRegionClick() {
 
 void TEd::LeastCostClick() {
   m_doborEkon->exec();
-  // The diameters written and the checks of the analysis: one step.
+  // What the checks of a search's analysis changed, when no design was written.
   CommitStep();
   NetworkTextsChanged();
   HideResults();
+}
+
+void TEd::LeastCostDesignWritten(const std::vector<std::string>& lines) {
+  // The diameters written and the checks of the analysis before the search: one step; the
+  // calculation of the design is taken in without a step of its own.
+  CommitStep();
+  NetworkTextsChanged();
+  m_calculationPage->CalculateDesign(lines);
+  HideResults();
+  UpdateHistoryActions();
 }
 
 void TEd::GroupEditClick() {
@@ -705,6 +719,7 @@ void TEd::WritePipeCatalogueClick() {
 }
 
 void TEd::ReadPriceListClick() {
+  if (!ConfirmReadPriceList(m_doc, m_dialogs)) return;
   const auto path = m_files.Open({kReadPriceListTitle, 1, m_lastPriceFile, "", kPriceListFilter});
   if (!path) return;
   m_lastPriceFile = *path;

@@ -189,6 +189,7 @@ private:
   void LengthModeClick();
   void MicroRegionClick();
   void LeastCostClick();
+  void LeastCostDesignWritten(const std::vector<std::string>& lines);
   void ReadPriceListClick();
   void WritePriceListClick();
   void GroupEditClick();

@@ -39,7 +39,7 @@ constexpr std::array<Topic, kHelpContexts.size()> kTopics = {{
     {82, "Moja trasa", "Moja trasa: kolejne węzły trasy, wzdłuż której rysuje się linię ciśnień."},
     {83, "Obliczenia", "Obliczenia: analiza danych, trzy warianty obliczeń i raporty."},
     {85, "Menu programu",
-     "Menu programu: pliki, edycja tabeli, szukanie węzłów, narzędzia i pomoc."},
+     "Menu programu: pliki, cofanie zmian, edycja tabeli, szukanie węzłów, narzędzia i pomoc."},
     {110, "Edytor oporów miejscowych", "Opory miejscowe odcinka: kształtki i urządzenia."},
     {120, "Edytor przyłączy",
      "Przyłącza: rozbiór odcinka lub węzła złożony z przyłączy, odgałęzień i wodomierzy."},

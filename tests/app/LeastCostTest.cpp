@@ -187,5 +187,39 @@ TEST(LeastCostBatch, WritesTheDesignCalculatesItAndTellsWhenNoneExists) {
   EXPECT_EQ(error, "Opcja --max-velocity wymaga liczby nieujemnej większej od zera: 0");
 }
 
+std::string ReadAll(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
+TEST(LeastCostBatch, ProgressGoesToTheErrorStreamAndLeavesTheResultsAlone) {
+  // Every progress line printed, and none.
+  std::string outs[2];
+  std::string errs[2];
+  for (int i = 0; i < 2; ++i) {
+    Document doc = TwoLoop();
+    LeastCostBatchOptions options;
+    options.prices = kExamples + "/dwa-oczka.cen";
+    options.progressInterval = i == 0 ? 0.0 : 1e9;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunLeastCostBatch(doc, options, out, err), 0);
+    outs[i] = ReadAll(out);
+    errs[i] = ReadAll(err);
+  }
+  EXPECT_NE(
+      errs[0].find("Dobór ekonomiczny średnic: najlepszy koszt 414000.00 zł, obliczeń sieci: "),
+      std::string::npos)
+      << errs[0];
+  EXPECT_NE(errs[0].find("najlepszy koszt 402000.00 zł"), std::string::npos) << errs[0];
+  EXPECT_EQ(errs[1], "");
+  EXPECT_EQ(outs[0], outs[1]);
+  EXPECT_EQ(outs[0].find("najlepszy koszt"), std::string::npos) << outs[0];
+}
+
 }  // namespace
 }  // namespace telva

@@ -1,6 +1,7 @@
 #include "files/CommandLine.h"
 
 #include "files/NetworkFile.h"
+#include "model/Tables.h"
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -135,6 +136,33 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      0}),
     CaseName<DispatchCase>);
+
+TEST(CommandLine, PriceListAfterTheCatalogueFillsThePriceColumn) {
+  CommandLineFiles files;
+  TempDir dir;
+  const std::string prices = (dir / "CENY.Cen").string();
+  std::ofstream(prices, std::ios::binary) << "              90       12.50\r\n";
+  const std::string bad = (dir / "zle.cen").string();
+  std::ofstream(bad, std::ios::binary) << "              90\r\n";
+  Document doc = NewDocument();
+  ScriptedDialogs dialogs;
+  const CommandLineOutcome outcome =
+      OpenCommandLineFiles(doc, {files.Path("rury.rur"), prices, bad}, dialogs);
+  EXPECT_EQ(outcome.page, Page::PipeCatalogue);
+  EXPECT_EQ(outcome.priceFile, prices);
+  EXPECT_EQ(outcome.failed, std::vector<std::string>{bad});
+  EXPECT_EQ(doc.rurGrid.Text(1, RurGrid::Price), "12.50");
+  EXPECT_FALSE(doc.flags.PriceListModified);
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].kind, Kind::Error);
+  EXPECT_NE(dialogs.shown()[0].text.find("cennika rur"), std::string::npos);
+
+  // The batch tool takes its prices from --least-cost only.
+  Document batch = NewDocument();
+  const CommandLineOutcome ignored = OpenCommandLineFiles(batch, {prices}, dialogs, false);
+  EXPECT_EQ(ignored.ignored, std::vector<std::string>{prices});
+  EXPECT_FALSE(ignored.page.has_value());
+}
 
 // A small network written by our own writer: one source and two segments.
 std::string WriteSmallNetwork(const TempDir& dir) {

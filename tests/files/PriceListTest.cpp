@@ -1,7 +1,9 @@
 #include "files/PriceList.h"
 
+#include "files/Catalogues.h"
 #include "files/TextFile.h"
 #include "model/CellRules.h"
+#include "model/CellText.h"
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -140,6 +142,23 @@ TEST(PriceListTable, ThePriceColumnTakesTheFileAndGivesItBack) {
   ASSERT_TRUE(WriteTextLines(path, {"160 x"}, error));
   EXPECT_FALSE(ReadPriceListCommand(doc, path, dialogs));
   EXPECT_EQ(doc.rurGrid.Text(2, RurGrid::Price), "7");
+}
+
+// Reading a pipe catalogue keeps the prices of the names it holds and names those it drops.
+TEST(PriceListTable, ReadingACatalogueKeepsThePricesOfItsNames) {
+  Document doc = NewDocument();
+  SetRows(doc.rurGrid, {{"110", "110.00", "6.60", "41.5"}, {"160", "160.00", "9.50", "80"}});
+  ScriptedDialogs dialogs;
+  const std::vector<std::string> lines = {"              160    160.00      9.50",
+                                          "              225    225.00     13.40"};
+  ASSERT_TRUE(ReadPipeCatalogueLines(doc, lines, dialogs));
+  ASSERT_EQ(TrimSpaces(doc.rurGrid.Text(1, RurGrid::Dn)), "160");
+  EXPECT_EQ(doc.rurGrid.Text(1, RurGrid::Price), "80");
+  EXPECT_EQ(doc.rurGrid.Text(2, RurGrid::Price), "");
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{"Odczytany katalog rur nie zawiera średnic, dla których "
+                                      "podano ceny; ceny te zostały pominięte: 110 (41.5)"}));
+  EXPECT_TRUE(doc.flags.PriceListModified);
 }
 
 }  // namespace

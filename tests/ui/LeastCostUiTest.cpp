@@ -1,5 +1,6 @@
 // The price list and the least-cost design as the user reaches them: the "&Plik" commands, the
-// price column of the pipe catalogue, the dialog of "&Narzędzia" and "Cofnij" after it.
+// price column of the pipe catalogue, the dialog of "&Narzędzia", the calculation of the design
+// and "Cofnij" after it.
 #include "tests/ui/UiTestSupport.h"
 
 #include "model/Tables.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -84,9 +86,26 @@ TEST_F(LeastCostUiTest, PricesFromTheFileTheDesignInTheTableAndOneUndoStep) {
   });
   EXPECT_EQ(Diameters(doc()),
             (std::vector<std::string>{"18", "14", "14", "1", "12", "3", "14", "10"}));
-  // One "Cofnij" takes all eight back.
+  // The design calculated: its results in the table, its lines heading the report of
+  // "Obliczenia".
+  EXPECT_TRUE(doc().flags.ResultsShown);
+  TableView* grid = window().GridView();
+  EXPECT_EQ(grid->model()->columnCount(), Grid::kFullColCount);
+  EXPECT_FALSE(grid->model()->index(0, Grid::Flow).data().toString().isEmpty());
+  auto* report = Control<QListWidget>("ListBoxWyni");
+  ASSERT_GE(report->count(), 3);
+  EXPECT_TRUE(report->item(0)->text().startsWith(
+      QString::fromUtf8("Koszt rur dobieranych odcinków: 402000.00 zł")));
+  EXPECT_TRUE(report->item(1)->text().startsWith(QString::fromUtf8("Liczba obliczeń sieci: ")));
+  EXPECT_TRUE(report->item(2)->text().startsWith(QString::fromUtf8("Węzeł krytyczny: ")));
+  window().TurnToPage(Page::Calculation);
+  EXPECT_TRUE(report->isVisible());
+  EXPECT_TRUE(doc().flags.ResultsShown);
+  window().TurnToPage(Page::NetworkTable);
+  // One "Cofnij" takes all eight back, and the results with them.
   MenuItem(window(), "&Edycja", "Cofnij")->trigger();
   EXPECT_EQ(Diameters(doc()), zeros);
+  EXPECT_FALSE(doc().flags.ResultsShown);
 
   // Stopped at once, the search keeps the best design it has, which keeps the pressure.
   WithDialog(open, [](TFDoborEkon& dialog) {
@@ -118,6 +137,38 @@ TEST_F(LeastCostUiTest, PricesFromTheFileTheDesignInTheTableAndOneUndoStep) {
   EXPECT_FALSE(window().close());
   EXPECT_EQ(dialogs.Texts(),
             (std::vector<std::string>{"Cennik rur nie został zapamiętany! Czy może zniknąć?"}));
+}
+
+// A price typed and not saved is not replaced by a price list read without asking.
+TEST_F(LeastCostUiTest, ReadingAPriceListOverTypedPricesAsksFirst) {
+  const char* const question =
+      "Odczyt cennika rur z pliku spowoduje zniknięcie aktualnego cennika rur. Czy kontynuować "
+      "odczyt?";
+  const auto read = [this] {
+    files.Prepare(kExamples + "/dwa-oczka.cen");
+    MenuItem(window(), "&Plik", "Odczyt cennika rur z pliku (*.cen)")->trigger();
+  };
+  files.Prepare(kExamples + "/dwa-oczka.rur");
+  MenuItem(window(), "&Plik", "Odczyt katalogu r&ur z pliku (*.rur)")->trigger();
+  read();  // nothing typed: no question
+  window().TurnToPage(Page::PipeCatalogue);
+  TypeIntoCell(window().PipeView(), 1, RurGrid::Price, "7");
+  window().TurnToPage(Page::Title);
+  ASSERT_TRUE(doc().flags.PriceListModified);
+  dialogs.Clear();
+
+  dialogs.Prepare(Answer::No);
+  read();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{question});
+  EXPECT_EQ(doc().rurGrid.Text(1, RurGrid::Price), "7");
+  EXPECT_TRUE(doc().flags.PriceListModified);
+
+  dialogs.Clear();
+  dialogs.Prepare(Answer::Yes);
+  read();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{question});
+  EXPECT_EQ(doc().rurGrid.Text(1, RurGrid::Price), "2.00");
+  EXPECT_FALSE(doc().flags.PriceListModified);
 }
 
 }  // namespace

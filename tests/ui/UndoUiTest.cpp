@@ -3,6 +3,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "model/Tables.h"
+#include "ui/Pomoc.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -20,11 +22,16 @@ namespace {
 
 class UndoUiTest : public WindowTest {
 protected:
+  // The step the last user action made is committed (after its release) and can be undone.
+  bool UndoReady() {
+    return QTest::qWaitFor([this] { return window().UndoAction()->isEnabled(); });
+  }
+
   // Types into a cell and clicks the first cell, as the user finishes an edit.
-  static void TypeAndLeave(TableView* view, int row, int col, const QString& text) {
+  void TypeAndLeave(TableView* view, int row, int col, const QString& text) {
     TypeIntoCell(view, row, col, text);
     ClickCell(view, 1, 1);
-    QTest::qWait(1);
+    ASSERT_TRUE(UndoReady());
   }
 };
 
@@ -90,7 +97,7 @@ TEST_F(UndoUiTest, TheMenuAndTheToolbarUndoARowDeletionAndBringTheResultsBack) {
   window().GridView()->SetCurrentCell(3, Grid::Number);
   dialogs.Prepare(Answer::Yes);
   QTest::mouseClick(Control<QToolButton>("Button7"), Qt::LeftButton);  // "Kasuj wskazany wiersz"
-  QTest::qWait(1);
+  ASSERT_TRUE(UndoReady());
   ASSERT_EQ(doc().grid.RowCount(), rows - 1);
 
   QAction* undo = MenuItem(window(), "&Edycja", "Cofnij");
@@ -133,7 +140,7 @@ TEST_F(UndoUiTest, TheCalculationPageShowsTheResultsExactlyWhenAnUndoBringsThemB
   window().GridView()->SetCurrentCell(3, Grid::Number);
   dialogs.Prepare(Answer::Yes);
   QTest::mouseClick(Control<QToolButton>("Button7"), Qt::LeftButton);
-  QTest::qWait(1);
+  ASSERT_TRUE(UndoReady());
   window().UndoAction()->trigger();
   window().RedoAction()->trigger();
   EXPECT_EQ(resultViews(), std::vector<bool>(3, false));
@@ -151,7 +158,7 @@ TEST_F(UndoUiTest, TheCalculationPageShowsTheResultsExactlyWhenAnUndoBringsThemB
   auto* segmentsOnly = Control<QWidget>("RadioCoMulti")->findChildren<QRadioButton*>().at(1);
   // On its circle: the button is wider than its text.
   QTest::mouseClick(segmentsOnly, Qt::LeftButton, {}, QPoint(8, segmentsOnly->height() / 2));
-  QTest::qWait(1);
+  ASSERT_TRUE(UndoReady());
   ASSERT_FALSE(doc().MultiplyNodeDemands);
   ASSERT_FALSE(doc().flags.ResultsShown);
   QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
@@ -185,7 +192,7 @@ TEST_F(UndoUiTest, ACalculationAfterUndoingAWayOfMultiplyingTheDemandsIsThatOfTh
 
   auto* segmentsOnly = Control<QWidget>("RadioCoMulti")->findChildren<QRadioButton*>().at(1);
   QTest::mouseClick(segmentsOnly, Qt::LeftButton, {}, QPoint(8, segmentsOnly->height() / 2));
-  QTest::qWait(1);
+  ASSERT_TRUE(UndoReady());
   QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(doc().MultiplyNodeDemands);
   ASSERT_EQ(window().CurrentPage(), Page::Calculation);
@@ -199,7 +206,7 @@ TEST_F(UndoUiTest, UndoOnAnotherPageTurnsToTheChangeAndReadingAFileEmptiesTheHis
   const std::size_t nodes = doc().route.size();
   ASSERT_GT(nodes, 1U);
   QTest::mouseClick(Control<QPushButton>("BuKasujTrase"), Qt::LeftButton);
-  QTest::qWait(1);
+  ASSERT_TRUE(UndoReady());
   ASSERT_TRUE(doc().route.empty());
   window().TurnToPage(Page::Title);
   QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
@@ -210,6 +217,16 @@ TEST_F(UndoUiTest, UndoOnAnotherPageTurnsToTheChangeAndReadingAFileEmptiesTheHis
   OpenData(ExampleNetwork());
   EXPECT_FALSE(window().UndoAction()->isEnabled());
   EXPECT_FALSE(window().RedoAction()->isEnabled());
+}
+
+TEST_F(UndoUiTest, TheHelpOfTheMenusNamesEveryKeyOfCofnijAndPonow) {
+  window().Help()->ShowContext(kMenuHelpContext);
+  const QString text = window().Help()->Browser()->toPlainText();
+  for (QAction* action : {window().UndoAction(), window().RedoAction()}) {
+    EXPECT_TRUE(text.contains(action->text())) << action->text().toStdString();
+    for (const QKeySequence& key : action->shortcuts())
+      EXPECT_TRUE(text.contains(key.toString())) << key.toString().toStdString();
+  }
 }
 
 }  // namespace

@@ -241,6 +241,18 @@ void CalculationPage::Calculate(int variant) {
   m_doc.history.Absorb(m_doc);
 }
 
+void CalculationPage::CalculateDesign(const std::vector<std::string>& lines) {
+  Entered();
+  // What the analysis writes is no step.
+  m_doc.history.Absorb(m_doc);
+  if (m_doc.analysis.AnalysisFailed) return;
+  Calculate(1);
+  if (!m_doc.flags.ResultsShown) return;
+  m_doc.resultsReport.insert(m_doc.resultsReport.begin(), lines.begin(), lines.end());
+  RefreshResultsReport();
+  m_listBoxWyni->show();
+}
+
 void CalculationPage::MultiplierEdited(const QString& text) {
   const TypingCheck check(m_typing);
   ParseReal(S(text), m_doc.settings.DemandMultiplier, m_typing);

@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -46,6 +48,9 @@ public:
 
   // The calculation buttons: variant 1, 2 or 3.
   void Calculate(int variant);
+  // A design written into the table by a tool: analysed as on entering the page and
+  // calculated as "Wykonaj obliczenia" does, with the tool's `lines` heading the report.
+  void CalculateDesign(const std::vector<std::string>& lines);
 
   // The items chosen in CBkolorLi1..3 (-1: none), the colours of the pressure lines.
   std::array<int, 3> LineColourItems() const;
