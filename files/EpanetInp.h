@@ -7,10 +7,13 @@
 // schematic coordinates, the fluid. Names EPANET cannot hold get generated ids and travel in
 // the line's comment ("TELVA N=<name>"), with the terrain of a source ("TELVA T=<terrain>").
 //
-// Import: junctions, reservoirs, tanks (sources at their initial level), pipes, pumps with a
-// head curve, coordinates, demands at time 0 become a new network; a pipe catalogue is built
-// from the distinct diameters. Every line that is not taken over, and every malformed line,
-// gives a report line with its line number; nothing is dropped without one.
+// Import: the network as EPANET sees it at time 0 (junctions with their demands at the
+// pattern start, reservoirs, tanks as sources at their initial level, pipes, pumps with
+// EPANET's head curve at their speed, statuses and the controls that act then, coordinates)
+// becomes a new network; a pipe catalogue is built from the distinct diameters. H-W and C-M
+// roughness is matched at each pipe's calculated flow. A file EPANET refuses is refused
+// whole, every bad line named; what is not taken over is reported once per kind with its
+// count and lines.
 #pragma once
 
 #include "model/Dialogs.h"
@@ -43,7 +46,8 @@ bool WriteEpanetInp(const Document& doc, const std::string& path, std::vector<st
 // The import on the text of an .inp file (UTF-8, or Windows-1250 when the bytes are not
 // valid UTF-8): on success the network table, the sources, the pipe catalogue, the route and
 // the settings are replaced and `report` holds the lines about what was not taken over. On
-// failure (no pipe could be read) the document is not touched and `report` says why.
+// failure (lines EPANET refuses, no pipe, too many) the document is not touched and `report`
+// names every bad line and, last, why.
 bool ImportEpanetText(Document& doc, std::string_view bytes, std::vector<std::string>& report);
 
 // A refusal whose one report line says all (a network larger than TELVA holds): shown
