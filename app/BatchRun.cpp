@@ -95,6 +95,7 @@ bool CheckOutputPaths(const BatchOptions& o, std::string& error) {
   std::vector<Named> inputs;
   for (const std::string& file : o.files) inputs.push_back({"", file, InputFileIdentity(file)});
   if (o.fromInp) inputs.push_back({"--from-inp", *o.fromInp, InputFileIdentity(*o.fromInp)});
+  if (o.fromGrx) inputs.push_back({"--from-grx", *o.fromGrx, InputFileIdentity(*o.fromGrx)});
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
       {"--save", &o.save},
       {"--save-pipes", &o.savePipes},
