@@ -519,6 +519,9 @@ TEST(TelvaCalcHostileInput, OutputsThatWouldReplaceAnInputOrEachOtherAreRefused)
   const std::string report = (dir / "raport.txt").string();
   const std::string reportLink = (dir / "link.txt").string();
   const std::string networkLink = (dir / "link.tlv").string();
+  const std::string gradex = (dir / "wymiana.grx").string();
+  std::ofstream(gradex) << "grx\n";
+  const std::string gradexSpelling = (dir / "pod" / ".." / "wymiana.grx").string();
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -529,6 +532,9 @@ TEST(TelvaCalcHostileInput, OutputsThatWouldReplaceAnInputOrEachOtherAreRefused)
            "”: nie zostanie zastąpiony. Nic nie zostało obliczone ani zapisane."},
       {{networkLink, "--save", network},
        "Plik „" + network + "” opcji --save jest plikiem wejściowym „" + networkLink +
+           "”: nie zostanie zastąpiony. Nic nie zostało obliczone ani zapisane."},
+      {{"--from-grx", gradex, "--csv", gradexSpelling},
+       "Plik „" + gradexSpelling + "” opcji --csv jest plikiem wejściowym „" + gradex +
            "”: nie zostanie zastąpiony. Nic nie zostało obliczone ani zapisane."},
       {{network, "--report", report, "--grx", reportLink},
        "Opcje --report i --grx wskazują ten sam plik: „" + report + "” i „" + reportLink +
@@ -546,6 +552,7 @@ TEST(TelvaCalcHostileInput, OutputsThatWouldReplaceAnInputOrEachOtherAreRefused)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(FileBytes(network), networkBytes);
     EXPECT_FALSE(fs::exists(report));
+    EXPECT_EQ(FileBytes(gradex), "grx\n");
     EXPECT_TRUE(fs::is_symlink(networkLink));
   }
   // Outputs into one device replace nothing: they are let through.
