@@ -9,6 +9,7 @@
 #include "model/CalculationPage.h"
 #include "model/CellText.h"
 #include "model/NumberText.h"
+#include "tests/support/CalculateShown.h"
 #include "tests/support/EpanetEngine.h"
 #include "tests/support/GeneratedNetworks.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -28,6 +29,7 @@
 namespace telva {
 namespace {
 
+using test::CalculateShown;
 using test::EpanetSolution;
 using test::ScriptedDialogs;
 
@@ -36,14 +38,6 @@ const std::string kExamples = TELVA_EXAMPLES;
 
 // Kinematic viscosity of EPANET's relative viscosity 1: 1.1e-5 ft²/s [m²/s].
 constexpr double kEpanetViscosity = 1.1e-5 * 0.3048 * 0.3048;
-
-void Calculate(Document& doc) {
-  ScriptedDialogs dialogs;
-  EnterCalculationPage(doc, dialogs);
-  ASSERT_FALSE(doc.analysis.AnalysisFailed) << testing::PrintToString(doc.analysisReport);
-  CalculateVariant(doc, doc.CurrentVariant, SettingText(doc.settings.DemandMultiplier), dialogs);
-  ASSERT_TRUE(doc.flags.ResultsShown) << doc.calc.Report1;
-}
 
 // Sizes of EPANET's units in m³/s and m.
 struct Units {
@@ -136,7 +130,7 @@ TEST_P(EpanetExampleNetwork, AgreesWithEpanetAtTimeZero) {
   ASSERT_TRUE(ImportEpanetText(doc, ReadText(path), report)) << testing::PrintToString(report);
   // A demand the calculation takes is never reported as lost.
   for (const std::string& line : report) EXPECT_EQ(line.find("rozbiór węzła"), std::string::npos);
-  Calculate(doc);
+  CalculateShown(doc);
   const Agreement a = Compare(doc, epanet, UnitsOf("GPM"), GetParam());
   EXPECT_GT(a.pipes, 0);
   EXPECT_GT(a.junctions, 0);
@@ -212,7 +206,7 @@ Document ExampleNetwork() {
 
 // The calculated network exported and solved by EPANET: the same flows and heads.
 void ExpectEpanetAgrees(Document doc, const std::string& what) {
-  Calculate(doc);
+  CalculateShown(doc);
   test::TempDir dir;
   const std::string path = (dir / "siec.inp").string();
   std::vector<std::string> notes;
@@ -271,7 +265,7 @@ TEST(EpanetExportCheck, WhatEpanetRefusesIsNeverWritten) {
   }
   ASSERT_GT(pumpRow, 0);
   ASSERT_EQ(CellReal(doc.grid.Text(pumpRow, Grid::Length)), 0.0);
-  Calculate(doc);
+  CalculateShown(doc);
   doc.grid.SetRecord(branchRow, Grid::Number, TWycof{true});
   test::TempDir dir;
   const std::string path = (dir / "siec.inp").string();
@@ -366,7 +360,7 @@ TEST_P(EpanetSmallNetwork, AgreesWithEpanetAtTimeZero) {
   Document doc = NewDocument();
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(doc, GetParam().text, report)) << testing::PrintToString(report);
-  Calculate(doc);
+  CalculateShown(doc);
   const Agreement a = Compare(doc, epanet, UnitsOf("LPS"), GetParam().name, GetParam().idOf);
   EXPECT_GT(a.pipes, 0);
 }

@@ -8,6 +8,7 @@
 #include "model/CellText.h"
 #include "model/NumberText.h"
 #include "model/Tables.h"
+#include "tests/support/CalculateShown.h"
 #include "tests/support/GeneratedNetworks.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -26,6 +27,7 @@
 namespace telva {
 namespace {
 
+using test::CalculateShown;
 using test::ScriptedDialogs;
 
 const std::string kExamples = TELVA_EXAMPLES;
@@ -44,14 +46,6 @@ Document ExampleNetwork() {
   EXPECT_TRUE(ReadPumpCatalogue(doc, kExamples + "/pompy.pmp", dialogs));
   ApplySettings(doc.settings);
   return doc;
-}
-
-void Calculate(Document& doc) {
-  ScriptedDialogs dialogs;
-  EnterCalculationPage(doc, dialogs);
-  ASSERT_FALSE(doc.analysis.AnalysisFailed) << testing::PrintToString(doc.analysisReport);
-  CalculateVariant(doc, doc.CurrentVariant, SettingText(doc.settings.DemandMultiplier), dialogs);
-  ASSERT_TRUE(doc.flags.ResultsShown) << doc.calc.Report1;
 }
 
 // What the calculation gives a segment, by its number: the mass flow [kg/s] (so that networks
@@ -98,7 +92,7 @@ void ExpectNear(double a, double b, const std::string& what) {
 // Export, import as new data, calculate again: the same segments between the same nodes with
 // the same pipes, and the same results.
 void ExpectRoundTrip(Document original, double lengthFactor = 1.0) {
-  Calculate(original);
+  CalculateShown(original);
   std::vector<std::string> lines, notes;
   std::string refusal;
   ASSERT_TRUE(EpanetInpLines(original, lines, notes, refusal)) << refusal;
@@ -119,7 +113,7 @@ void ExpectRoundTrip(Document original, double lengthFactor = 1.0) {
   }
   EXPECT_EQ(options, 1u);
   EXPECT_EQ(imported.counts.SourceCount, original.counts.SourceCount);
-  Calculate(imported);
+  CalculateShown(imported);
 
   const auto before = Results(original);
   const auto after = Results(imported);
@@ -251,7 +245,7 @@ TEST(EpanetExport, NamesEpanetCannotHoldGetUniqueIdsAndComeBack) {
   for (int r = 1; r < doc.grid.RowCount(); ++r) {
     if (doc.grid.Text(r, Grid::StartNode) == "Z") doc.grid.SetText(r, Grid::StartNode, "Źródło 1");
   }
-  Calculate(doc);
+  CalculateShown(doc);
   std::vector<std::string> lines, notes;
   std::string refusal;
   ASSERT_TRUE(EpanetInpLines(doc, lines, notes, refusal)) << refusal;
@@ -285,7 +279,7 @@ TEST(EpanetExport, NamesEpanetCannotHoldGetUniqueIdsAndComeBack) {
 
 TEST(EpanetExport, WritesUtf8WithCrLfAndTheFluid) {
   Document doc = ExampleNetwork();
-  Calculate(doc);
+  CalculateShown(doc);
   test::TempDir dir;
   const std::string path = (dir / "siec.inp").string();
   std::vector<std::string> notes;
@@ -361,7 +355,7 @@ TEST(EpanetExport, RefusesWhatNeedsACalculationFirst) {
 // file reads back whole.
 TEST(EpanetExport, NegativeLocalLossSumIsWrittenAsZero) {
   Document doc = ExampleNetwork();
-  Calculate(doc);
+  CalculateShown(doc);
   NetSegment* seg = nullptr;
   for (NetSegment& s : doc.network.segments) {
     if (s.Row == 2) seg = &s;
@@ -510,7 +504,7 @@ TEST(EpanetImport, ForeignFileIsTakenOverWithEveryLineAccountedFor) {
   EXPECT_TRUE(doc.flags.AnalysisStale);
 
   // The network is complete enough to calculate.
-  Calculate(doc);
+  CalculateShown(doc);
 }
 
 // Each pipe loses at its own calculated flow what EPANET's Hazen-Williams formula (constant
@@ -532,7 +526,7 @@ TEST(EpanetImport, HazenWilliamsRoughnessMatchesTheLossAtEachPipesOwnFlow) {
                          "chropowatość bezwzględną [mm] wzoru Darcy-Weisbacha w punkcie "
                          "pracy każdego odcinka"))
         << testing::PrintToString(report);
-    Calculate(doc);
+    CalculateShown(doc);
     const auto results = Results(doc);
     ASSERT_EQ(results.count(1), 1u);
     const double foot = 0.3048;
@@ -596,7 +590,7 @@ TEST(EpanetImport, TagThatADiameterCellReadsOtherwiseDoesNotNameTheDiameter) {
   EXPECT_NE(doc.grid.Text(1, Grid::Diameter), "450/2");
   EXPECT_TRUE(Reported(report, "Wiersz 8: znacznik 450/2 odcinka 10 nie został nazwą średnicy"))
       << testing::PrintToString(report);
-  Calculate(doc);
+  CalculateShown(doc);
   const auto results = Results(doc);
   ASSERT_EQ(results.count(10), 1u);
   EXPECT_DOUBLE_EQ(results.at(10).diameter, 457.2);
@@ -710,8 +704,8 @@ TEST(EpanetImport, PipesRunFromTheSourcesSoThatTheAnalysisTurnsNone) {
                        "Odcinki skierowano od źródeł, jak płynie woda w pierwszym przybliżeniu; "
                        "odwróconych względem pliku: 6."))
       << testing::PrintToString(report);
-  Calculate(reversed);
-  Calculate(forward);
+  CalculateShown(reversed);
+  CalculateShown(forward);
   for (const std::string& line : reversed.analysisReport)
     EXPECT_EQ(line.find("kierunek"), std::string::npos) << line;
   ASSERT_EQ(reversed.grid.RowCount(), forward.grid.RowCount());
