@@ -33,18 +33,26 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void BM_CalculationRun(benchmark::State& state) {
-  const Document base = AnalysedMesh(static_cast<int>(state.range(0)));
+// Times each run on a fresh copy of base; with analyse, the analysis on entering the
+// calculation page is timed too. Returns the last run's summary.
+RunSummary TimedRuns(benchmark::State& state, const Document& base, bool analyse) {
   RunSummary summary;
   for (auto _ : state) {
     Document doc = base;
     SilentDialogs dialogs;
     RunControls controls;
     const auto start = std::chrono::steady_clock::now();
+    if (analyse) EnterCalculationPage(doc, dialogs);
     summary = RunCalculation(doc, 1, dialogs, controls);
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
+  return summary;
+}
+
+void BM_CalculationRun(benchmark::State& state) {
+  const Document base = AnalysedMesh(static_cast<int>(state.range(0)));
+  const RunSummary summary = TimedRuns(state, base, false);
   state.counters["rows"] = base.counts.SegmentRowCount;
   state.counters["loops"] = base.network.LoopCount();
   state.counters["passes"] = summary.state.PassNumber;
@@ -93,17 +101,7 @@ Document ParallelPipes(int n) {
 
 void BM_ParallelPipes(benchmark::State& state) {
   const Document base = ParallelPipes(static_cast<int>(state.range(0)));
-  RunSummary summary;
-  for (auto _ : state) {
-    Document doc = base;
-    SilentDialogs dialogs;
-    RunControls controls;
-    const auto start = std::chrono::steady_clock::now();
-    EnterCalculationPage(doc, dialogs);
-    summary = RunCalculation(doc, 1, dialogs, controls);
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
+  const RunSummary summary = TimedRuns(state, base, true);
   state.counters["passes"] = summary.state.PassNumber;
   state.counters["finished"] = summary.finished ? 1 : 0;
 }

@@ -70,21 +70,37 @@ std::vector<bool> SourcelessSegments(const NetworkStructure& net) {
   return sourceless;
 }
 
+namespace {
+
+// A limit exceeded by more than this share is named.
+constexpr double kSelectionTolerance = 1.1;
+
+// The limit J at the segment's final flow. The selection keeps 0.8·UnitLoss below J: its
+// bound on UnitLoss is J/0.8.
+double SelectionUnitLossLimit(const NetworkSettings& settings, const NetSegment& seg) {
+  return AllowedUnitLoss(std::fabs(seg.Flow) * settings.FlowFactor);
+}
+
+// Whether SelectionExceededLine has a line for the segment, without making it.
+bool SelectionExceeded(const NetworkSettings& settings, const NetSegment& seg) {
+  if (settings.SizingCriterion)
+    return seg.UnitLoss > kSelectionTolerance * (SelectionUnitLossLimit(settings, seg) / 0.8);
+  return seg.Velocity > kSelectionTolerance * seg.Vmax;
+}
+
+}  // namespace
+
 std::string SelectionExceededLine(const Document& doc, const NetSegment& seg) {
   const NetworkSettings& settings = doc.settings;
-  // A limit exceeded by more than this share is named.
-  constexpr double kTolerance = 1.1;
+  if (!SelectionExceeded(settings, seg)) return {};
   std::string what;
   if (settings.SizingCriterion) {
-    // The selection keeps 0.8·UnitLoss below the limit J: its bound on UnitLoss is J/0.8.
-    const double limit = AllowedUnitLoss(std::fabs(seg.Flow) * settings.FlowFactor);
+    const double limit = SelectionUnitLossLimit(settings, seg);
     const double bound = limit / 0.8;
-    if (!(seg.UnitLoss > kTolerance * bound)) return {};
     // The designer knows J; the bound the selection works to is named beside it.
     what = "i = " + FormatFixed(seg.UnitLoss, 8, 2) + " ‰ > 1.1 × " + FormatFixed(bound, 8, 2) +
            " ‰ (dobór: 0.8·i ≤ J = " + FormatFixed(limit, 8, 2) + " ‰)";
   } else {
-    if (!(seg.Velocity > kTolerance * seg.Vmax)) return {};
     what = "v = " + FormatFixed(seg.Velocity, 8, 2) + " m/s > 1.1 × " +
            FormatFixed(seg.Vmax, 8, 2) + " m/s";
   }
@@ -189,7 +205,7 @@ void WriteResults(CalcContext& calc) {
         continue;
       }
       if (name == "0") {
-        if (!SelectionExceededLine(doc, seg).empty()) messages[i] |= kSelectionExceeded;
+        if (SelectionExceeded(settings, seg)) messages[i] |= kSelectionExceeded;
         texts += seg.DnName;
         if (settings.SizingCriterion) texts.append(kVmaxPaddingCalc, ' ');
         texts += '/';

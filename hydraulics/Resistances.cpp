@@ -416,12 +416,8 @@ double NodeInflow(const NetworkStructure& net, int node, double multiplier,
 
 void SetTeeRatios(NetworkStructure& net, int startNode, int segment, double multiplier,
                   bool multiplyNodeDemands) {
-  SetTeeRatiosFrom(net, segment, NodeInflow(net, startNode, multiplier, multiplyNodeDemands));
-}
-
-void SetTeeRatiosFrom(NetworkStructure& net, int segment, double inflow) {
   const int end = net.segments[At(segment)].EndNode;
-  SetTeeRatiosFrom(net, segment, inflow,
+  SetTeeRatiosFrom(net, segment, NodeInflow(net, startNode, multiplier, multiplyNodeDemands),
                    net.nodes[At(end)].CopyCount == 1 ? 0.0 : RingInflow(net, end));
 }
 
@@ -433,8 +429,7 @@ void SetTeeRatiosFrom(NetworkStructure& net, int segment, double inflow, double 
     seg.TeeRatioEnd = 1.0;
     return;
   }
-  const double sum = endInflow;
-  seg.TeeRatioEnd = sum > 0.0 && q > 0.0 && sum >= q ? q / sum : -1.0;
+  seg.TeeRatioEnd = endInflow > 0.0 && q > 0.0 && endInflow >= q ? q / endInflow : -1.0;
 }
 
 double RingInflow(const NetworkStructure& net, int record) {

@@ -127,9 +127,8 @@ void SetTeeRatios(NetworkStructure& net, int startNode, int segment, double mult
 // behind), so that the ratio stays the one it always was.
 double NodeInflow(const NetworkStructure& net, int node, double multiplier,
                   bool multiplyNodeDemands);
-// SetTeeRatios with the start node's NodeInflow given, and the second form with the sum of
-// the inflows of the end node's records (RingInflow) too.
-void SetTeeRatiosFrom(NetworkStructure& net, int segment, double inflow);
+// SetTeeRatios with the start node's NodeInflow given, and the sum of the inflows of the end
+// node's records (RingInflow; any value where one segment ends there).
 void SetTeeRatiosFrom(NetworkStructure& net, int segment, double inflow, double endInflow);
 // The sum of the Inflow of every record of a node's ring, from its smallest record on (the
 // same sum whichever record is asked for).

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace telva {
 
@@ -166,8 +167,9 @@ void ResultsPage::Legend() {
     }
     // A loss of another liquid is in metres of its column; the unit loss stays in m H2O.
     std::string text = meaning;
-    if (const std::size_t at = text.find("[mH2O]"); at != std::string::npos)
-      text.replace(at, 6, std::string("[") + ColumnUnitName(m_doc.settings) + "]");
+    constexpr std::string_view kWaterUnit = "[mH2O]";
+    if (const std::size_t at = text.find(kWaterUnit); at != std::string::npos)
+      text.replace(at, kWaterUnit.size(), std::string("[") + ColumnUnitName(m_doc.settings) + "]");
     Left(m_canvas, m_a.x0, Y(n()), abbreviation);
     Left(m_canvas, A(5), Y(n()), "-");
     Left(m_canvas, A(4), Y(n()), text);

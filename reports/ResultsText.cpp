@@ -148,11 +148,12 @@ void ReportBuilder::Legend() {
   m_lines.push_back("Objaśnienie skrótów:");
   // Heads and pressures of another liquid are in metres of its column; the unit loss stays a
   // pressure gradient in m H2O.
+  constexpr std::string_view kWaterUnit = "[m H2O]";
   const std::string unit = std::string("[") + ColumnUnitName(m_settings) + "]";
   for (const auto& [abbreviation, meaning] : kLegend) {
     std::string text = meaning;
-    if (const std::size_t at = text.find("[m H2O]"); at != std::string::npos)
-      text.replace(at, 7, unit);
+    if (const std::size_t at = text.find(kWaterUnit); at != std::string::npos)
+      text.replace(at, kWaterUnit.size(), unit);
     m_lines.push_back(Right(abbreviation, 10) + text);
   }
   m_lines.push_back(std::string(13, ' ') + "odpowiadające punktowi pracy na charakterystyce");
