@@ -14,8 +14,6 @@ namespace telva {
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "„" + text + "”"; }
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 }  // namespace

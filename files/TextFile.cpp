@@ -23,6 +23,8 @@
 
 namespace telva {
 
+std::string Quoted(std::string_view text) { return "„" + std::string(text) + "”"; }
+
 namespace {
 
 constexpr const char* kCp1250 = "WINDOWS-1250";
@@ -295,8 +297,6 @@ EncodeResult EncodeCp1250(std::string_view utf8, std::string& bytes, EncodeFailu
     return EncodeResult::InvalidUtf8;
   }
 }
-
-std::string Quoted(std::string_view text) { return "„" + std::string(text) + "”"; }
 
 std::string Excerpt(std::string_view line) {
   std::string_view prefix = Utf8Prefix(line, kQuotedChars);

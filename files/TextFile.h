@@ -84,4 +84,7 @@ std::string InputFileIdentity(const std::string& path);
 // Polish description of a system error (errno), as the file messages give it after the colon.
 std::string SystemErrorReason(int err);
 
+// A name or path as the messages quote it: „text”.
+std::string Quoted(std::string_view text);
+
 }  // namespace telva
