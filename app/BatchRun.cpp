@@ -114,8 +114,6 @@ int RunBatchSteps(std::optional<Document>& doc, const std::vector<std::string>& 
                   std::FILE* out, std::FILE* err, const SchematicPdfWriter& writeSchematic,
                   const PiezoPdfWriter& writePiezo, const ReportPdfWriter& writeReport);
 
-std::string Quoted(const std::string& path) { return "„" + path + "”"; }
-
 // Refuses, before anything is read, an output that would replace one of the files read, and
 // two outputs that would replace one file (under any of its names): false with a message
 // naming both paths. Outputs into FIFOs and devices replace nothing.

@@ -25,21 +25,10 @@ constexpr std::size_t kPipeLineFixed = 21;
 constexpr int kPumpNumberWidth = 8;
 constexpr int kLowestFlowUnit = 1;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-bool IsBlankLine(const std::string& line) { return std::all_of(line.begin(), line.end(), IsBlank); }
-
 // `count` characters of UTF-8 text from character `start` (0-based); fewer at the end.
 std::string_view Utf8Mid(std::string_view text, std::size_t start, std::size_t count) {
   const std::string_view rest = text.substr(Utf8Prefix(text, start).size());
   return Utf8Prefix(rest, count);
-}
-
-// Number of lines before the trailing blank ones.
-std::size_t LinesBeforeTrailingBlanks(const std::vector<std::string>& lines) {
-  std::size_t end = lines.size();
-  while (end > 0 && IsBlankLine(lines[end - 1])) --end;
-  return end;
 }
 
 void EmptyPipeTable(Document& doc) {

@@ -63,16 +63,11 @@ struct StageFailure {
   std::string where;
 };
 
-constexpr std::string_view kEndOfFile = kFileEndsBeforeField;
-
-std::string Location(std::size_t line, std::string_view field, std::string_view text) {
-  return FieldLocation(line, field, text);
-}
-
 // The field at the reader's last token is wrong, or the text ended before it.
 [[noreturn]] void FailAt(const LineReader& in, std::string_view field) {
   const std::string_view token = in.LastToken();
-  throw StageFailure{Location(in.LastTokenLine(), field, token.empty() ? kEndOfFile : token)};
+  throw StageFailure{
+      FieldLocation(in.LastTokenLine(), field, token.empty() ? kFileEndsBeforeField : token)};
 }
 
 std::int32_t NeedInt(LineReader& in, std::string_view field) {
@@ -90,7 +85,8 @@ double NeedReal(LineReader& in, std::string_view field) {
 std::string_view NeedRest(LineReader& in, std::string_view field) {
   std::string_view text;
   if (!in.ReadRest(text))
-    throw StageFailure{Location(std::max<std::size_t>(in.LineCount(), 1), field, kEndOfFile)};
+    throw StageFailure{
+        FieldLocation(std::max<std::size_t>(in.LineCount(), 1), field, kFileEndsBeforeField)};
   return text;
 }
 
@@ -123,7 +119,7 @@ double VmaxOfRest(const LineReader& in, std::string_view rest) {
   double vmax = 0.0;
   if (!StrToReal(rest.substr(start, end - start), vmax)) {
     // The rest was the line before the one the reader is at now.
-    throw StageFailure{Location(in.LineNumber() - 1, "Vmax", rest.substr(start, end - start))};
+    throw StageFailure{FieldLocation(in.LineNumber() - 1, "Vmax", rest.substr(start, end - start))};
   }
   return vmax;
 }
@@ -271,13 +267,13 @@ void ReadFirstSource(Reading& r, std::string_view line, std::size_t lineNumber) 
   auto real = [&](std::size_t i, const char* field) {
     double value = 0.0;
     if (i >= parts.size() || !ParseReal(part(i), value, quiet))
-      throw StageFailure{Location(lineNumber, field, part(i))};
+      throw StageFailure{FieldLocation(lineNumber, field, part(i))};
     return value;
   };
   auto integer = [&](std::size_t i, const char* field) {
     std::int32_t value = 0;
     if (i >= parts.size() || !ParseInt(part(i), value, quiet))
-      throw StageFailure{Location(lineNumber, field, part(i))};
+      throw StageFailure{FieldLocation(lineNumber, field, part(i))};
     return value;
   };
   const double level = real(0, "rzędna zwierciadła");
@@ -327,7 +323,7 @@ void ClearNetwork(Document& doc) {
 void ReadRouteLine(Reading& r, long long nodes) {
   std::string previous;
   for (long long k = 0; k < nodes; ++k) {
-    if (r.in.AtLineEnd()) throw StageFailure{Location(r.in.LineNumber(), "węzeł trasy", {})};
+    if (r.in.AtLineEnd()) throw StageFailure{FieldLocation(r.in.LineNumber(), "węzeł trasy", {})};
     r.in.ReadChars(1);
     std::string name = ReadName(r.in, r.nameWidth);
     // As RouteSegment without messages; 0 also when no segment joins the two nodes.
@@ -351,7 +347,7 @@ void ReadPumpUnitLine(LineReader& in, TPompa& pump) {
 // A value at the reader's last token that reads but cannot be: `fault` says why.
 void FailIf(const LineReader& in, std::string_view field, const std::string& fault) {
   if (fault.empty()) return;
-  throw StageFailure{Location(in.LastTokenLine(), field, in.LastToken()) + " (" + fault + ")"};
+  throw StageFailure{FieldLocation(in.LastTokenLine(), field, in.LastToken()) + " (" + fault + ")"};
 }
 
 void ReadPumpPoints(LineReader& in, TPompa& pump, std::int32_t points) {

@@ -14,8 +14,6 @@ namespace telva {
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "„" + text + "”"; }
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 }  // namespace
@@ -56,14 +54,7 @@ bool PriceListLines(const PriceList& prices, std::vector<std::string>& lines, st
 bool ParsePriceListLines(const std::vector<std::string>& lines, const std::string& path,
                          PriceList& prices, std::string& error) {
   prices.clear();
-  std::size_t end = lines.size();
-  const auto blank = [](const std::string& line) {
-    for (char c : line) {
-      if (!IsBlank(c)) return false;
-    }
-    return true;
-  };
-  while (end > 0 && blank(lines[end - 1])) --end;
+  const std::size_t end = LinesBeforeTrailingBlanks(lines);
   std::set<std::string> seen;
   for (std::size_t i = 0; i < end; ++i) {
     const std::string& line = lines[i];

@@ -23,6 +23,15 @@
 
 namespace telva {
 
+std::string Quoted(std::string_view text) { return "„" + std::string(text) + "”"; }
+
+std::size_t LinesBeforeTrailingBlanks(const std::vector<std::string>& lines) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  std::size_t end = lines.size();
+  while (end > 0 && std::all_of(lines[end - 1].begin(), lines[end - 1].end(), blank)) --end;
+  return end;
+}
+
 namespace {
 
 constexpr const char* kCp1250 = "WINDOWS-1250";
@@ -295,8 +304,6 @@ EncodeResult EncodeCp1250(std::string_view utf8, std::string& bytes, EncodeFailu
     return EncodeResult::InvalidUtf8;
   }
 }
-
-std::string Quoted(std::string_view text) { return "„" + std::string(text) + "”"; }
 
 std::string Excerpt(std::string_view line) {
   std::string_view prefix = Utf8Prefix(line, kQuotedChars);

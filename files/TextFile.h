@@ -48,6 +48,9 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
 // ReadTextFile split into lines (see SplitLines); `lines` is empty on failure.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
 
+// Number of lines before the trailing blank ones (spaces, tabs and CRs only).
+std::size_t LinesBeforeTrailingBlanks(const std::vector<std::string>& lines);
+
 // Every write of an output file goes where the path points:
 // - a regular file (or a new one) is replaced atomically: the bytes go to a new temporary file
 //   beside it, which is flushed to disk and renamed over it; the file is either fully replaced
@@ -83,5 +86,8 @@ std::string InputFileIdentity(const std::string& path);
 
 // Polish description of a system error (errno), as the file messages give it after the colon.
 std::string SystemErrorReason(int err);
+
+// A name or path as the messages quote it: „text”.
+std::string Quoted(std::string_view text);
 
 }  // namespace telva
