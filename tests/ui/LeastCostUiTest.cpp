@@ -48,10 +48,8 @@ void WithDialog(const std::function<void()>& open, const std::function<void(TFDo
 
 // Waits for the search of the dialog to end.
 void WaitForSearch(TFDoborEkon& dialog) {
-  for (int i = 0; i < 3000 && (dialog.Searching() || dialog.Report()->toPlainText().isEmpty());
-       ++i) {
-    QTest::qWait(10);
-  }
+  (void)QTest::qWaitFor(
+      [&] { return !dialog.Searching() && !dialog.Report()->toPlainText().isEmpty(); }, 30000);
   ASSERT_FALSE(dialog.Searching());
 }
 
