@@ -141,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  QString::fromUtf8("Błąd w zapisie liczby: 1e")},
                       BadKeyCase{"PipeOutsideDiameter", Page::PipeCatalogue, 2,
                                  RurGrid::OutsideDiameter, "a",
-                                 QString::fromUtf8("Błąd w zapisie liczby: a")}),
+                                 QString::fromUtf8("Błąd w zapisie liczby: a")},
+                      BadKeyCase{"PipePrice", Page::PipeCatalogue, 2, RurGrid::Price, "1z",
+                                 QString::fromUtf8("Błąd w zapisie liczby: 1z")}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TypingMessageTest, SettingsEditsReportWhenLeftAndLoseNoKey) {
