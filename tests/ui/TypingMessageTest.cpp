@@ -210,6 +210,27 @@ TEST_F(TypingMessageTest, WaterTemperatureOutOfRangeIsRefusedWhenLeft) {
   EXPECT_EQ(window().findChild<QLineEdit*>("EdGe")->text(), "998.3");
 }
 
+// A node name of the route too long: nothing while it is typed, one message when it is left.
+TEST_F(TypingMessageTest, TooLongRouteNodeNameIsToldWhenLeft) {
+  window().TurnToPage(Page::Route);
+  auto* edit = window().findChild<QLineEdit*>("EdTempWez");
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  BoxAnswerer answerer;
+  const QString name = QStringLiteral("NazwaWezla12345678");
+  QTest::keyClicks(edit, name);
+  QTest::qWait(50);
+  EXPECT_TRUE(answerer.texts.isEmpty());
+  EXPECT_EQ(edit->text(), name);
+  QTest::keyClick(edit, Qt::Key_Tab);
+  QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
+  EXPECT_EQ(answerer.texts,
+            QStringList{QString::fromUtf8("Przekroczenie maksymalnej długości nazwy (do 16 "
+                                          "znaków): ") +
+                        name});
+  EXPECT_EQ(edit->text(), name);
+}
+
 // Enter on the questions asked when the program is closed with unsaved work keeps it.
 TEST_F(TypingMessageTest, EnterOnTheClosingQuestionsKeepsTheData) {
   Document& doc = window().Doc();
