@@ -279,31 +279,26 @@ void TFormPiezo::PreviousRouteClick() {
   Redraw();
 }
 
-void TFormPiezo::NextSelectedClick() {
-  const std::vector<std::size_t> selected = SelectedRoutes();
-  if (selected.empty()) {
-    m_currentRoute = 0;
-  } else if (selected.size() == 1 && static_cast<int>(selected.front()) == m_currentRoute) {
-    return;
-  } else {
-    const auto after = std::upper_bound(selected.begin(), selected.end(),
-                                        static_cast<std::size_t>(std::max(m_currentRoute, 0)));
-    m_currentRoute = static_cast<int>(after == selected.end() ? selected.front() : *after);
-  }
-  Redraw();
-}
+void TFormPiezo::NextSelectedClick() { StepSelected(true); }
 
-void TFormPiezo::PreviousSelectedClick() {
+void TFormPiezo::PreviousSelectedClick() { StepSelected(false); }
+
+void TFormPiezo::StepSelected(bool forward) {
   const std::vector<std::size_t> selected = SelectedRoutes();
   if (selected.empty()) {
     m_currentRoute = 0;
   } else if (selected.size() == 1 && static_cast<int>(selected.front()) == m_currentRoute) {
     return;
   } else {
-    const auto before = std::lower_bound(selected.begin(), selected.end(),
-                                         static_cast<std::size_t>(std::max(m_currentRoute, 0)));
-    m_currentRoute =
-        static_cast<int>(before == selected.begin() ? selected.back() : *std::prev(before));
+    const auto current = static_cast<std::size_t>(std::max(m_currentRoute, 0));
+    if (forward) {
+      const auto after = std::upper_bound(selected.begin(), selected.end(), current);
+      m_currentRoute = static_cast<int>(after == selected.end() ? selected.front() : *after);
+    } else {
+      const auto before = std::lower_bound(selected.begin(), selected.end(), current);
+      m_currentRoute =
+          static_cast<int>(before == selected.begin() ? selected.back() : *std::prev(before));
+    }
   }
   Redraw();
 }

@@ -89,6 +89,8 @@ protected:
   void hideEvent(QHideEvent* event) override;
 
 private:
+  // Moves to the next (or previous) selected route, round the list.
+  void StepSelected(bool forward);
   void BuildControls();
   void ShowSelectedCount();
   std::array<draw::Rgb, 3> Colours() const;

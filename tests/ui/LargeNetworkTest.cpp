@@ -21,7 +21,27 @@
 namespace telva::test {
 namespace {
 
-using LargeNetworkTest = WindowTest;
+class LargeNetworkTest : public WindowTest {
+protected:
+  // Saves the generated network as a file of ours and returns its path.
+  std::string SaveGenerated(Document& generated, const char* name) {
+    ScriptedDialogs quiet;
+    EXPECT_TRUE(ValidateForSave(generated, quiet));
+    const std::string path = (temp / name).string();
+    EXPECT_TRUE(SaveDataFile(generated, path, quiet).done);
+    return path;
+  }
+
+  // Opens the file through the window and shows the table; returns the time it took.
+  qint64 OpenAndShowTable(const std::string& path) {
+    QElapsedTimer timer;
+    timer.start();
+    OpenData(path);
+    window().TurnToPage(Page::NetworkTable);
+    QApplication::processEvents();
+    return timer.elapsed();
+  }
+};
 
 TEST_F(LargeNetworkTest, NearlyTenThousandRowsAreReadShownAndScrolled) {
   MeshOptions options;
@@ -29,24 +49,18 @@ TEST_F(LargeNetworkTest, NearlyTenThousandRowsAreReadShownAndScrolled) {
   options.height = 58;
   options.branchLength = 1;
   Document generated = MeshNetwork(options);
-  ScriptedDialogs quiet;
-  ASSERT_TRUE(ValidateForSave(generated, quiet));
+  const std::string path = SaveGenerated(generated, "duza-siec.tlv");
+  ASSERT_FALSE(HasFailure());
   const int rows = generated.counts.SegmentRowCount;
   ASSERT_GT(rows, 9900);
   ASSERT_LE(rows, 9999);
-  const std::string path = (temp / "duza-siec.tlv").string();
-  ASSERT_TRUE(SaveDataFile(generated, path, quiet).done);
 
-  QElapsedTimer timer;
-  timer.start();
-  OpenData(path);
-  window().TurnToPage(Page::NetworkTable);
-  QApplication::processEvents();
-  const qint64 shown = timer.elapsed();
+  const qint64 shown = OpenAndShowTable(path);
   TableView* grid = window().GridView();
   ASSERT_EQ(grid->model()->rowCount(), rows);
   QScrollBar* bar = grid->verticalScrollBar();
-  timer.restart();
+  QElapsedTimer timer;
+  timer.start();
   constexpr int kSteps = 200;
   for (int step = 1; step <= kSteps; ++step) {
     bar->setValue(bar->maximum() * step / kSteps);
@@ -68,22 +82,16 @@ TEST_F(LargeNetworkTest, NearlyFiftyThousandRowsAreShownEditedAndCalculated) {
   options.height = 158;
   options.segmentDemand = 0.002;
   Document generated = MeshNetwork(options);
-  ScriptedDialogs quiet;
-  ASSERT_TRUE(ValidateForSave(generated, quiet));
+  const std::string path = SaveGenerated(generated, "siec-50-tysiecy.tlv");
+  ASSERT_FALSE(HasFailure());
   const int rows = generated.counts.SegmentRowCount;
   ASSERT_GT(rows, 49000);
-  const std::string path = (temp / "siec-50-tysiecy.tlv").string();
-  ASSERT_TRUE(SaveDataFile(generated, path, quiet).done);
 
-  QElapsedTimer timer;
-  timer.start();
-  OpenData(path);
-  window().TurnToPage(Page::NetworkTable);
-  QApplication::processEvents();
-  const qint64 shown = timer.elapsed();
+  const qint64 shown = OpenAndShowTable(path);
   TableView* grid = window().GridView();
   ASSERT_EQ(grid->model()->rowCount(), rows);
-  timer.restart();
+  QElapsedTimer timer;
+  timer.start();
   QScrollBar* bar = grid->verticalScrollBar();
   bar->setValue(bar->maximum());
   grid->viewport()->repaint();

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,10 +49,8 @@ void WithDialog(const std::function<void()>& open, const std::function<void(TFDo
 
 // Waits for the search of the dialog to end.
 void WaitForSearch(TFDoborEkon& dialog) {
-  for (int i = 0; i < 3000 && (dialog.Searching() || dialog.Report()->toPlainText().isEmpty());
-       ++i) {
-    QTest::qWait(10);
-  }
+  (void)QTest::qWaitFor(
+      [&] { return !dialog.Searching() && !dialog.Report()->toPlainText().isEmpty(); }, 30000);
   ASSERT_FALSE(dialog.Searching());
 }
 
@@ -137,6 +136,31 @@ TEST_F(LeastCostUiTest, PricesFromTheFileTheDesignInTheTableAndOneUndoStep) {
   EXPECT_FALSE(window().close());
   EXPECT_EQ(dialogs.Texts(),
             (std::vector<std::string>{"Cennik rur nie został zapamiętany! Czy może zniknąć?"}));
+}
+
+// Limits at fault are told on "Szukaj", and no search starts.
+TEST_F(LeastCostUiTest, LimitsAtFaultAreToldAndNoSearchStarts) {
+  struct LimitCase {
+    const char* edit;
+    const char* text;
+    const char* message;
+  };
+  const LimitCase cases[] = {
+      {"EdCisnienieMin", "-1", "Ciśnienie minimalne musi być liczbą nieujemną: -1"},
+      {"EdCisnienieMin", "abc", "Ciśnienie minimalne musi być liczbą nieujemną: abc"},
+      {"EdPredkoscMax", "0", "Prędkość największa musi być liczbą większą od zera: 0"},
+      {"EdZiarno", "1.5", "Ziarno musi być liczbą całkowitą nieujemną: 1.5"},
+  };
+  for (const LimitCase& c : cases) {
+    TFDoborEkon dialog(doc(), dialogs, &window());
+    auto* edit = dialog.findChild<QLineEdit*>(c.edit);
+    ASSERT_NE(edit, nullptr) << c.edit;
+    edit->setText(QString::fromUtf8(c.text));
+    dialogs.Clear();
+    dialog.SearchButton()->click();
+    EXPECT_FALSE(dialog.Searching()) << c.edit;
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{c.message})) << c.edit;
+  }
 }
 
 // A price typed and not saved is not replaced by a price list read without asking.

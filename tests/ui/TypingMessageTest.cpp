@@ -141,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  QString::fromUtf8("Błąd w zapisie liczby: 1e")},
                       BadKeyCase{"PipeOutsideDiameter", Page::PipeCatalogue, 2,
                                  RurGrid::OutsideDiameter, "a",
-                                 QString::fromUtf8("Błąd w zapisie liczby: a")}),
+                                 QString::fromUtf8("Błąd w zapisie liczby: a")},
+                      BadKeyCase{"PipePrice", Page::PipeCatalogue, 2, RurGrid::Price, "1z",
+                                 QString::fromUtf8("Błąd w zapisie liczby: 1z")}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TypingMessageTest, SettingsEditsReportWhenLeftAndLoseNoKey) {
@@ -206,6 +208,27 @@ TEST_F(TypingMessageTest, WaterTemperatureOutOfRangeIsRefusedWhenLeft) {
   EXPECT_EQ(answerer.texts.size(), 1);
   EXPECT_NE(QApplication::focusWidget(), temperature);
   EXPECT_EQ(window().findChild<QLineEdit*>("EdGe")->text(), "998.3");
+}
+
+// A node name of the route too long: nothing while it is typed, one message when it is left.
+TEST_F(TypingMessageTest, TooLongRouteNodeNameIsToldWhenLeft) {
+  window().TurnToPage(Page::Route);
+  auto* edit = window().findChild<QLineEdit*>("EdTempWez");
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  BoxAnswerer answerer;
+  const QString name = QStringLiteral("NazwaWezla12345678");
+  QTest::keyClicks(edit, name);
+  QTest::qWait(50);
+  EXPECT_TRUE(answerer.texts.isEmpty());
+  EXPECT_EQ(edit->text(), name);
+  QTest::keyClick(edit, Qt::Key_Tab);
+  QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
+  EXPECT_EQ(answerer.texts,
+            QStringList{QString::fromUtf8("Przekroczenie maksymalnej długości nazwy (do 16 "
+                                          "znaków): ") +
+                        name});
+  EXPECT_EQ(edit->text(), name);
 }
 
 // Enter on the questions asked when the program is closed with unsaved work keeps it.

@@ -1,7 +1,6 @@
 #include "ui/pages/RoutePage.h"
 
 #include "model/CellText.h"
-
 #include "model/Route.h"
 #include "model/TableCommands.h"
 #include "model/Tables.h"
