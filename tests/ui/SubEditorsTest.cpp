@@ -191,7 +191,7 @@ TEST_F(SubEditorsTest, HelpOpenedFromAModalEditorTakesClicksAndKeysWhileTheEdito
                   shown->activateWindow();
                   ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
                   QTest::keyClick(shown, Qt::Key_F1);
-                  QTest::qWaitFor([&] { return help->isVisible(); }, 5000);
+                  (void)QTest::qWaitFor([&] { return help->isVisible(); }, 5000);
                   ASSERT_TRUE(help->isVisible());
                   EXPECT_EQ(help->CurrentContext(), 120);
                   // A click on a topic and the keys reach the help window.
@@ -200,27 +200,27 @@ TEST_F(SubEditorsTest, HelpOpenedFromAModalEditorTakesClicksAndKeysWhileTheEdito
                   QListWidgetItem* item = topics->item(0);
                   QTest::mouseClick(topics->viewport(), Qt::LeftButton, Qt::NoModifier,
                                     topics->visualItemRect(item).center());
-                  QTest::qWaitFor([&] { return help->CurrentContext() == 10; }, 5000);
+                  (void)QTest::qWaitFor([&] { return help->CurrentContext() == 10; }, 5000);
                   EXPECT_EQ(help->CurrentContext(), 10);
                   EXPECT_TRUE(shown->isVisible());
                   // The click made the help the active window, as it does on a display.
                   help->activateWindow();
                   ASSERT_TRUE(QTest::qWaitForWindowActive(help));
                   QTest::keyClick(topics, Qt::Key_Escape);
-                  QTest::qWaitFor([&] { return !help->isVisible(); }, 5000);
+                  (void)QTest::qWaitFor([&] { return !help->isVisible(); }, 5000);
                   EXPECT_FALSE(help->isVisible());
                   EXPECT_TRUE(shown->isVisible());
                   shown->reject();
                 });
           } else {
             form->findChild<QPushButton*>("BuPomoc")->click();
-            QTest::qWaitFor([&] { return help->isVisible(); }, 5000);
+            (void)QTest::qWaitFor([&] { return help->isVisible(); }, 5000);
             ASSERT_TRUE(help->isVisible());
             auto* topics = help->findChild<QListWidget*>();
             ASSERT_NE(topics, nullptr);
             QTest::mouseClick(topics->viewport(), Qt::LeftButton, Qt::NoModifier,
                               topics->visualItemRect(topics->item(1)).center());
-            QTest::qWaitFor([&] { return help->CurrentContext() == 40; }, 5000);
+            (void)QTest::qWaitFor([&] { return help->CurrentContext() == 40; }, 5000);
             EXPECT_EQ(help->CurrentContext(), 40);
             EXPECT_TRUE(form->isVisible());
           }
@@ -818,7 +818,7 @@ TEST_F(SubEditorsMessageTest, BadNumberInTheLocalLossEditorIsAnsweredAndTypingGo
         EXPECT_EQ(edit->text(), "1x");
         // Leaving the edit shows the message.
         QTest::keyClick(edit, Qt::Key_Tab);
-        QTest::qWaitFor([&] { return !m_texts.isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([&] { return !m_texts.isEmpty(); }, 5000);
         EXPECT_EQ(m_texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: 1x")});
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form));
@@ -858,7 +858,7 @@ TEST_F(SubEditorsMessageTest, BadNumberInADemandEditorIsAnsweredAndTheCellStaysO
         EXPECT_TRUE(m_texts.isEmpty());
         // Enter with the text at fault shows the message; the cell stays open.
         QTest::keyClick(editor.data(), Qt::Key_Return);
-        QTest::qWaitFor([&] { return !m_texts.isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([&] { return !m_texts.isEmpty(); }, 5000);
         EXPECT_EQ(m_texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: 2x")});
         ASSERT_FALSE(editor.isNull());
         form->activateWindow();

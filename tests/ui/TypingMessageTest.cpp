@@ -118,7 +118,7 @@ TEST_P(BadKeyTest, NoKeyIsLostAndEnterShowsTheMessageOnce) {
   EXPECT_EQ(editorAlive->text(), c.typed);
   // Enter with the text at fault: the message, and the cell stays open with its text.
   QTest::keyClick(editorAlive.data(), Qt::Key_Return);
-  QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
+  (void)QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
   EXPECT_EQ(answerer.texts, QStringList{c.message});
   ASSERT_FALSE(editorAlive.isNull());
   window().activateWindow();
@@ -167,7 +167,7 @@ TEST_F(TypingMessageTest, SettingsEditsReportWhenLeftAndLoseNoKey) {
     EXPECT_EQ(edit->text(), "xy");
     // Leaving the edit shows the message of the text it keeps.
     QTest::keyClick(edit, Qt::Key_Tab);
-    QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
     EXPECT_EQ(answerer.texts, QStringList{QString::fromUtf8("Błąd w zapisie liczby: xy")})
         << c.name;
     EXPECT_EQ(edit->text(), "xy");
@@ -194,7 +194,7 @@ TEST_F(TypingMessageTest, WaterTemperatureOutOfRangeIsRefusedWhenLeft) {
   QTest::keyClicks(temperature, "1000");
   BoxAnswerer answerer;
   QTest::keyClick(temperature, Qt::Key_Tab);
-  QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
+  (void)QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
   EXPECT_EQ(
       answerer.texts,
       QStringList{QString::fromUtf8("Temperatura wody musi wynosić od 0 do 100 °C: 1000 °C")});
@@ -223,7 +223,7 @@ TEST_F(TypingMessageTest, TooLongRouteNodeNameIsToldWhenLeft) {
   EXPECT_TRUE(answerer.texts.isEmpty());
   EXPECT_EQ(edit->text(), name);
   QTest::keyClick(edit, Qt::Key_Tab);
-  QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
+  (void)QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
   EXPECT_EQ(answerer.texts,
             QStringList{QString::fromUtf8("Przekroczenie maksymalnej długości nazwy (do 16 "
                                           "znaków): ") +
