@@ -586,11 +586,22 @@ std::vector<std::string> InpWriter::Lines() {
                                   : std::string()) +
         ".");
   }
+  // EPANET reads a ";" as the start of a comment and a line beginning with "[" as a section
+  // heading, so the title carries them as "," and "(".
   std::vector<std::string> lines = {"[TITLE]"};
+  bool titleChanged = false;
   for (const std::string* text : {&s.ObjectText, &s.CalcText}) {
     std::string t = *text;
     std::replace(t.begin(), t.end(), ';', ',');
+    const std::size_t first = t.find_first_not_of(" \t");
+    if (first != std::string::npos && t[first] == '[') t[first] = '(';
+    titleChanged = titleChanged || t != *text;
     if (!TrimSpaces(t).empty()) lines.push_back(t);
+  }
+  if (titleChanged) {
+    m_notes.push_back(
+        "W tytule sieci znaki „;” zapisano jako „,”, a „[” na początku wiersza jako „(”: EPANET "
+        "czyta je jako początek komentarza i nagłówek sekcji.");
   }
   auto section = [&lines](const char* heading, const char* columns,
                           const std::vector<std::string>& body) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -13,8 +14,13 @@
 
 namespace telva::fuzz {
 
-inline void Check(bool condition) {
-  if (!condition) std::abort();
+// The failed property's line goes to the log before the run ends, so that a crash report
+// names it.
+inline void Check(bool condition, const char* file = __builtin_FILE(),
+                  int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "Property failed at %s:%d\n", file, line);
+  std::abort();
 }
 
 // The lines of the input read as Windows-1250.

@@ -316,6 +316,28 @@ TEST(EpanetExport, WritesUtf8WithCrLfAndTheFluid) {
   }));
 }
 
+// A title line that EPANET would read as a section heading or a comment goes out mended and
+// noted, and the file reads back.
+TEST(EpanetExport, TitleThatLooksLikeASectionOrACommentIsMended) {
+  Document doc = ExampleNetwork();
+  doc.settings.ObjectText = "  [Osiedle; etap 1";
+  doc.settings.CalcText = "Wariant podstawowy";
+  CalculateShown(doc);
+  std::vector<std::string> lines, notes;
+  std::string refusal;
+  ASSERT_TRUE(EpanetInpLines(doc, lines, notes, refusal)) << refusal;
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "  (Osiedle, etap 1");
+  EXPECT_EQ(lines[2], "Wariant podstawowy");
+  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
+    return n.rfind("W tytule sieci znaki", 0) == 0;
+  }));
+  Document imported = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report));
+  EXPECT_EQ(TrimSpaces(imported.settings.ObjectText), "(Osiedle, etap 1");
+}
+
 TEST(EpanetExport, RefusesWhatNeedsACalculationFirst) {
   Document selecting = test::MeshNetwork(Mesh(2, 2, 0, 0.0, false, true, 0));
   std::vector<std::string> lines, notes;
