@@ -76,6 +76,27 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
     }
   }
 
+  // The elements of each loop by sign, for Correct.
+  m_correctMember.reserve(m_elementMember.size());
+  m_correctSplit.reserve(At(m_size));
+  std::vector<int> seen(members, -1);
+  for (int i = 0; i < m_size; ++i) {
+    bool inOrder = false;
+    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
+      const int sign = m_elementSign[At(k)];
+      inOrder = inOrder || seen[At(m_elementMember[At(k)])] == i || (sign != 1 && sign != -1);
+      seen[At(m_elementMember[At(k)])] = i;
+    }
+    for (int positive = 1; positive >= 0; --positive) {
+      if (positive == 0) m_correctSplit.push_back(static_cast<int>(m_correctMember.size()));
+      for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
+        if ((m_elementSign[At(k)] > 0) == (positive == 1))
+          m_correctMember.push_back(m_elementMember[At(k)]);
+      }
+    }
+    if (inOrder) m_correctSplit.back() = -1;
+  }
+
   m_flow.assign(members, 0.0);
   m_resistance.assign(members, 0.0);
   m_weight.assign(members, 0.0L);
@@ -443,16 +464,32 @@ long double LoopSystem::MeanDiagonal() const {
 }
 
 void LoopSystem::Correct(const std::vector<long double>& x, NetworkStructure& net) {
-  // Segment by segment, each taking the corrections of its loops in the order of the loops
-  // (and of a loop's elements): the same sums, rounded alike, as loop by loop.
+  // sign·x is x or −x exactly. Within a loop each segment takes its correction once, so the
+  // order of its elements changes nothing: by sign, the additions need no product.
+  for (int i = 0; i < m_size; ++i) {
+    const long double xi = x[At(i)];
+    const int begin = m_loopStart[At(i)];
+    const int end = m_loopStart[At(i + 1)];
+    const int split = m_correctSplit[At(i)];
+    if (split < 0) {
+      for (int k = begin; k < end; ++k) {
+        double& q = m_flow[At(m_elementMember[At(k)])];
+        q = static_cast<double>(static_cast<long double>(q) + m_elementSign[At(k)] * xi);
+      }
+      continue;
+    }
+    for (int k = begin; k < split; ++k) {
+      double& q = m_flow[At(m_correctMember[At(k)])];
+      q = static_cast<double>(static_cast<long double>(q) + xi);
+    }
+    for (int k = split; k < end; ++k) {
+      double& q = m_flow[At(m_correctMember[At(k)])];
+      q = static_cast<double>(static_cast<long double>(q) - xi);
+    }
+  }
   for (std::size_t c = 0; c < m_members.size(); ++c) {
-    double q = m_flow[c];
-    for (int k = m_memberStart[c]; k < m_memberStart[c + 1]; ++k)
-      q = static_cast<double>(static_cast<long double>(q) +
-                              m_memberSign[At(k)] * x[At(m_memberLoop[At(k)])]);
-    m_flow[c] = q;
-    net.segments[At(m_members[c])].Flow = q;
-    net.nodes[At(m_memberEndNode[c])].Inflow = q;
+    net.segments[At(m_members[c])].Flow = m_flow[c];
+    net.nodes[At(m_memberEndNode[c])].Inflow = m_flow[c];
   }
 }
 

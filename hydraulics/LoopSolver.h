@@ -178,6 +178,10 @@ private:
   // For each element, where its loop stands in its segment's list of loops: made with the
   // pattern of J, which the node system mostly spares.
   std::vector<int> m_elementSlot;
+  // The elements of each loop again (over m_loopStart), those with sign +1 first, up to
+  // m_correctSplit; −1 for a loop whose order counts (a segment twice, or a sign not ±1).
+  std::vector<int> m_correctMember;
+  std::vector<int> m_correctSplit;
   std::vector<int> m_diagonal;       // value position of J[i][i]
   mutable std::vector<int> m_where;  // workspace of Fill: value position by row
 
