@@ -227,19 +227,24 @@ private:
 
   // Writes a field of a record that may have been made before the current row, logged so
   // that the structure can go back to the state before any row of the pass.
+  // A write that changes no bit is left out of the log.
   template <typename T>
-  void Set(T& field, T value) {
-    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(std::uint64_t));
-    if (m_logging) {
-      Write w{&field, 0, sizeof(T)};
-      std::memcpy(&w.old, &field, sizeof(T));
-      m_log.push_back(w);
+  [[gnu::always_inline]] void Set(T& field, T value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (m_logging && std::memcmp(&field, &value, sizeof(T)) != 0) {
+      if constexpr (sizeof(T) == 1) {
+        // Bytes through unsigned char, which may stand for any type.
+        m_log1.Add(reinterpret_cast<unsigned char*>(&field), static_cast<unsigned char>(field));
+      } else {
+        LogOf<T>().Add(&field, field);
+      }
     }
     field = value;
   }
   // What the structure held before row r was taken, by row.
   struct Mark {
-    std::size_t log = 0, nodes = 0, segments = 0, loops = 0, pumps = 0, roots = 0;
+    std::size_t log1 = 0, log4 = 0, log8 = 0;
+    std::size_t nodes = 0, segments = 0, loops = 0, pumps = 0, roots = 0;
     int previousEnd = kNone;
     bool taken = false;
   };
@@ -309,13 +314,16 @@ private:
   unsigned m_orderEpoch = 1;
   std::vector<int> m_nameOf;  // name of each node record
   std::vector<int> m_nextSameName;
-  // By record: the outgoing segment attached to it last, a hint for the next (LastChild).
+  // By record: its last outgoing segment, where it has some.
   std::vector<int> m_lastChild;
   // By record: the first record of its ring of copies, and by that record the size of the
   // ring, written into CopyCount once the rows are in (counting in every record as each copy
   // is made would cost the square of a node's copies).
   std::vector<int> m_ringOf;
   std::vector<std::int32_t> m_ringSize;
+  // By first record of a ring: its one record with outgoing segments (a segment is always
+  // attached to that record once there is one), or none.
+  std::vector<int> m_ringChildren;
   // Root segment of each root node still in the root list, by node.
   std::vector<int> m_rootOfNode;
   // Root segments in the order they were made; those taken out of the root list are
@@ -337,17 +345,47 @@ private:
   mutable unsigned m_markNumber = 0;
   // The old value of every logged write in order, the state before each row of the pass,
   // and where the logged vectors stood when the pass began.
+  // The writes of each size have a log of their own: a field is always written with one type,
+  // so each log taken back in its own order restores every field.
+  template <typename T>
   struct Write {
-    void* at;
-    std::uint64_t old;
-    std::size_t size;
+    T* at;
+    T old;
   };
-  std::vector<Write> m_log;
+  template <typename T>
+  struct Log {
+    std::vector<Write<T>> writes;
+    [[gnu::always_inline]] void Add(T* at, T old) {
+      if (writes.size() == writes.capacity())
+        writes.reserve(std::max<std::size_t>(4096, 2 * writes.size()));
+      writes.emplace_back(at, old);
+    }
+    void TakeBackTo(std::size_t size) {
+      while (writes.size() > size) {
+        *writes.back().at = writes.back().old;
+        writes.pop_back();
+      }
+    }
+  };
+  Log<unsigned char> m_log1;
+  Log<int> m_log4;
+  Log<double> m_log8;
+  template <typename T>
+  auto& LogOf() {
+    if constexpr (std::is_same_v<T, double>) {
+      return m_log8;
+    } else {
+      static_assert(std::is_same_v<T, int>);
+      return m_log4;
+    }
+  }
   // Whether the pass logs: from the first pass that would go back (most networks need none).
   bool m_logging = false;
   bool m_logWanted = false;
   std::vector<Mark> m_rowMarks;
   std::vector<std::int32_t> m_rootIndex;  // by root segment: its position among the roots
+  // The element lists of loops taken back, for the loops made again.
+  std::vector<std::vector<NetLoopElement>> m_spareElements;
   std::vector<std::pair<const void*, std::size_t>> m_logged;
   std::vector<std::pair<const void*, std::size_t>> LoggedVectors() const;
 };
@@ -362,6 +400,7 @@ NetNode& Generator::AddNode(int name, int& index) {
   m_lastChild.push_back(kNone);
   m_ringOf.push_back(index);
   m_ringSize.push_back(1);
+  m_ringChildren.push_back(kNone);
   m_rootOfNode.push_back(kNone);
   m_treeOf.push_back(kNone);
   m_parentOf.push_back(kNone);
@@ -505,12 +544,16 @@ Found Generator::FindNode(int name) const {
 }
 
 int Generator::RecordWithChildren(int node) const {
+  const int withChildren = m_ringChildren[At(m_ringOf[At(node)])];
+#ifndef NDEBUG
   int r = node;
   do {
-    if (!m_net.nodes[At(r)].IsLeaf) return r;
+    if (!m_net.nodes[At(r)].IsLeaf) break;
     r = m_net.nodes[At(r)].NextCopy;
   } while (r != node);
-  return node;
+  assert(r == (withChildren == kNone ? node : withChildren));
+#endif
+  return withChildren == kNone ? node : withChildren;
 }
 
 bool Generator::OnPathToRoot(int segment, int name) const {
@@ -529,11 +572,16 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
   const bool sourceRoot = e.Number == kSourceRootNumber;
   if (!(sourceRoot && e.Marked)) {
     if (sourceRoot) Set(e.Marked, true);
-    NetLoop loop;
+    NetLoop& loop = m_net.loops.emplace_back();
     loop.Opposite = opposite;
     loop.Closing = closing;
-    loop.Elements = {{opposite, -1}, {closing, 1}};
-    m_net.loops.push_back(std::move(loop));
+    if (!m_spareElements.empty()) {
+      loop.Elements = std::move(m_spareElements.back());
+      m_spareElements.pop_back();
+      loop.Elements.clear();
+    }
+    loop.Elements.push_back({opposite, -1});
+    loop.Elements.push_back({closing, 1});
   }
   int c = kNone;
   AddNode(m_nameOf[At(node)], c);
@@ -561,15 +609,16 @@ void Generator::AddChild(int node, int segment) {
     added.IsLast = true;
     Set(n.FirstChild, segment);
     Set(n.IsLeaf, false);
+    Set(m_ringChildren[At(m_ringOf[At(node)])], node);
   } else {
-    NetSegment& last = m_net.segments[At(m_net.LastChild(node, m_lastChild[At(node)]))];
+    assert(m_lastChild[At(node)] == m_net.LastChild(node));
+    NetSegment& last = m_net.segments[At(m_lastChild[At(node)])];
     added.Next = last.Next;
     added.IsLast = true;
     Set(last.IsLast, false);
     Set(last.Next, segment);
   }
-  // A hint only, checked where it is used: not logged.
-  m_lastChild[At(node)] = segment;
+  Set(m_lastChild[At(node)], segment);
 }
 
 void Generator::LinkCopy(int node, int copy) {
@@ -673,7 +722,8 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
     if (node.IsLeaf) {
       Set(node.FirstChild, s);
     } else {
-      Set(m_net.segments[At(m_net.LastChild(endNode, m_lastChild[At(endNode)]))].Next, s);
+      assert(m_lastChild[At(endNode)] == m_net.LastChild(endNode));
+      Set(m_net.segments[At(m_lastChild[At(endNode)])].Next, s);
     }
   }
   m_net.segments[At(s)].EndNode = endNode;
@@ -741,6 +791,7 @@ std::vector<std::pair<const void*, std::size_t>> Generator::LoggedVectors() cons
           {m_nextSameName.data(), m_nextSameName.capacity()},
           {m_lastChild.data(), m_lastChild.capacity()},
           {m_ringSize.data(), m_ringSize.capacity()},
+          {m_ringChildren.data(), m_ringChildren.capacity()},
           {m_rootOfNode.data(), m_rootOfNode.capacity()},
           {m_rootRemoved.data(), m_rootRemoved.capacity()},
           {m_joinedTo.data(), m_joinedTo.capacity()},
@@ -758,19 +809,14 @@ bool Generator::RollBack(int row) {
   m_logWanted = true;
   if (m_byName.size() != At(m_tables.NameCount()) || !LogValid()) return false;
   const Mark mark = m_rowMarks[At(row)];
-  while (m_log.size() > mark.log) {
-    const Write& w = m_log.back();
-    switch (w.size) {
-      case 1: std::memcpy(w.at, &w.old, 1); break;
-      case 4: std::memcpy(w.at, &w.old, 4); break;
-      case 8: std::memcpy(w.at, &w.old, 8); break;
-      default: std::memcpy(w.at, &w.old, w.size); break;
-    }
-    m_log.pop_back();
-  }
+  m_log1.TakeBackTo(mark.log1);
+  m_log4.TakeBackTo(mark.log4);
+  m_log8.TakeBackTo(mark.log8);
   for (std::size_t r = At(row); r < m_rowMarks.size(); ++r) m_rowMarks[r].taken = false;
   m_net.nodes.resize(mark.nodes);
   m_net.segments.resize(mark.segments);
+  for (std::size_t l = mark.loops; l < m_net.loops.size(); ++l)
+    m_spareElements.push_back(std::move(m_net.loops[l].Elements));
   m_net.loops.resize(mark.loops);
   m_net.pumps.resize(mark.pumps);
   m_roots.resize(mark.roots);
@@ -778,6 +824,7 @@ bool Generator::RollBack(int row) {
                               &m_treeOf, &m_parentOf, &m_incoming, &m_wayDown})
     v->resize(mark.nodes);
   m_ringSize.resize(mark.nodes);
+  m_ringChildren.resize(mark.nodes);
   m_mark.resize(mark.nodes);
   m_previousEnd = mark.previousEnd;
   ++m_orderEpoch;  // the first records found before may be gone
@@ -799,6 +846,7 @@ void Generator::RunRows(int first) {
     m_lastChild.reserve(capacity);
     m_ringOf.reserve(capacity);
     m_ringSize.reserve(capacity);
+    m_ringChildren.reserve(capacity);
     m_rootOfNode.reserve(capacity);
     m_treeOf.reserve(capacity);
     m_parentOf.reserve(capacity);
@@ -820,8 +868,11 @@ void Generator::RunRows(int first) {
     m_lastChild.clear();
     m_ringOf.clear();
     m_ringSize.clear();
+    m_ringChildren.clear();
     m_rootOfNode.clear();
-    m_log.clear();
+    m_log1.writes.clear();
+    m_log4.writes.clear();
+    m_log8.writes.clear();
     m_logging = m_logWanted;
     m_rowMarks.assign(At(rowCount) + 1, Mark{});
     m_logged = LoggedVectors();
@@ -833,9 +884,11 @@ void Generator::RunRows(int first) {
 
   TextGrid& grid = m_doc.grid;
   for (int r = first; r <= rowCount; ++r) {
-    m_rowMarks[At(r)] = {
-        m_log.size(),       m_net.nodes.size(), m_net.segments.size(), m_net.loops.size(),
-        m_net.pumps.size(), m_roots.size(),     m_previousEnd,         true};
+    m_rowMarks[At(r)] = {m_log1.writes.size(),  m_log4.writes.size(),
+                         m_log8.writes.size(),  m_net.nodes.size(),
+                         m_net.segments.size(), m_net.loops.size(),
+                         m_net.pumps.size(),    m_roots.size(),
+                         m_previousEnd,         true};
     ParsedRow& row = m_tables.rows[At(r)];
     if (row.withdrawn) continue;
     if (row.start == row.end) {

@@ -36,19 +36,17 @@ void Forget(DisplacedEndNodes& ring, int index) {
 }
 
 // CellName(text) == name, without making the cell's name.
-bool NamedAs(const std::string& text, const std::string& name) {
-  return CellNameView(text) == name;
-}
+bool NamedAs(std::string_view text, const std::string& name) { return CellNameView(text) == name; }
 
 // True when a source or another row gives the node's end-node data back.
 bool DataRecoverable(const Document& doc, int row, const std::string& node) {
   const TextGrid& sources = doc.zrodlaGrid;
   for (int s = 1; s < sources.RowCount(); ++s) {
-    if (NamedAs(sources.Text(s, ZrodlaGrid::Name), node)) return true;
+    if (NamedAs(sources.TextView(s, ZrodlaGrid::Name), node)) return true;
   }
   const TextGrid& grid = doc.grid;
   for (int r = 1; r < grid.RowCount(); ++r) {
-    if (r != row && NamedAs(grid.Text(r, Grid::EndNode), node)) return true;
+    if (r != row && NamedAs(grid.TextView(r, Grid::EndNode), node)) return true;
   }
   return false;
 }
