@@ -280,12 +280,12 @@ private:
   int RecordWithChildren(int node) const;
   bool OnPathToRoot(int segment, int name) const;
   void CloseLoop(int opposite, int closing, int node);
-  int RootOf(int node) const { return m_rootOfNode[At(node)]; }
+  int RootOf(int node) const { return m_records[At(node)].rootOfNode; }
   // Notes a new record reached through segment s from record a.
   void Hang(int node, int a, int s) {
-    m_treeOf[At(node)] = m_treeOf[At(a)];
-    m_parentOf[At(node)] = a;
-    m_incoming[At(node)] = s;
+    m_records[At(node)].treeOf = m_records[At(a)].treeOf;
+    m_records[At(node)].parentOf = a;
+    m_records[At(node)].incoming = s;
   }
 
   Document& m_doc;
@@ -294,54 +294,54 @@ private:
   ParsedTables& m_tables;
   TurnedRow m_turned;
   // Node records by name, in the order they were made: the first and last record and how
-  // many there are, the others linked through m_nextSameName.
+  // many there are, the others linked through Record::nextSameName. With them, the first of
+  // the records in the order of FindOrdered among those up to `orderedUpTo`, while that
+  // order is the one of `epoch`. The order of two records changes only where a tree is hung
+  // elsewhere (m_orderEpoch then counts on): records made since are compared with the one
+  // found before, as the whole list would be.
   struct NameRecords {
     int first = kNone;
     int last = kNone;
     int count = 0;
+    mutable int firstInOrder = kNone;
+    mutable int orderedUpTo = kNone;
+    mutable unsigned epoch = 0;
   };
   std::vector<NameRecords> m_byName;
-  // By name: the first of its records in the order of FindOrdered among those up to `last`,
-  // while that order is the one of `epoch`. The order of two records changes only where a
-  // tree is hung elsewhere (m_orderEpoch then counts on): records made since are compared
-  // with the one found before, as the whole list would be.
-  struct FirstRecord {
-    int record = kNone;
-    int last = kNone;
-    unsigned epoch = 0;
-  };
-  mutable std::vector<FirstRecord> m_firstRecord;
   unsigned m_orderEpoch = 1;
-  std::vector<int> m_nameOf;  // name of each node record
-  std::vector<int> m_nextSameName;
-  // By record: its last outgoing segment, where it has some.
-  std::vector<int> m_lastChild;
-  // By record: the first record of its ring of copies, and by that record the size of the
-  // ring, written into CopyCount once the rows are in (counting in every record as each copy
-  // is made would cost the square of a node's copies).
-  std::vector<int> m_ringOf;
-  std::vector<std::int32_t> m_ringSize;
-  // By first record of a ring: its one record with outgoing segments (a segment is always
-  // attached to that record once there is one), or none.
-  std::vector<int> m_ringChildren;
-  // Root segment of each root node still in the root list, by node.
-  std::vector<int> m_rootOfNode;
+  // What the pass knows of each node record besides the structure, together as a row uses it.
+  struct Record {
+    int nameOf = kNone;
+    int nextSameName = kNone;
+    // Its last outgoing segment, where it has some.
+    int lastChild = kNone;
+    // The first record of its ring of copies, and by that record the size of the ring,
+    // written into CopyCount once the rows are in (counting in every record as each copy is
+    // made would cost the square of a node's copies), and the one record of the ring with
+    // outgoing segments (a segment is always attached to that record once there is one).
+    int ringOf = kNone;
+    std::int32_t ringSize = 1;
+    int ringChildren = kNone;
+    // The root segment of a root node still in the root list.
+    int rootOfNode = kNone;
+    // Its tree, as a root segment to follow through m_joinedTo: a provisional root taken out
+    // of the list leads to the tree its own tree was hung in.
+    int treeOf = kNone;
+    // The record it hangs from (none for a root node) and its incoming segment.
+    int parentOf = kNone;
+    int incoming = kNone;
+    // Before's mark of the records above x, and the segment the way down to x leaves each.
+    mutable unsigned mark = 0;
+    mutable int wayDown = kNone;
+  };
+  std::vector<Record> m_records;
   // Root segments in the order they were made; those taken out of the root list are
   // marked in m_rootRemoved, by segment, and the list is written at the end of the pass.
   std::vector<int> m_roots;
   std::vector<char> m_rootRemoved;
-  // The tree of each node record, as a root segment to follow through m_joinedTo: a
-  // provisional root taken out of the list leads to the tree its own tree was hung in.
-  std::vector<int> m_treeOf;
   std::vector<int> m_joinedTo;  // by root segment
   // End node of the row inserted just before, when it made no loop.
   int m_previousEnd = kNone;
-  // The record each record hangs from (none for a root node) and its incoming segment.
-  std::vector<int> m_parentOf;
-  std::vector<int> m_incoming;
-  // Marks of the records above x in Before, and the segment the way down to x leaves each.
-  mutable std::vector<unsigned> m_mark;
-  mutable std::vector<int> m_wayDown;
   mutable unsigned m_markNumber = 0;
   // The old value of every logged write in order, the state before each row of the pass,
   // and where the logged vectors stood when the pass began.
@@ -395,23 +395,14 @@ NetNode& Generator::AddNode(int name, int& index) {
   NetNode& node = m_net.nodes.emplace_back();
   node.Name = m_tables.Name(name);
   node.NextCopy = index;
-  m_nameOf.push_back(name);
-  m_nextSameName.push_back(kNone);
-  m_lastChild.push_back(kNone);
-  m_ringOf.push_back(index);
-  m_ringSize.push_back(1);
-  m_ringChildren.push_back(kNone);
-  m_rootOfNode.push_back(kNone);
-  m_treeOf.push_back(kNone);
-  m_parentOf.push_back(kNone);
-  m_incoming.push_back(kNone);
-  m_mark.push_back(0u);
-  m_wayDown.push_back(kNone);
+  Record& record = m_records.emplace_back();
+  record.nameOf = name;
+  record.ringOf = index;
   NameRecords& records = m_byName[At(name)];
   if (records.count == 0)
     Set(records.first, index);
   else
-    Set(m_nextSameName[At(records.last)], index);
+    Set(m_records[At(records.last)].nextSameName, index);
   Set(records.last, index);
   Set(records.count, records.count + 1);
   return node;
@@ -433,9 +424,9 @@ void Generator::AddRoot(int name, double level, double terrain, std::int32_t x, 
   node.FirstChild = seg;
   m_net.segments[At(seg)].EndNode = n;
   m_roots.push_back(seg);
-  m_rootOfNode[At(n)] = seg;
-  m_treeOf[At(n)] = seg;
-  m_incoming[At(n)] = seg;
+  m_records[At(n)].rootOfNode = seg;
+  m_records[At(n)].treeOf = seg;
+  m_records[At(n)].incoming = seg;
   m_joinedTo[At(seg)] = seg;
 }
 
@@ -445,7 +436,7 @@ Found Generator::FindOrdered(int name) const {
   for (int root : m_roots) {
     if (m_rootRemoved[At(root)]) continue;
     const int rootNode = m_net.segments[At(root)].EndNode;
-    if (m_nameOf[At(rootNode)] == name) return {rootNode, root, true};
+    if (m_records[At(rootNode)].nameOf == name) return {rootNode, root, true};
     pending.clear();
     int cur = m_net.nodes[At(rootNode)].IsLeaf ? kNone : m_net.nodes[At(rootNode)].FirstChild;
     while (cur != kNone || !pending.empty()) {
@@ -457,7 +448,7 @@ Found Generator::FindOrdered(int name) const {
       const NetSegment& seg = m_net.segments[At(cur)];
       const int sibling = seg.IsLast ? kNone : seg.Next;
       if (seg.EndNode != kNone) {
-        if (m_nameOf[At(seg.EndNode)] == name) return {seg.EndNode, cur, false};
+        if (m_records[At(seg.EndNode)].nameOf == name) return {seg.EndNode, cur, false};
         const NetNode& node = m_net.nodes[At(seg.EndNode)];
         if (!node.IsLeaf) {
           pending.push_back(sibling);
@@ -474,26 +465,26 @@ Found Generator::FindOrdered(int name) const {
 
 bool Generator::Before(int x, int y) const {
   if (++m_markNumber == 0) {
-    std::fill(m_mark.begin(), m_mark.end(), 0u);
+    for (const Record& r : m_records) r.mark = 0u;
     m_markNumber = 1;
   }
   int topOfX = x;
   int down = kNone;
-  for (int n = x; n != kNone; n = m_parentOf[At(n)]) {
-    m_mark[At(n)] = m_markNumber;
-    m_wayDown[At(n)] = down;
-    down = m_incoming[At(n)];
+  for (int n = x; n != kNone; n = m_records[At(n)].parentOf) {
+    m_records[At(n)].mark = m_markNumber;
+    m_records[At(n)].wayDown = down;
+    down = m_records[At(n)].incoming;
     topOfX = n;
   }
   int meet = y;
   int downToY = kNone;
-  while (m_mark[At(meet)] != m_markNumber) {
-    downToY = m_incoming[At(meet)];
-    const int parent = m_parentOf[At(meet)];
+  while (m_records[At(meet)].mark != m_markNumber) {
+    downToY = m_records[At(meet)].incoming;
+    const int parent = m_records[At(meet)].parentOf;
     if (parent == kNone) return RootOf(topOfX) < RootOf(meet);  // two trees
     meet = parent;
   }
-  const int downToX = m_wayDown[At(meet)];
+  const int downToX = m_records[At(meet)].wayDown;
   if (downToX == kNone) return true;  // x lies above y
   if (downToY == kNone) return false;
   for (int c = m_net.nodes[At(meet)].FirstChild;; c = m_net.segments[At(c)].Next) {
@@ -503,20 +494,20 @@ bool Generator::Before(int x, int y) const {
 }
 
 int Generator::TreeOf(int node) {
-  int root = m_treeOf[At(node)];
+  int root = m_records[At(node)].treeOf;
   while (m_joinedTo[At(root)] != root) {
     Set(m_joinedTo[At(root)], m_joinedTo[At(m_joinedTo[At(root)])]);
     root = m_joinedTo[At(root)];
   }
-  if (m_treeOf[At(node)] != root) Set(m_treeOf[At(node)], root);
+  if (m_records[At(node)].treeOf != root) Set(m_records[At(node)].treeOf, root);
   return root;
 }
 
 Found Generator::FoundAt(int node) const {
   const int root = RootOf(node);
   if (root != kNone) return {node, root, true};
-  assert(m_incoming[At(node)] == m_net.IncomingSegment(node));
-  return {node, m_incoming[At(node)], false};
+  assert(m_records[At(node)].incoming == m_net.IncomingSegment(node));
+  return {node, m_records[At(node)].incoming, false};
 }
 
 // The walk's answer without the walk: a name held by one record is found there; of more
@@ -524,27 +515,26 @@ Found Generator::FoundAt(int node) const {
 Found Generator::FindNode(int name) const {
   const NameRecords& records = m_byName[At(name)];
   if (records.count == 0) return {};
-  FirstRecord& first = m_firstRecord[At(name)];
   int r = kNone;
-  if (first.epoch == m_orderEpoch) {
-    r = m_nextSameName[At(first.last)];
+  if (records.epoch == m_orderEpoch) {
+    r = m_records[At(records.orderedUpTo)].nextSameName;
   } else {
-    first.record = records.first;
-    r = m_nextSameName[At(records.first)];
+    records.firstInOrder = records.first;
+    r = m_records[At(records.first)].nextSameName;
   }
-  for (; r != kNone; r = m_nextSameName[At(r)]) {
-    if (Before(r, first.record)) first.record = r;
+  for (; r != kNone; r = m_records[At(r)].nextSameName) {
+    if (Before(r, records.firstInOrder)) records.firstInOrder = r;
   }
-  first.last = records.last;
-  first.epoch = m_orderEpoch;
-  const int best = first.record;
+  records.orderedUpTo = records.last;
+  records.epoch = m_orderEpoch;
+  const int best = records.firstInOrder;
   const Found found = FoundAt(best);
   assert(m_net.nodes.size() > 400 || FindOrdered(name).node == found.node);
   return found;
 }
 
 int Generator::RecordWithChildren(int node) const {
-  const int withChildren = m_ringChildren[At(m_ringOf[At(node)])];
+  const int withChildren = m_records[At(m_records[At(node)].ringOf)].ringChildren;
 #ifndef NDEBUG
   int r = node;
   do {
@@ -562,7 +552,7 @@ bool Generator::OnPathToRoot(int segment, int name) const {
   for (int s = m_net.FindParent(segment); s != kNone && steps <= limit;
        s = m_net.FindParent(s), ++steps) {
     const int end = m_net.segments[At(s)].EndNode;
-    if (end != kNone && m_nameOf[At(end)] == name) return true;
+    if (end != kNone && m_records[At(end)].nameOf == name) return true;
   }
   return false;
 }
@@ -584,7 +574,7 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
     loop.Elements.push_back({closing, 1});
   }
   int c = kNone;
-  AddNode(m_nameOf[At(node)], c);
+  AddNode(m_records[At(node)].nameOf, c);
   // Both by index once the copy is made: making it may move the records.
   NetNode& copy = m_net.nodes[At(c)];
   const NetNode& original = m_net.nodes[At(node)];
@@ -595,8 +585,9 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
   copy.SourceLevel = original.SourceLevel;
   copy.FirstChild = closing;
   LinkCopy(node, c);
-  m_ringOf[At(c)] = m_ringOf[At(node)];
-  Set(m_ringSize[At(m_ringOf[At(c)])], m_ringSize[At(m_ringOf[At(c)])] + 1);
+  m_records[At(c)].ringOf = m_records[At(node)].ringOf;
+  Set(m_records[At(m_records[At(c)].ringOf)].ringSize,
+      m_records[At(m_records[At(c)].ringOf)].ringSize + 1);
   m_net.segments[At(closing)].EndNode = c;
 }
 
@@ -609,16 +600,16 @@ void Generator::AddChild(int node, int segment) {
     added.IsLast = true;
     Set(n.FirstChild, segment);
     Set(n.IsLeaf, false);
-    Set(m_ringChildren[At(m_ringOf[At(node)])], node);
+    Set(m_records[At(m_records[At(node)].ringOf)].ringChildren, node);
   } else {
-    assert(m_lastChild[At(node)] == m_net.LastChild(node));
-    NetSegment& last = m_net.segments[At(m_lastChild[At(node)])];
+    assert(m_records[At(node)].lastChild == m_net.LastChild(node));
+    NetSegment& last = m_net.segments[At(m_records[At(node)].lastChild)];
     added.Next = last.Next;
     added.IsLast = true;
     Set(last.IsLast, false);
     Set(last.Next, segment);
   }
-  Set(m_lastChild[At(node)], segment);
+  Set(m_records[At(node)].lastChild, segment);
 }
 
 void Generator::LinkCopy(int node, int copy) {
@@ -635,7 +626,7 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
   // The start node: the end of the row inserted just before, else wherever it is, else a
   // provisional root.
   int a = m_previousEnd;
-  if (a == kNone || m_nameOf[At(a)] != start) {
+  if (a == kNone || m_records[At(a)].nameOf != start) {
     const NameRecords& records = m_byName[At(start)];
     if (records.count == 0) {
       AddRoot(start, 0.0, 0.0, 0, 0, kProvisionalRootNumber);
@@ -643,9 +634,9 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
     } else {
       // The records of one ring: the one with outgoing segments is taken whichever record
       // the walk would meet first.
-      const int withChildren = RecordWithChildren(records.first);
-      const bool oneRing = m_ringSize[At(m_ringOf[At(records.first)])] == records.count;
-      a = oneRing && !m_net.nodes[At(withChildren)].IsLeaf ? withChildren : FindNode(start).node;
+      const Record& ring = m_records[At(m_records[At(records.first)].ringOf)];
+      const bool oneRing = ring.ringSize == records.count;
+      a = oneRing && ring.ringChildren != kNone ? ring.ringChildren : FindNode(start).node;
     }
   }
   a = RecordWithChildren(a);
@@ -692,9 +683,9 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
       Set(m_rootRemoved[At(b.segment)], char{1});
       ++m_orderEpoch;
       Set(m_joinedTo[At(b.segment)], TreeOf(a));
-      Set(m_parentOf[At(b.node)], a);
-      Set(m_incoming[At(b.node)], s);
-      Set(m_rootOfNode[At(b.node)], kNone);
+      Set(m_records[At(b.node)].parentOf, a);
+      Set(m_records[At(b.node)].incoming, s);
+      Set(m_records[At(b.node)].rootOfNode, kNone);
       Set(root.EndNode, kNone);
     } else {
       Set(root.Flow, 0.0);
@@ -722,8 +713,8 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
     if (node.IsLeaf) {
       Set(node.FirstChild, s);
     } else {
-      assert(m_lastChild[At(endNode)] == m_net.LastChild(endNode));
-      Set(m_net.segments[At(m_lastChild[At(endNode)])].Next, s);
+      assert(m_records[At(endNode)].lastChild == m_net.LastChild(endNode));
+      Set(m_net.segments[At(m_records[At(endNode)].lastChild)].Next, s);
     }
   }
   m_net.segments[At(s)].EndNode = endNode;
@@ -762,7 +753,7 @@ void Generator::RunFrom(int first) {
 
 void Generator::Finish() {
   for (std::size_t r = 0; r < m_net.nodes.size(); ++r)
-    m_net.nodes[r].CopyCount = m_ringSize[At(m_ringOf[r])];
+    m_net.nodes[r].CopyCount = m_records[At(m_records[r].ringOf)].ringSize;
   if (m_doc.analysis.AnalysisFailed) return;  // too many passes: no structure
   m_net.roots.clear();
   for (int root : m_roots) {
@@ -781,23 +772,18 @@ void Generator::AssignTreeIndices() {
     m_rootIndex[At(root)] = m_rootIndex[At(top)];
   }
   for (std::size_t n = 0; n < m_net.nodes.size(); ++n)
-    m_net.nodes[n].TreeIndex = m_rootIndex[At(m_treeOf[n])];
+    m_net.nodes[n].TreeIndex = m_rootIndex[At(m_records[n].treeOf)];
 }
 
 std::vector<std::pair<const void*, std::size_t>> Generator::LoggedVectors() const {
-  return {{m_net.nodes.data(), m_net.nodes.capacity()},
-          {m_net.segments.data(), m_net.segments.capacity()},
-          {m_byName.data(), m_byName.capacity()},
-          {m_nextSameName.data(), m_nextSameName.capacity()},
-          {m_lastChild.data(), m_lastChild.capacity()},
-          {m_ringSize.data(), m_ringSize.capacity()},
-          {m_ringChildren.data(), m_ringChildren.capacity()},
-          {m_rootOfNode.data(), m_rootOfNode.capacity()},
-          {m_rootRemoved.data(), m_rootRemoved.capacity()},
-          {m_joinedTo.data(), m_joinedTo.capacity()},
-          {m_treeOf.data(), m_treeOf.capacity()},
-          {m_parentOf.data(), m_parentOf.capacity()},
-          {m_incoming.data(), m_incoming.capacity()}};
+  return {
+      {m_net.nodes.data(), m_net.nodes.capacity()},
+      {m_net.segments.data(), m_net.segments.capacity()},
+      {m_byName.data(), m_byName.capacity()},
+      {m_records.data(), m_records.capacity()},
+      {m_rootRemoved.data(), m_rootRemoved.capacity()},
+      {m_joinedTo.data(), m_joinedTo.capacity()},
+  };
 }
 
 bool Generator::LogValid() const {
@@ -820,12 +806,7 @@ bool Generator::RollBack(int row) {
   m_net.loops.resize(mark.loops);
   m_net.pumps.resize(mark.pumps);
   m_roots.resize(mark.roots);
-  for (std::vector<int>* v : {&m_nameOf, &m_nextSameName, &m_lastChild, &m_ringOf, &m_rootOfNode,
-                              &m_treeOf, &m_parentOf, &m_incoming, &m_wayDown})
-    v->resize(mark.nodes);
-  m_ringSize.resize(mark.nodes);
-  m_ringChildren.resize(mark.nodes);
-  m_mark.resize(mark.nodes);
+  m_records.resize(mark.nodes);
   m_previousEnd = mark.previousEnd;
   ++m_orderEpoch;  // the first records found before may be gone
   return true;
@@ -841,35 +822,12 @@ void Generator::RunRows(int first) {
     const std::size_t capacity = m_tables.sources.size() + 2 * At(rowCount) + 1;
     m_net.nodes.reserve(capacity);
     m_net.segments.reserve(capacity);
-    m_nameOf.reserve(capacity);
-    m_nextSameName.reserve(capacity);
-    m_lastChild.reserve(capacity);
-    m_ringOf.reserve(capacity);
-    m_ringSize.reserve(capacity);
-    m_ringChildren.reserve(capacity);
-    m_rootOfNode.reserve(capacity);
-    m_treeOf.reserve(capacity);
-    m_parentOf.reserve(capacity);
-    m_incoming.reserve(capacity);
-    m_mark.reserve(capacity);
-    m_wayDown.reserve(capacity);
+    m_records.reserve(capacity);
     m_byName.assign(At(m_tables.NameCount()), NameRecords{});
-    m_firstRecord.assign(At(m_tables.NameCount()), FirstRecord{});
     ++m_orderEpoch;
     m_rootRemoved.assign(capacity, 0);
     m_joinedTo.assign(capacity, kNone);
-    m_treeOf.clear();
-    m_parentOf.clear();
-    m_incoming.clear();
-    m_mark.clear();
-    m_wayDown.clear();
-    m_nameOf.clear();
-    m_nextSameName.clear();
-    m_lastChild.clear();
-    m_ringOf.clear();
-    m_ringSize.clear();
-    m_ringChildren.clear();
-    m_rootOfNode.clear();
+    m_records.clear();
     m_log1.writes.clear();
     m_log4.writes.clear();
     m_log8.writes.clear();
