@@ -206,12 +206,14 @@ public:
   // Called after a row was turned and before it is taken again; false ends the generation.
   using TurnedRow = std::function<bool(int row)>;
 
-  Generator(Document& doc, Dialogs& dialogs, ParsedTables& tables, TurnedRow turned = {})
+  Generator(Document& doc, Dialogs& dialogs, ParsedTables& tables, TurnedRow turned = {},
+            EndNodeNames* names = nullptr)
       : m_doc(doc),
         m_net(doc.network),
         m_dialogs(dialogs),
         m_tables(tables),
-        m_turned(std::move(turned)) {}
+        m_turned(std::move(turned)),
+        m_names(names) {}
 
   void Run();
   // The pass again from row `first` on (the rows before it unchanged since the last pass),
@@ -293,6 +295,7 @@ private:
   Dialogs& m_dialogs;
   ParsedTables& m_tables;
   TurnedRow m_turned;
+  EndNodeNames* m_names;
   // Node records by name, in the order they were made: the first and last record and how
   // many there are, the others linked through Record::nextSameName. With them, the first of
   // the records in the order of FindOrdered among those up to `orderedUpTo`, while that
@@ -674,7 +677,7 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
       }
       m_doc.analysisReport.push_back("Podczas generowania sieci zmieniam kierunek w odcinku " +
                                      TrimSpaces(m_doc.grid.Text(row, Grid::Number)));
-      ReverseRow(m_doc, row, m_dialogs);
+      ReverseRow(m_doc, row, m_dialogs, m_names);
       return m_turned ? Insertion::Turned : Insertion::Restart;
     }
     NetSegment& root = m_net.segments[At(b.segment)];
@@ -890,12 +893,16 @@ void Generator::RunRows(int first) {
   }
 }
 
-// Where the analysis notes the rows it turned, so that the next pass reads them again.
-using TurnedRows = std::vector<int>;
+// Where the analysis notes the rows it turned, so that the next pass reads them again, and
+// the end-node names its reversals keep up to date.
+struct TurnedRows {
+  std::vector<int> rows;
+  EndNodeNames names;
+};
 
 void Turn(Document& doc, int row, Dialogs& dialogs, TurnedRows* turned) {
-  ReverseRow(doc, row, dialogs);
-  if (turned != nullptr) turned->push_back(row);
+  ReverseRow(doc, row, dialogs, turned != nullptr ? &turned->names : nullptr);
+  if (turned != nullptr) turned->rows.push_back(row);
 }
 
 void CheckTrees(Document& doc, Dialogs& dialogs, TurnedRows* turned);
@@ -933,7 +940,7 @@ Generation GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) 
     return nextPass();
   };
   TurnedRows turned;
-  Generator generator(doc, dialogs, tables, turnedWhileGenerating);
+  Generator generator(doc, dialogs, tables, turnedWhileGenerating, &turned.names);
   bool more = nextPass();
   int from = 0;  // the first row that changed since the last pass
   while (more) {
@@ -956,9 +963,9 @@ Generation GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) 
     }
     // A restart while generating has turned no row here: the pass is made from the first.
     from = 1;
-    if (!turned.empty()) from = *std::min_element(turned.begin(), turned.end());
-    for (int row : turned) tables.Reparse(doc, row);
-    turned.clear();
+    if (!turned.rows.empty()) from = *std::min_element(turned.rows.begin(), turned.rows.end());
+    for (int row : turned.rows) tables.Reparse(doc, row);
+    turned.rows.clear();
     more = nextPass();
   }
   // A refused turn of a pump leaves no structure, as a generation that never settles.
