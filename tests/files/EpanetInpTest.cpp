@@ -647,6 +647,8 @@ TEST(EpanetImport, LinesNotTakenOverAreCountedByKind) {
       "[VERTICES]\n";
   for (int i = 0; i < 7; ++i) text += "1 " + IntText(i) + " 0\n";  // lines 8 to 14
   text += "[OPTIONS]\nHeadloss D-W\n[LABELS]\n1 1 \"x\"\n";
+  // Fields after the last one EPANET reads, which it passes over (lines 20 and 22).
+  text += "[JUNCTIONS]\nK 0 0 P x\n[PIPES]\n2 J K 10 100 0.1 0 Open z\n[PATTERNS]\nP 1\n";
   Document doc = NewDocument();
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(doc, text, report));
@@ -664,6 +666,10 @@ TEST(EpanetImport, LinesNotTakenOverAreCountedByKind) {
     return l.find("[LABELS]") != std::string::npos;
   });
   EXPECT_LT(vertices, labels);
+  EXPECT_TRUE(Reported(report,
+                       "pola po ostatnim, które czyta EPANET: 2 wiersze (20–22), pominięto je jak "
+                       "w EPANET."))
+      << testing::PrintToString(report);
 }
 
 // EPANET's placeholders are named: a diameter of 0.0001 in (a shut pipe) cannot be kept by the
