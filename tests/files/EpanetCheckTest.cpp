@@ -284,6 +284,30 @@ TEST(EpanetExportCheck, WhatEpanetRefusesIsNeverWritten) {
   }
 }
 
+// A row from a node to itself, which the calculation withdraws, is no EPANET link either: it
+// is left out of an export made before the calculation, and named.
+TEST(EpanetExportCheck, RowFromANodeToItselfIsLeftOut) {
+  test::MeshOptions o;
+  o.width = 3;
+  o.height = 2;
+  Document doc = test::MeshNetwork(o);
+  doc.grid.SetText(3, Grid::EndNode, doc.grid.Text(3, Grid::StartNode));
+  const std::string number = doc.grid.Text(3, Grid::Number);
+  test::TempDir dir;
+  const std::string path = (dir / "siec.inp").string();
+  std::vector<std::string> notes;
+  std::string error;
+  ASSERT_TRUE(WriteEpanetInp(doc, path, notes, error)) << error;
+  const EpanetSolution epanet = test::SolveWithEpanet(path);
+  ASSERT_TRUE(epanet.solved) << epanet.error << ReadText(path);
+  EXPECT_EQ(epanet.Link(number), nullptr);
+  EXPECT_EQ(epanet.links.size(), static_cast<std::size_t>(doc.grid.RowCount() - 2));
+  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const std::string& n) {
+    return n.rfind("Odcinek " + number + " (", 0) == 0 &&
+           n.find("zaczyna się i kończy w tym samym węźle") != std::string::npos;
+  })) << testing::PrintToString(notes);
+}
+
 // --- Files EPANET refuses: refused whole, every bad line named ---------------------------
 
 struct RefusedFile {
