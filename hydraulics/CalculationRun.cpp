@@ -164,8 +164,12 @@ std::string UnsettledText(const Document& doc, const PassFlows& flows, int passe
   const NetSegment& seg = doc.network.segments[At(flows.ChangedSegment())];
   std::string text = "Przepływy nie ustaliły się po " + IntText(passes) +
                      " przebiegach: największa zmiana " + FormatGeneral(flows.Change(), 3) + " " +
-                     FlowUnitOf(doc.settings.FlowUnit).name + " w odcinku " +
-                     SegmentLabel(doc, seg.Row);
+                     FlowUnitOf(doc.settings.FlowUnit).name;
+  // A root segment has no row: its flow is what its source gives.
+  if (seg.Row > 0)
+    text += " w odcinku " + SegmentLabel(doc, seg.Row);
+  else if (seg.EndNode != kNone)
+    text += " w dopływie ze źródła " + doc.network.nodes[At(seg.EndNode)].Name;
   if (flows.BackTwoPasses())
     text += "; kolejne przebiegi dają na przemian dwa różne stany przepływów";
   return text;
