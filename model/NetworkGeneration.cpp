@@ -347,9 +347,9 @@ private:
   int m_previousEnd = kNone;
   mutable unsigned m_markNumber = 0;
   // The old value of every logged write in order, the state before each row of the pass,
-  // and where the logged vectors stood when the pass began.
-  // The writes of each size have a log of their own: a field is always written with one type,
-  // so each log taken back in its own order restores every field.
+  // and where the logged vectors stood when the pass began. The writes of each size have a
+  // log of their own: a field is always written with one type, so each log taken back in its
+  // own order restores every field.
   template <typename T>
   struct Write {
     T* at;
@@ -357,17 +357,15 @@ private:
   };
   template <typename T>
   struct Log {
+    // The first `size` writes are the log; the rest is room for more.
     std::vector<Write<T>> writes;
+    std::size_t size = 0;
     [[gnu::always_inline]] void Add(T* at, T old) {
-      if (writes.size() == writes.capacity())
-        writes.reserve(std::max<std::size_t>(4096, 2 * writes.size()));
-      writes.emplace_back(at, old);
+      if (size == writes.size()) writes.resize(std::max<std::size_t>(4096, 2 * size));
+      writes[size++] = {at, old};
     }
-    void TakeBackTo(std::size_t size) {
-      while (writes.size() > size) {
-        *writes.back().at = writes.back().old;
-        writes.pop_back();
-      }
+    void TakeBackTo(std::size_t mark) {
+      for (; size > mark; --size) *writes[size - 1].at = writes[size - 1].old;
     }
   };
   Log<unsigned char> m_log1;
@@ -831,9 +829,9 @@ void Generator::RunRows(int first) {
     m_rootRemoved.assign(capacity, 0);
     m_joinedTo.assign(capacity, kNone);
     m_records.clear();
-    m_log1.writes.clear();
-    m_log4.writes.clear();
-    m_log8.writes.clear();
+    m_log1.size = 0;
+    m_log4.size = 0;
+    m_log8.size = 0;
     m_logging = m_logWanted;
     m_rowMarks.assign(At(rowCount) + 1, Mark{});
     m_logged = LoggedVectors();
@@ -845,8 +843,8 @@ void Generator::RunRows(int first) {
 
   TextGrid& grid = m_doc.grid;
   for (int r = first; r <= rowCount; ++r) {
-    m_rowMarks[At(r)] = {m_log1.writes.size(),  m_log4.writes.size(),
-                         m_log8.writes.size(),  m_net.nodes.size(),
+    m_rowMarks[At(r)] = {m_log1.size,           m_log4.size,
+                         m_log8.size,           m_net.nodes.size(),
                          m_net.segments.size(), m_net.loops.size(),
                          m_net.pumps.size(),    m_roots.size(),
                          m_previousEnd,         true};
