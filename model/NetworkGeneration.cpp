@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -465,27 +466,54 @@ Found Generator::FindOrdered(int name) const {
 #endif
 
 bool Generator::Before(int x, int y) const {
-  if (++m_markNumber == 0) {
+  // The ways up from x and from y, a step of each in turn, each record marked with the side
+  // that reached it and the segment that side's way down leaves it by, until one side steps
+  // on a record of the other (the lowest record above both) or both reach their roots.
+  if (x == y) return true;
+  if (m_markNumber >= std::numeric_limits<unsigned>::max() - 2) {
     for (const Record& r : m_records) r.mark = 0u;
-    m_markNumber = 1;
+    m_markNumber = 0;
   }
-  int topOfX = x;
-  int down = kNone;
-  for (int n = x; n != kNone; n = m_records[At(n)].parentOf) {
-    m_records[At(n)].mark = m_markNumber;
-    m_records[At(n)].wayDown = down;
-    down = m_records[At(n)].incoming;
-    topOfX = n;
+  m_markNumber += 2;
+  const unsigned sideX = m_markNumber;
+  const unsigned sideY = m_markNumber + 1;
+  struct Way {
+    int at;
+    bool done;
+  };
+  Way wx{x, false};
+  Way wy{y, false};
+  m_records[At(x)].mark = sideX;
+  m_records[At(x)].wayDown = kNone;
+  m_records[At(y)].mark = sideY;
+  m_records[At(y)].wayDown = kNone;
+  int meet = kNone, downToX = kNone, downToY = kNone;
+  // One step of a side; true when it met the other.
+  auto step = [this, &meet](Way& w, unsigned side, unsigned other, int& downToThis,
+                            int& downToOther) {
+    const Record& at = m_records[At(w.at)];
+    if (at.parentOf == kNone) {
+      w.done = true;
+      return false;
+    }
+    const int down = at.incoming;
+    w.at = at.parentOf;
+    const Record& up = m_records[At(w.at)];
+    if (up.mark == other) {
+      meet = w.at;
+      downToThis = down;
+      downToOther = up.wayDown;
+      return true;
+    }
+    up.mark = side;
+    up.wayDown = down;
+    return false;
+  };
+  for (;;) {
+    if (!wx.done && step(wx, sideX, sideY, downToX, downToY)) break;
+    if (!wy.done && step(wy, sideY, sideX, downToY, downToX)) break;
+    if (wx.done && wy.done) return RootOf(wx.at) < RootOf(wy.at);  // two trees
   }
-  int meet = y;
-  int downToY = kNone;
-  while (m_records[At(meet)].mark != m_markNumber) {
-    downToY = m_records[At(meet)].incoming;
-    const int parent = m_records[At(meet)].parentOf;
-    if (parent == kNone) return RootOf(topOfX) < RootOf(meet);  // two trees
-    meet = parent;
-  }
-  const int downToX = m_records[At(meet)].wayDown;
   if (downToX == kNone) return true;  // x lies above y
   if (downToY == kNone) return false;
   for (int c = m_net.nodes[At(meet)].FirstChild;; c = m_net.segments[At(c)].Next) {
@@ -593,24 +621,29 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
 }
 
 void Generator::AddChild(int node, int segment) {
-  NetNode& n = m_net.nodes[At(node)];
   NetSegment& added = m_net.segments[At(segment)];
-  if (n.IsLeaf) {
+  Record& record = m_records[At(node)];
+  // The node is the record of its ring with outgoing segments, if the ring has one: a leaf
+  // when it has none, without reading the node.
+  Record& ring = m_records[At(record.ringOf)];
+  assert((ring.ringChildren == kNone) == m_net.nodes[At(node)].IsLeaf);
+  if (ring.ringChildren == kNone) {
+    NetNode& n = m_net.nodes[At(node)];
     // The leaf's FirstChild was its incoming segment: it becomes the parent of the child.
     added.Next = n.FirstChild;
     added.IsLast = true;
     Set(n.FirstChild, segment);
     Set(n.IsLeaf, false);
-    Set(m_records[At(m_records[At(node)].ringOf)].ringChildren, node);
+    Set(ring.ringChildren, node);
   } else {
-    assert(m_records[At(node)].lastChild == m_net.LastChild(node));
-    NetSegment& last = m_net.segments[At(m_records[At(node)].lastChild)];
+    assert(record.lastChild == m_net.LastChild(node));
+    NetSegment& last = m_net.segments[At(record.lastChild)];
     added.Next = last.Next;
     added.IsLast = true;
     Set(last.IsLast, false);
     Set(last.Next, segment);
   }
-  Set(m_records[At(node)].lastChild, segment);
+  Set(record.lastChild, segment);
 }
 
 void Generator::LinkCopy(int node, int copy) {
@@ -634,8 +667,9 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
       a = m_net.segments[At(m_roots.back())].EndNode;
     } else {
       // The records of one ring: the one with outgoing segments is taken whichever record
-      // the walk would meet first.
-      const Record& ring = m_records[At(m_records[At(records.first)].ringOf)];
+      // the walk would meet first. (A name's first record begins a ring.)
+      const Record& ring = m_records[At(records.first)];
+      assert(ring.ringOf == records.first);
       const bool oneRing = ring.ringSize == records.count;
       a = oneRing && ring.ringChildren != kNone ? ring.ringChildren : FindNode(start).node;
     }
