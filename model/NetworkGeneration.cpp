@@ -246,8 +246,8 @@ private:
   }
   // What the structure held before row r was taken, by row.
   struct Mark {
-    std::size_t log1 = 0, log4 = 0, log8 = 0;
-    std::size_t nodes = 0, segments = 0, loops = 0, pumps = 0, roots = 0;
+    std::uint32_t log1 = 0, log4 = 0, log8 = 0;
+    std::uint32_t nodes = 0, segments = 0, loops = 0, pumps = 0, roots = 0;
     int previousEnd = kNone;
     bool taken = false;
   };
@@ -316,6 +316,7 @@ private:
   // What the pass knows of each node record besides the structure, together as a row uses it.
   struct Record {
     int nameOf = kNone;
+    int previousSameName = kNone;
     int nextSameName = kNone;
     // Its last outgoing segment, where it has some.
     int lastChild = kNone;
@@ -400,13 +401,15 @@ NetNode& Generator::AddNode(int name, int& index) {
   Record& record = m_records.emplace_back();
   record.nameOf = name;
   record.ringOf = index;
+  // Not logged: only new records change the lists of a name, and RollBack takes them out.
   NameRecords& records = m_byName[At(name)];
+  record.previousSameName = records.last;
   if (records.count == 0)
-    Set(records.first, index);
+    records.first = index;
   else
-    Set(m_records[At(records.last)].nextSameName, index);
-  Set(records.last, index);
-  Set(records.count, records.count + 1);
+    m_records[At(records.last)].nextSameName = index;
+  records.last = index;
+  ++records.count;
   return node;
 }
 
@@ -841,6 +844,17 @@ bool Generator::RollBack(int row) {
   m_net.loops.resize(mark.loops);
   m_net.pumps.resize(mark.pumps);
   m_roots.resize(mark.roots);
+  for (std::size_t r = m_records.size(); r-- > mark.nodes;) {
+    NameRecords& records = m_byName[At(m_records[r].nameOf)];
+    const int previous = m_records[r].previousSameName;
+    if (previous == kNone) {
+      records.first = kNone;
+    } else {
+      m_records[At(previous)].nextSameName = kNone;
+    }
+    records.last = previous;
+    --records.count;
+  }
   m_records.resize(mark.nodes);
   m_previousEnd = mark.previousEnd;
   ++m_orderEpoch;  // the first records found before may be gone
@@ -877,11 +891,17 @@ void Generator::RunRows(int first) {
 
   TextGrid& grid = m_doc.grid;
   for (int r = first; r <= rowCount; ++r) {
-    m_rowMarks[At(r)] = {m_log1.size,           m_log4.size,
-                         m_log8.size,           m_net.nodes.size(),
-                         m_net.segments.size(), m_net.loops.size(),
-                         m_net.pumps.size(),    m_roots.size(),
-                         m_previousEnd,         true};
+    auto count = [](std::size_t n) { return static_cast<std::uint32_t>(n); };
+    m_rowMarks[At(r)] = {count(m_log1.size),
+                         count(m_log4.size),
+                         count(m_log8.size),
+                         count(m_net.nodes.size()),
+                         count(m_net.segments.size()),
+                         count(m_net.loops.size()),
+                         count(m_net.pumps.size()),
+                         count(m_roots.size()),
+                         m_previousEnd,
+                         true};
     ParsedRow& row = m_tables.rows[At(r)];
     if (row.withdrawn) continue;
     if (row.start == row.end) {
