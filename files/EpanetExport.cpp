@@ -228,6 +228,12 @@ bool InpWriter::Collect(std::string& refusal) {
   const TextGrid& grid = m_doc.grid;
   const TextGrid& sources = m_doc.zrodlaGrid;
   const NetworkSettings& s = m_doc.settings;
+  // EPANET takes neither a specific gravity nor a viscosity that is not positive.
+  if (!(s.Density > 0.0) || !std::isfinite(s.Density) || !(s.Viscosity > 0.0) ||
+      !std::isfinite(s.Viscosity)) {
+    refusal = "Gęstość i lepkość cieczy muszą być dodatnie: pliku EPANET nie można zapisać.";
+    return false;
+  }
   m_unit = ExportUnitOf(s.FlowUnit);
   m_flowScale = s.FlowFactor / FlowFactorOf(m_unit.unit, s.Density);
   if (m_unit.unit != s.FlowUnit) {
@@ -267,6 +273,12 @@ bool InpWriter::Collect(std::string& refusal) {
     if (SegmentIsWithdrawn(grid, r)) {
       m_notes.push_back("Odcinek " + number + " (" + start + " - " + end +
                         ") jest czasowo wycofany: nie został wyeksportowany.");
+      continue;
+    }
+    if (start == end) {
+      m_notes.push_back("Odcinek " + number + " (" + start + " - " + end +
+                        ") zaczyna się i kończy w tym samym węźle: nie został wyeksportowany, bo "
+                        "EPANET nie przyjmuje takiego odcinka.");
       continue;
     }
     ExportPipe p;
@@ -623,7 +635,10 @@ std::vector<std::string> InpWriter::Lines() {
                                 ? "\t;" + std::string(kCommentMarker) + std::string(kWaterMark) +
                                       ShortestText(s.Temperature)
                                 : std::string();
-  const double viscosity = s.Viscosity / s.Density / kReferenceViscosity;
+  // EPANET reads a viscosity up to 1e-3 as kinematic [m²/s], above it as relative.
+  const double kinematic = s.Viscosity / s.Density;
+  const double relative = kinematic / kReferenceViscosity;
+  const double viscosity = relative > 1e-3 ? relative : kinematic;
   std::vector<std::string> options = {"Units\t" + std::string(m_unit.name),
                                       "Headloss\tD-W",
                                       "Specific Gravity\t" + ShortestText(sg) + water,

@@ -217,6 +217,11 @@ bool Number(const std::string& text, double& value) {
   return true;
 }
 
+// EPANET takes a keyword for any word that begins with it, in any case ("Closed", "CLOSEDX").
+bool IsKeyword(const std::string& word, std::string_view keyword) {
+  return Upper(word).rfind(keyword, 0) == 0;
+}
+
 // Seconds of an EPANET time from field `at` on: hours as a decimal number or "h:mm[:ss]",
 // optionally followed by SEC, MIN, HOURS or DAYS.
 bool TimeSeconds(const std::vector<std::string>& f, std::size_t at, double& seconds) {
@@ -538,6 +543,20 @@ private:
     m_notes.push_back({line, "Wiersz " + IntText(static_cast<long long>(line)) + ": " + text});
   }
   bool NewNode(const std::string& key, const InpLine& line, const std::string& section);
+  // False, with the error, when a link of this id is already described.
+  bool NewLink(const std::string& id, const InpLine& line) {
+    if (m_linkIndex.count(id) == 0 && m_otherLinks.count(id) == 0) return true;
+    Error(line.number, "odcinek " + id + " został już opisany.");
+    return false;
+  }
+  // Fields EPANET passes over after the last one it reads: counted, one report line.
+  void ExtraFields(const InpLine& line) {
+    if (m_extra.count++ == 0) {
+      m_extra.first = line.number;
+      m_extra.text = Shown(line.text);
+    }
+    m_extra.last = line.number;
+  }
   void ReadOption(const InpLine& line);
   void ReadTime(const InpLine& line);
   void ReadControl(const InpLine& line);
@@ -545,8 +564,8 @@ private:
   void MergePumps();
   // The stages of Build, in their order.
   void ReadStatuses();
-  void ApplyControls();
   void ReadPumpSpeeds();
+  void ApplyControls();
   void CheckReferences();
   void SetFluid();
   void BuildNodes();
@@ -579,6 +598,7 @@ private:
   std::vector<std::pair<std::size_t, std::string>> m_errors;  // by line
   std::vector<std::string> m_general;                         // after the lines
   std::vector<Skipped> m_skipped;
+  Skipped m_extra;
   std::map<std::string, std::size_t> m_skippedIndex;
   std::vector<std::string> m_title;
   std::map<std::string, Junction> m_junctions;  // by id (EPANET's ids are case-sensitive)
@@ -587,12 +607,19 @@ private:
   std::set<std::string> m_nodeIds;
   std::vector<Link> m_links;
   std::unordered_map<std::string, std::size_t> m_linkIndex;
+  // Links not taken over (valves, pumps of constant power): their line and nodes.
+  struct OtherLink {
+    std::size_t line = 0;
+    std::string node1, node2;
+  };
+  std::map<std::string, OtherLink> m_otherLinks;
   std::map<std::string, std::vector<std::pair<double, double>>> m_curves;
   std::map<std::string, std::size_t> m_curveLine;
   std::map<std::string, std::vector<double>> m_patterns;
   std::map<std::string, std::vector<DemandEntry>> m_demands;
   std::map<std::string, std::pair<double, double>> m_coordinates;
   std::map<std::string, std::pair<std::string, std::size_t>> m_linkTags;
+  std::map<std::string, InpLine> m_tagLines;
   std::vector<InpLine> m_statusLines;
   std::vector<Control> m_controls;
   std::set<std::string> m_reportedPatterns;
@@ -778,12 +805,12 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     Junction j;
     j.line = line.number;
     j.comment = line.comment;
-    if (f.size() < 2 || f.size() > 4 || !number(1, j.elevation) ||
-        (f.size() > 2 && !number(2, j.demand))) {
+    if (f.size() < 2 || !number(1, j.elevation) || (f.size() > 2 && !number(2, j.demand))) {
       Malformed(line, section);
       return;
     }
     if (f.size() > 3) j.pattern = f[3];
+    if (f.size() > 4) ExtraFields(line);
     if (!NewNode(f[0], line, section)) return;
     m_junctions[f[0]] = j;
   } else if (section == "[RESERVOIRS]") {
@@ -822,32 +849,37 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     l.line = line.number;
     l.comment = line.comment;
     // EPANET refuses a length, diameter or roughness that is not positive, a negative minor
-    // loss, and a pipe from a node to itself.
-    if (f.size() < 6 || f.size() > 8 || !number(3, l.length) || !number(4, l.diameter) ||
-        !number(5, l.roughness) || (f.size() > 6 && !number(6, l.minorLoss)) || !(l.length > 0.0) ||
-        !(l.diameter > 0.0) || !(l.roughness > 0.0) || l.minorLoss < 0.0 || f[1] == f[2]) {
+    // loss, and a pipe from a node to itself. A seventh field is the minor loss or, as EPANET
+    // reads it too, the status; fields after the status EPANET passes over.
+    auto isStatus = [](const std::string& word) {
+      return IsKeyword(word, "CV") || IsKeyword(word, "CLOSED") || IsKeyword(word, "OPEN");
+    };
+    bool valid = f.size() >= 6 && number(3, l.length) && number(4, l.diameter) &&
+                 number(5, l.roughness) && !(f.size() > 7 && !isStatus(f[7]));
+    std::string status;
+    if (f.size() == 7 && isStatus(f[6])) {
+      status = f[6];
+    } else if (f.size() > 6) {
+      valid = valid && number(6, l.minorLoss);
+      if (f.size() > 7) status = f[7];
+    }
+    if (!valid || !(l.length > 0.0) || !(l.diameter > 0.0) || !(l.roughness > 0.0) ||
+        l.minorLoss < 0.0 || f[1] == f[2]) {
       Malformed(line, section);
       return;
     }
     l.id = f[0];
     l.node1 = f[1];
     l.node2 = f[2];
-    if (f.size() > 7) {
-      const std::string status = Upper(f[7]);
-      if (status == "CLOSED") {
-        l.closed = true;
-        l.closedBy = "zamknięty w sekcji [PIPES]";
-      } else if (status == "CV") {
-        Note(line.number, "zawór zwrotny na przewodzie " + f[0] + " nie został przejęty.");
-      } else if (status != "OPEN") {
-        Malformed(line, section);
-        return;
-      }
+    if (IsKeyword(status, "CLOSED")) {
+      l.closed = true;
+      l.closedBy = "zamknięty w sekcji [PIPES]";
+    } else if (IsKeyword(status, "CV")) {
+      Note(line.number, "zawór zwrotny na przewodzie " + f[0] + " nie został przejęty.");
     }
-    if (!m_linkIndex.emplace(l.id, m_links.size()).second) {
-      Error(line.number, "odcinek " + f[0] + " został już opisany.");
-      return;
-    }
+    if (f.size() > 8) ExtraFields(line);
+    if (!NewLink(l.id, line)) return;
+    m_linkIndex.emplace(l.id, m_links.size());
     m_links.push_back(std::move(l));
   } else if (section == "[PUMPS]") {
     Link l;
@@ -881,10 +913,7 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
         return;
       }
     }
-    if (m_linkIndex.count(l.id) != 0) {
-      Error(line.number, "odcinek " + f[0] + " został już opisany.");
-      return;
-    }
+    if (!NewLink(l.id, line)) return;
     if (l.curve.empty()) {
       if (!power) {
         Malformed(line, section);
@@ -892,11 +921,27 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
         Note(line.number, "pompa " + f[0] +
                               " o stałej mocy (POWER) nie ma krzywej wysokości podnoszenia: nie "
                               "została przejęta.");
+        m_otherLinks[l.id] = {line.number, l.node1, l.node2};
       }
       return;
     }
     m_linkIndex.emplace(l.id, m_links.size());
     m_links.push_back(std::move(l));
+  } else if (section == "[VALVES]") {
+    // Not taken over, but known: EPANET refuses a valve as it refuses a pipe, and the
+    // statuses, controls and tags of a valve are lines about it, not about a missing link.
+    static const std::vector<std::string_view> types = {"PRV", "PSV", "PBV", "FCV",
+                                                        "TCV", "GPV", "PCV"};
+    double v = 0.0;
+    const bool typed = f.size() >= 5 && std::any_of(types.begin(), types.end(),
+                                                    [&](auto t) { return IsKeyword(f[4], t); });
+    if (f.size() < 6 || !typed || !number(3, v) || !(v > 0.0) || f[1] == f[2]) {
+      Malformed(line, section);
+      return;
+    }
+    if (!NewLink(f[0], line)) return;
+    m_otherLinks[f[0]] = {line.number, f[1], f[2]};
+    NotTaken(line, section);
   } else if (section == "[CURVES]") {
     double x = 0.0, y = 0.0;
     if (f.size() != 3 || !number(1, x) || !number(2, y)) {
@@ -936,6 +981,7 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
   } else if (section == "[TAGS]") {
     if (f.size() >= 3 && Upper(f[0]) == "LINK") {
       m_linkTags[f[1]] = {f[2], line.number};
+      m_tagLines[f[1]] = line;
     } else if (f.size() >= 3 && Upper(f[0]) == "NODE") {
       NotTaken(line, section);
     } else {
@@ -985,6 +1031,11 @@ void InpReader::MergePumps() {
     linksAt[m_links[i].node1].push_back(i);
     if (m_links[i].node2 != m_links[i].node1) linksAt[m_links[i].node2].push_back(i);
   }
+  // A valve at the junction keeps it: it is a node of the network EPANET sees.
+  for (const auto& [id, other] : m_otherLinks) {
+    for (const std::string* node : {&other.node1, &other.node2})
+      linksAt[*node].push_back(m_links.size());
+  }
   auto freeJunction = [&](const std::string& key) {
     auto j = m_junctions.find(key);
     if (j == m_junctions.end() || linksAt[key].size() != 2) return false;
@@ -998,6 +1049,7 @@ void InpReader::MergePumps() {
       if (!freeJunction(side)) continue;
       const std::vector<std::size_t>& at = linksAt[side];
       const std::size_t other = at[0] == i ? at[1] : at[0];
+      if (other >= m_links.size()) continue;  // a valve
       Link& pipe = m_links[other];
       if (pipe.pump || !pipe.curve.empty()) continue;
       const std::string far = pipe.node1 == side ? pipe.node2 : pipe.node1;
@@ -1045,8 +1097,8 @@ std::string UniqueName(const std::string& wanted, std::set<std::string>& used) {
 bool InpReader::Build(Document& doc) {
   CheckReferences();
   ReadStatuses();
-  ApplyControls();
   ReadPumpSpeeds();
+  ApplyControls();
   MergePumps();
   SetFluid();
   BuildNodes();
@@ -1125,9 +1177,23 @@ void InpReader::CheckReferences() {
       Error(entries.front().line, "rozbiory z sekcji [DEMANDS] węzła " + id +
                                       ", który nie jest węzłem z sekcji [JUNCTIONS].");
   }
-  for (const auto& [id, tag] : m_linkTags) {
-    if (m_linkIndex.count(id) == 0)
-      Error(tag.second, "znacznik odcinka " + id + ", którego nie ma.");
+  for (auto tag = m_linkTags.begin(); tag != m_linkTags.end();) {
+    if (m_linkIndex.count(tag->first) != 0) {
+      ++tag;
+      continue;
+    }
+    if (m_otherLinks.count(tag->first) != 0) {
+      NotTaken(m_tagLines[tag->first], "[TAGS]");
+    } else {
+      Error(tag->second.second, "znacznik odcinka " + tag->first + ", którego nie ma.");
+    }
+    tag = m_linkTags.erase(tag);
+  }
+  for (const auto& [id, other] : m_otherLinks) {
+    for (const std::string* node : {&other.node1, &other.node2}) {
+      if (m_nodeIds.count(*node) == 0)
+        Error(other.line, "odcinek " + id + " łączy węzeł " + *node + ", którego nie opisano.");
+    }
   }
   for (const Link& l : m_links) {
     for (const std::string* node : {&l.node1, &l.node2}) {
@@ -1145,7 +1211,8 @@ void InpReader::CheckReferences() {
       Error(line, "krzywa " + id + " nie jest krzywą pompy, którą przyjmuje EPANET.");
   }
   for (const Control& c : m_controls) {
-    if (m_linkIndex.count(c.link) == 0 || (!c.node.empty() && m_nodeIds.count(c.node) == 0))
+    if ((m_linkIndex.count(c.link) == 0 && m_otherLinks.count(c.link) == 0) ||
+        (!c.node.empty() && m_nodeIds.count(c.node) == 0))
       Error(c.line, "sterowanie odnosi się do elementu, którego nie ma: " + Shown(c.source.text));
   }
 }
@@ -1157,7 +1224,11 @@ void InpReader::ReadStatuses() {
     const std::string status = Upper(f[1]);
     auto link = m_linkIndex.find(f[0]);
     if (link == m_linkIndex.end()) {
-      Error(line.number, "stan odcinka " + f[0] + ", którego nie ma.");
+      if (m_otherLinks.count(f[0]) != 0) {
+        NotTaken(line, "[STATUS]");
+      } else {
+        Error(line.number, "stan odcinka " + f[0] + ", którego nie ma.");
+      }
       continue;
     }
     Link& l = m_links[link->second];
@@ -1178,19 +1249,22 @@ void InpReader::ReadStatuses() {
 void InpReader::ApplyControls() {
   for (const Control& c : m_controls) {
     auto link = m_linkIndex.find(c.link);
-    if (link == m_linkIndex.end()) continue;
+    if (link == m_linkIndex.end()) {
+      NotTaken(c.source, "[CONTROLS]");  // of a link not taken over
+      continue;
+    }
     bool acts = false;
     std::string why;
     if (c.time) {
       acts = *c.time == 0.0;
       why = "sterowanie w chwili 0";
     } else if (!c.node.empty()) {
-      // The level of a tank at time 0 is its initial level; the pressure of a junction is
-      // known only after the calculation.
+      // The level of a tank at time 0 is its initial level, and EPANET acts on a level equal
+      // to the control's; the pressure of a junction is known only after the calculation.
       auto tank = m_reservoirs.find(c.node);
       if (tank != m_reservoirs.end() && tank->second.tank && tank->second.terrain) {
-        const double level = tank->second.head - *tank->second.terrain;
-        acts = c.below ? level < c.value : level > c.value;
+        const double head = tank->second.head, grade = *tank->second.terrain + c.value;
+        acts = c.below ? head <= grade : head >= grade;
         why = "sterowanie poziomem zbiornika " + c.node + " w chwili 0";
       }
     }
@@ -1213,11 +1287,19 @@ void InpReader::ApplyControls() {
   }
 }
 
+// A pump's speed pattern gives its speed at time 0, as EPANET sets it before the controls
+// act: in place of the SPEED and of the [STATUS] line, opening a pump closed there.
 void InpReader::ReadPumpSpeeds() {
   for (Link& l : m_links) {
     if (!l.pump) continue;
     if (!l.speedPattern.empty()) {
-      if (const auto factor = PatternAtStart(l.speedPattern, l.line)) l.speed *= *factor;
+      if (const auto factor = PatternAtStart(l.speedPattern, l.line)) {
+        l.speed = *factor;
+        if (l.speed > 0.0) {
+          l.closed = false;
+          l.closedBy.clear();
+        }
+      }
     }
     if (l.speed == 0.0 && !l.closed) {
       l.closed = true;
@@ -1788,6 +1870,18 @@ void InpReader::FinishReport() {
              IntText(static_cast<long long>(s.last)) + ") nie zostały przejęte.";
     }
     m_notes.push_back({s.first, text});
+  }
+  if (m_extra.count == 1) {
+    m_notes.push_back({m_extra.first, "Wiersz " + IntText(static_cast<long long>(m_extra.first)) +
+                                          ": pola po ostatnim, które czyta EPANET, pominięto "
+                                          "jak w EPANET: " +
+                                          m_extra.text});
+  } else if (m_extra.count > 1) {
+    m_notes.push_back(
+        {m_extra.first, "pola po ostatnim, które czyta EPANET: " + Lines(m_extra.count) + " (" +
+                            IntText(static_cast<long long>(m_extra.first)) + "–" +
+                            IntText(static_cast<long long>(m_extra.last)) +
+                            "), pominięto je jak w EPANET."});
   }
   std::stable_sort(m_notes.begin(), m_notes.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

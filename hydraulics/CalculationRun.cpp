@@ -124,6 +124,9 @@ private:
       m_scale = std::max(m_scale, std::fabs(flows[c]));
     }
   }
+  // The largest change; `where` gets the first segment whose change is the largest to within
+  // round-off, so that the last bits of the flows do not decide between segments that change
+  // alike (a network's mirror images).
   double Compare(const std::vector<double>& a, const std::vector<double>& b, int* where) const {
     double largest = 0.0;
     for (std::size_t c = 0; c < a.size(); ++c) {
@@ -132,6 +135,15 @@ private:
       if (!(change <= largest)) {
         largest = std::isnan(change) ? std::numeric_limits<double>::infinity() : change;
         if (where != nullptr) *where = m_members[c];
+      }
+    }
+    if (where != nullptr && std::isfinite(largest)) {
+      const double alike = largest - kRoundOffChange * m_scale;
+      for (std::size_t c = 0; c < a.size(); ++c) {
+        if (std::fabs(a[c] - b[c]) >= alike) {
+          *where = m_members[c];
+          break;
+        }
       }
     }
     return largest;
@@ -206,7 +218,7 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
       return *built;
     };
     WarnMissingDiameters(calc);
-    PassCycles cycles;
+    PassCycles cycles(options.alternationEnd);
     auto messages = [&] {
       return counted.count + doc.resultsReport.size() + doc.analysisReport.size();
     };

@@ -284,6 +284,30 @@ TEST(EpanetExportCheck, WhatEpanetRefusesIsNeverWritten) {
   }
 }
 
+// A row from a node to itself, which the calculation withdraws, is no EPANET link either: it
+// is left out of an export made before the calculation, and named.
+TEST(EpanetExportCheck, RowFromANodeToItselfIsLeftOut) {
+  test::MeshOptions o;
+  o.width = 3;
+  o.height = 2;
+  Document doc = test::MeshNetwork(o);
+  doc.grid.SetText(3, Grid::EndNode, doc.grid.Text(3, Grid::StartNode));
+  const std::string number = doc.grid.Text(3, Grid::Number);
+  test::TempDir dir;
+  const std::string path = (dir / "siec.inp").string();
+  std::vector<std::string> notes;
+  std::string error;
+  ASSERT_TRUE(WriteEpanetInp(doc, path, notes, error)) << error;
+  const EpanetSolution epanet = test::SolveWithEpanet(path);
+  ASSERT_TRUE(epanet.solved) << epanet.error << ReadText(path);
+  EXPECT_EQ(epanet.Link(number), nullptr);
+  EXPECT_EQ(epanet.links.size(), static_cast<std::size_t>(doc.grid.RowCount() - 2));
+  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const std::string& n) {
+    return n.rfind("Odcinek " + number + " (", 0) == 0 &&
+           n.find("zaczyna się i kończy w tym samym węźle") != std::string::npos;
+  })) << testing::PrintToString(notes);
+}
+
 // --- Files EPANET refuses: refused whole, every bad line named ---------------------------
 
 struct RefusedFile {
@@ -335,7 +359,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TELVA_BASE "2 A B 10 100 0.1\n[STATUS]\n9 Closed\n[BOGUS]\nx\n"
                                "[JUNCTIONS]\nC 1 1 PX\n[PIPES]\n3 B C 10 100 0.1\n",
                     {"Wiersz 10: stan odcinka 9, którego nie ma.",
-                     "Wiersz 11: nieznana sekcja [BOGUS].", "Wiersz 14: brak wzorca PX."}}),
+                     "Wiersz 11: nieznana sekcja [BOGUS].", "Wiersz 14: brak wzorca PX."}},
+        RefusedFile{"ValveOfARepeatedIdAndToAnUndefinedNode",
+                    TELVA_BASE "2 A B 10 100 0.1\n[VALVES]\n2 A B 100 PRV 30\n3 B Z 100 TCV 1\n",
+                    {"Wiersz 10: odcinek 2 został już opisany.",
+                     "Wiersz 11: odcinek 3 łączy węzeł Z, którego nie opisano."}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct SmallNetwork {
@@ -527,6 +555,108 @@ INSTANTIATE_TEST_SUITE_P(
                      "K5 20 45\n"
                      "K5 30 33\n"
                      "K5 40 15\n"
+                     "[OPTIONS]\n"
+                     "Units LPS\n"
+                     "Headloss D-W\n"
+                     "[END]\n",
+                     {}},
+        // a status in place of the minor loss (pipe 4), fields EPANET passes over (B, 2)
+        SmallNetwork{"StatusAsSeventhFieldAndFieldsPassedOver",
+                     "[RESERVOIRS]\n"
+                     "R 100\n"
+                     "[JUNCTIONS]\n"
+                     "A 50 0\n"
+                     "B 40 40 P1 reszta wiersza\n"
+                     "C 45 3\n"
+                     "[PIPES]\n"
+                     "1 R A 800 200 0.1\n"
+                     "2 A B 500 150 0.1 0 Open dalsze pola\n"
+                     "3 A C 400 300 0.1 Open\n"
+                     "4 C B 600 100 0.1 closed\n"
+                     "5 C B 900 100 0.1 CV\n"
+                     "[PATTERNS]\n"
+                     "P1 1\n"
+                     "[OPTIONS]\n"
+                     "Units LPS\n"
+                     "Headloss D-W\n"
+                     "[END]\n",
+                     {}},
+        // a speed pattern gives the speed at time 0 in place of SPEED (7) and of a closed
+        // status (8)
+        SmallNetwork{"SpeedPatternInPlaceOfSpeedAndStatus",
+                     "[RESERVOIRS]\n"
+                     "R 50\n"
+                     "[JUNCTIONS]\n"
+                     "A 40 0\n"
+                     "B 40 0\n"
+                     "J 60 30\n"
+                     "K 55 10\n"
+                     "[PIPES]\n"
+                     "1 R A 100 300 0.1\n"
+                     "2 B J 400 200 0.1\n"
+                     "3 J K 300 150 0.1\n"
+                     "4 A K 500 100 0.1\n"
+                     "[PUMPS]\n"
+                     "7 A B HEAD K1 SPEED 1.2 PATTERN PS\n"
+                     "8 A B HEAD K1 PATTERN PS\n"
+                     "[CURVES]\n"
+                     "K1 40 40\n"
+                     "[PATTERNS]\n"
+                     "PS 0.9 1.2\n"
+                     "[STATUS]\n"
+                     "8 Closed\n"
+                     "[OPTIONS]\n"
+                     "Units LPS\n"
+                     "Headloss D-W\n"
+                     "[END]\n",
+                     {}},
+        // controls on a tank at exactly its initial level act, as in EPANET
+        SmallNetwork{"TankControlsAtTheInitialLevel",
+                     "[RESERVOIRS]\n"
+                     "R 100\n"
+                     "[TANKS]\n"
+                     "T 60.3 4.7 0 10 20 0\n"
+                     "[JUNCTIONS]\n"
+                     "A 50 0\n"
+                     "B 40 20\n"
+                     "C 45 5\n"
+                     "[PIPES]\n"
+                     "1 R A 800 200 0.1\n"
+                     "2 A B 500 150 0.1\n"
+                     "3 T B 400 150 0.1\n"
+                     "4 A C 300 100 0.1\n"
+                     "5 C B 300 100 0.1\n"
+                     "[STATUS]\n"
+                     "5 Closed\n"
+                     "[CONTROLS]\n"
+                     "LINK 3 CLOSED IF NODE T BELOW 4.7\n"
+                     "LINK 5 OPEN IF NODE T ABOVE 4.7\n"
+                     "[OPTIONS]\n"
+                     "Units LPS\n"
+                     "Headloss D-W\n"
+                     "[END]\n",
+                     {}},
+        // a valve is not taken over, nor its status, control and tag, which EPANET reads
+        SmallNetwork{"ValveWithItsStatusControlAndTag",
+                     "[RESERVOIRS]\n"
+                     "R 100\n"
+                     "[JUNCTIONS]\n"
+                     "A 50 0\n"
+                     "B 40 20\n"
+                     "C 45 5\n"
+                     "D 45 0\n"
+                     "[PIPES]\n"
+                     "1 R A 800 200 0.1\n"
+                     "2 A B 500 150 0.1\n"
+                     "3 A C 400 100 0.1\n"
+                     "[VALVES]\n"
+                     "9 C D 100 PRV 30\n"
+                     "[STATUS]\n"
+                     "9 Open\n"
+                     "[CONTROLS]\n"
+                     "LINK 9 CLOSED AT TIME 2\n"
+                     "[TAGS]\n"
+                     "LINK 9 DN100\n"
                      "[OPTIONS]\n"
                      "Units LPS\n"
                      "Headloss D-W\n"

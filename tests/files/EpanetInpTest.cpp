@@ -373,6 +373,38 @@ TEST(EpanetExport, RefusesWhatNeedsACalculationFirst) {
             "nie można zapisać.");
 }
 
+// A liquid EPANET cannot hold is refused; one thinner than EPANET's relative viscosity can
+// say (up to 1e-3 it reads a kinematic viscosity) goes as its kinematic viscosity and comes back.
+TEST(EpanetExport, LiquidIsWrittenAsEpanetReadsIt) {
+  struct Case {
+    double density, viscosity;
+    bool written;
+  };
+  for (const Case c :
+       {Case{0.0, 1e-3, false}, Case{-5.0, 1e-3, false}, Case{1000.0, 0.0, false},
+        Case{1000.0, std::nan(""), false}, Case{1000.0, 1e-9, true}, Case{850.0, 2e-3, true}}) {
+    Document doc = test::MeshNetwork(Mesh(2, 2, 0, 0.0, false, false, 0));
+    doc.settings.Fluid = FluidKind::OtherLiquid;
+    doc.settings.Density = c.density;
+    doc.settings.Viscosity = c.viscosity;
+    std::vector<std::string> lines, notes;
+    std::string refusal;
+    const std::string what = ShortestText(c.density) + " kg/m3, " + ShortestText(c.viscosity);
+    ASSERT_EQ(EpanetInpLines(doc, lines, notes, refusal), c.written) << what;
+    if (!c.written) {
+      EXPECT_EQ(refusal,
+                "Gęstość i lepkość cieczy muszą być dodatnie: pliku EPANET nie można zapisać.");
+      continue;
+    }
+    Document again = NewDocument();
+    std::vector<std::string> report;
+    ASSERT_TRUE(ImportEpanetText(again, Join(lines), report)) << what;
+    EXPECT_NEAR(again.settings.Viscosity / again.settings.Density, c.viscosity / c.density,
+                1e-12 * c.viscosity / c.density)
+        << what;
+  }
+}
+
 // Fittings summing to a negative coefficient: the pipe goes out without it, noted, and the
 // file reads back whole.
 TEST(EpanetExport, NegativeLocalLossSumIsWrittenAsZero) {
@@ -647,6 +679,8 @@ TEST(EpanetImport, LinesNotTakenOverAreCountedByKind) {
       "[VERTICES]\n";
   for (int i = 0; i < 7; ++i) text += "1 " + IntText(i) + " 0\n";  // lines 8 to 14
   text += "[OPTIONS]\nHeadloss D-W\n[LABELS]\n1 1 \"x\"\n";
+  // Fields after the last one EPANET reads, which it passes over (lines 20 and 22).
+  text += "[JUNCTIONS]\nK 0 0 P x\n[PIPES]\n2 J K 10 100 0.1 0 Open z\n[PATTERNS]\nP 1\n";
   Document doc = NewDocument();
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(doc, text, report));
@@ -664,6 +698,10 @@ TEST(EpanetImport, LinesNotTakenOverAreCountedByKind) {
     return l.find("[LABELS]") != std::string::npos;
   });
   EXPECT_LT(vertices, labels);
+  EXPECT_TRUE(Reported(report,
+                       "pola po ostatnim, które czyta EPANET: 2 wiersze (20–22), pominięto je jak "
+                       "w EPANET."))
+      << testing::PrintToString(report);
 }
 
 // EPANET's placeholders are named: a diameter of 0.0001 in (a shut pipe) cannot be kept by the
