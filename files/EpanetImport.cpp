@@ -813,36 +813,37 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     if (f.size() > 4) ExtraFields(line);
     if (!NewNode(f[0], line, section)) return;
     m_junctions[f[0]] = j;
-  } else if (section == "[RESERVOIRS]") {
+  } else if (section == "[RESERVOIRS]" || section == "[TANKS]") {
+    // EPANET tells a reservoir (id, head, pattern) from a tank (id, elevation, initial,
+    // minimum and maximum level, diameter, volume...) by the count of fields, in either
+    // section.
     Reservoir r;
     r.line = line.number;
     r.comment = line.comment;
-    if (f.size() < 2 || f.size() > 3 || !number(1, r.head)) {
-      Malformed(line, section);
-      return;
-    }
-    if (!NewNode(f[0], line, section)) return;
-    if (f.size() > 2) r.pattern = f[2];
-    m_reservoirs[f[0]] = r;
-  } else if (section == "[TANKS]") {
-    Reservoir r;
-    r.line = line.number;
-    r.comment = line.comment;
-    r.tank = true;
+    r.tank = f.size() > 3;
     double elevation = 0.0, level = 0.0, v = 0.0;
-    bool valid = f.size() >= 3 && number(1, elevation) && number(2, level);
-    for (std::size_t i = 3; i < std::min<std::size_t>(f.size(), 7); ++i)
-      valid = valid && number(i, v);
+    bool valid = f.size() >= 2 && number(1, elevation);
+    if (r.tank) {
+      valid = valid && f.size() >= 6 && number(2, level);
+      for (std::size_t i = 3; i < std::min<std::size_t>(f.size(), 7); ++i)
+        valid = valid && number(i, v);
+    }
     if (!valid) {
       Malformed(line, section);
       return;
     }
     if (!NewNode(f[0], line, section)) return;
-    r.head = elevation + level;
-    r.terrain = elevation;
-    Note(line.number, "zbiornik " + f[0] +
-                          " przyjęto jako źródło o stałym poziomie (poziom początkowy); jego "
-                          "pojemność i poziomy graniczne nie zostały przejęte.");
+    if (!r.tank) {
+      r.head = elevation;
+      if (f.size() > 2) r.pattern = f[2];
+    } else {
+      r.head = elevation + level;
+      r.terrain = elevation;
+      if (f.size() > 9) ExtraFields(line);
+      Note(line.number, "zbiornik " + f[0] +
+                            " przyjęto jako źródło o stałym poziomie (poziom początkowy); jego "
+                            "pojemność i poziomy graniczne nie zostały przejęte.");
+    }
     m_reservoirs[f[0]] = r;
   } else if (section == "[PIPES]") {
     Link l;

@@ -636,6 +636,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "Headloss D-W\n"
                      "[END]\n",
                      {}},
+        // a reservoir in [TANKS] and a tank in [RESERVOIRS]: EPANET tells them by their fields
+        SmallNetwork{"ReservoirAndTankToldByTheirFields",
+                     "[TANKS]\n"
+                     "T 100\n"
+                     "[RESERVOIRS]\n"
+                     "S 70 30 0 40 20 0\n"
+                     "[JUNCTIONS]\n"
+                     "A 50 0\n"
+                     "B 40 30\n"
+                     "[PIPES]\n"
+                     "1 T A 800 200 0.1\n"
+                     "2 A B 500 150 0.1\n"
+                     "3 S B 400 150 0.1\n"
+                     "[OPTIONS]\n"
+                     "Units LPS\n"
+                     "Headloss D-W\n"
+                     "[END]\n",
+                     {}},
         // a valve is not taken over, nor its status, control and tag, which EPANET reads
         SmallNetwork{"ValveWithItsStatusControlAndTag",
                      "[RESERVOIRS]\n"
