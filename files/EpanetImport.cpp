@@ -511,7 +511,8 @@ std::string KindOf(const std::string& section) {
       {"[STATUS]", "stany"},
       {"[LEAKAGE]", "wycieki"},
       {"[OPTIONS]", "opcje EPANET"},
-      {"[PATTERNS]", "wartości wzorców po chwili 0"}};
+      {"[PATTERNS]", "wartości wzorców po chwili 0"},
+      {"przed pierwszą sekcją", "tekst"}};
   auto it = kinds.find(section);
   return it == kinds.end() ? "wiersze sekcji" : it->second;
 }
@@ -675,7 +676,8 @@ void InpReader::Read(const std::vector<std::string>& lines) {
     }
     if (section == "?") continue;  // the lines of an unknown section: refused with it
     if (section.empty()) {
-      Malformed(line, "(przed pierwszą sekcją)");
+      // EPANET passes over what comes before the first section heading.
+      NotTaken(line, "przed pierwszą sekcją");
       continue;
     }
     Line(section, line);
@@ -1863,8 +1865,8 @@ void InpReader::FinishReport() {
              s.text.substr(0, s.text.find(' ')) +
              " po chwili 0 nie zostały przejęte (sieć liczona dla chwili 0).";
     } else if (s.count == 1) {
-      text = "Wiersz " + IntText(static_cast<long long>(s.first)) + ": nie przejęto z sekcji " +
-             s.section + ": " + s.text;
+      text = "Wiersz " + IntText(static_cast<long long>(s.first)) + ": nie przejęto " +
+             (s.section.front() == '[' ? "z sekcji " : "tekstu ") + s.section + ": " + s.text;
     } else {
       text = KindOf(s.section) + " " + s.section + ": " + Lines(s.count) + " (" +
              IntText(static_cast<long long>(s.first)) + "–" +

@@ -654,6 +654,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "Headloss D-W\n"
                      "[END]\n",
                      {}},
+        // text before the first section heading, which EPANET passes over
+        SmallNetwork{"TextBeforeTheFirstSection",
+                     "Siec osiedla, eksport z programu obcego\n"
+                     "wersja 2\n"
+                     "[RESERVOIRS]\n"
+                     "R 100\n"
+                     "[JUNCTIONS]\n"
+                     "A 50 10\n"
+                     "[PIPES]\n"
+                     "1 R A 800 100 0.1\n"
+                     "[OPTIONS]\n"
+                     "Units LPS\n"
+                     "Headloss D-W\n"
+                     "[END]\n",
+                     {}},
         // a valve is not taken over, nor its status, control and tag, which EPANET reads
         SmallNetwork{"ValveWithItsStatusControlAndTag",
                      "[RESERVOIRS]\n"

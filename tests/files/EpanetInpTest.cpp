@@ -811,7 +811,8 @@ TEST_P(EpanetImportRefusal, LeavesTheDocumentAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Files, EpanetImportRefusal,
     testing::Values(BadInput{"Empty", "", "Plik nie zawiera żadnego odcinka"},
-                    BadInput{"NotAnInpFile", "\x89PNG\r\n\x1a\n\0\0\0", "Wiersz 1: błędny wiersz"},
+                    BadInput{"NotAnInpFile", "\x89PNG\r\n\x1a\n\0\0\0",
+                             "Plik nie zawiera żadnego odcinka"},
                     BadInput{"OnlyNodes", "[JUNCTIONS]\nA 1\n[RESERVOIRS]\nR 2\n",
                              "Plik nie zawiera żadnego odcinka"},
                     BadInput{"PipesToNowhere", "[PIPES]\n1 A B 10 100 0.1\n",
