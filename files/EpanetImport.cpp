@@ -1236,13 +1236,15 @@ void InpReader::ReadStatuses() {
     }
     Link& l = m_links[link->second];
     double speed = 0.0;
-    if (status == "CLOSED") {
+    if (IsKeyword(status, "OPEN")) {
+      l.closed = false;
+    } else if (IsKeyword(status, "CLOSED")) {
       l.closed = true;
       l.closedBy = "zamknięty w sekcji [STATUS]";
-    } else if (status == "OPEN") {
-      l.closed = false;
     } else if (l.pump && Number(f[1], speed) && speed >= 0.0) {
       l.speed = speed;
+    } else if (!l.pump && Number(f[1], speed)) {
+      NotTaken(line, "[STATUS]");  // a setting EPANET has no use for on a pipe
     } else {
       Malformed(line, "[STATUS]");
     }

@@ -560,7 +560,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Headloss D-W\n"
                      "[END]\n",
                      {}},
-        // a status in place of the minor loss (pipe 4), fields EPANET passes over (B, 2)
+        // a status in place of the minor loss (pipe 4), fields EPANET passes over (B, 2), a
+        // setting of a pipe, which EPANET passes over too, and a status word as EPANET reads it
         SmallNetwork{"StatusAsSeventhFieldAndFieldsPassedOver",
                      "[RESERVOIRS]\n"
                      "R 100\n"
@@ -576,6 +577,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "5 C B 900 100 0.1 CV\n"
                      "[PATTERNS]\n"
                      "P1 1\n"
+                     "[STATUS]\n"
+                     "3 0.5\n"
+                     "2 Opened\n"
                      "[OPTIONS]\n"
                      "Units LPS\n"
                      "Headloss D-W\n"
