@@ -732,6 +732,12 @@ void InpReader::ReadOption(const InpLine& line) {
              key == "PATTERN" ||
              (key == "DEMAND" && f.size() >= 2 && Upper(f[1]) == "MULTIPLIER")) {
     Malformed(line, "[OPTIONS]");
+  } else if (key == "DEMAND" && f.size() >= 3 && IsKeyword(f[1], "MODEL") &&
+             IsKeyword(f[2], "PDA")) {
+    // It changes every demand where the pressure is low: said on its own line.
+    Note(line.number,
+         "model rozbiorów zależnych od ciśnienia (PDA) nie został przejęty: rozbiory przyjęto w "
+         "pełnej wysokości, niezależnie od ciśnienia.");
   } else {
     // EPANET's solver settings too: TELVA's solver has tolerances of its own.
     NotTaken(line, "[OPTIONS]");

@@ -681,6 +681,8 @@ TEST(EpanetImport, LinesNotTakenOverAreCountedByKind) {
   text += "[OPTIONS]\nHeadloss D-W\n[LABELS]\n1 1 \"x\"\n";
   // Fields after the last one EPANET reads, which it passes over (lines 20 and 22).
   text += "[JUNCTIONS]\nK 0 0 P x\n[PIPES]\n2 J K 10 100 0.1 0 Open z\n[PATTERNS]\nP 1\n";
+  // Demands that depend on the pressure are named on their own line (26), not counted.
+  text += "[OPTIONS]\nDemand Model PDA\n";
   Document doc = NewDocument();
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(doc, text, report));
@@ -702,6 +704,9 @@ TEST(EpanetImport, LinesNotTakenOverAreCountedByKind) {
                        "pola po ostatnim, które czyta EPANET: 2 wiersze (20–22), pominięto je jak "
                        "w EPANET."))
       << testing::PrintToString(report);
+  EXPECT_TRUE(Reported(report, "Wiersz 26: model rozbiorów zależnych od ciśnienia (PDA) nie"))
+      << testing::PrintToString(report);
+  EXPECT_FALSE(Reported(report, "opcje EPANET"));
 }
 
 // EPANET's placeholders are named: a diameter of 0.0001 in (a shut pipe) cannot be kept by the
