@@ -371,6 +371,9 @@ std::string Cp1250Name(const std::string& name) {
 struct HeadCurve {
   bool power = false;
   double a = 0.0, b = 0.0, c = 2.0;
+  // Flows a power curve is given for: its points after the shut-off one (a point's half and
+  // one and a half times for one point).
+  double low = 0.0, high = 0.0;
   std::vector<std::pair<double, double>> points;
 
   double Head(double q) const {
@@ -408,6 +411,8 @@ bool MakeHeadCurve(const std::vector<std::pair<double, double>>& p, HeadCurve& c
     curve.a = 4.0 / 3.0 * h;
     curve.b = h / (3.0 * q * q);
     curve.c = 2.0;
+    curve.low = 0.5 * q;
+    curve.high = 1.5 * q;
     return true;
   }
   if (p.size() == 3 && p[0].first == 0.0) {
@@ -418,6 +423,8 @@ bool MakeHeadCurve(const std::vector<std::pair<double, double>>& p, HeadCurve& c
     curve.a = h0;
     curve.c = std::log((h0 - h2) / (h0 - h1)) / std::log(q2 / q1);
     curve.b = (h0 - h1) / std::pow(q1, curve.c);
+    curve.low = q1;
+    curve.high = q2;
     if (!(curve.c > 0.0) || !(curve.b > 0.0) || !std::isfinite(curve.c)) return false;
     if (std::fabs(curve.c - 2.0) < 1e-12) curve.c = 2.0;
     return true;
@@ -432,15 +439,17 @@ bool MakeHeadCurve(const std::vector<std::pair<double, double>>& p, HeadCurve& c
 }
 
 // Points of the calculation's pump for an EPANET curve at relative speed s (EPANET's
-// affinity: h_s(q) = s²·h(q/s)): the parabola itself where the curve is one, else the
-// parabola touching the curve at the flow q0 (in the file's units); without a flow yet,
-// points spread along the curve. Heads in the file's units.
+// affinity: h_s(q) = s²·h(q/s)): the parabola itself where the curve is one, over the flows
+// the curve is given for (so that a pump our export wrote keeps its range); else the parabola
+// touching the curve at the flow q0 (in the file's units); without a flow yet, points spread
+// along the curve. Heads in the file's units.
 std::vector<std::pair<double, double>> PumpPoints(const HeadCurve& curve, double s, double q0) {
   std::vector<std::pair<double, double>> out;
   if (curve.Parabola()) {
-    const double qz = s * curve.ZeroHeadFlow();
-    for (const double f : {0.25, 0.5, 0.75})
-      out.push_back({f * qz, s * s * curve.a - curve.b * f * qz * f * qz});
+    for (const double f : {0.0, 0.5, 1.0}) {
+      const double q = s * (curve.low + f * (curve.high - curve.low));
+      out.push_back({q, s * s * curve.a - curve.b * q * q});
+    }
     return out;
   }
   const double qz = s * curve.ZeroHeadFlow();

@@ -621,6 +621,32 @@ TEST(EpanetImport, UsUnitsAreConvertedAndPumpsKeepTheirCurve) {
   EXPECT_EQ(g.Text(1, Grid::Pump), "PU");
 }
 
+// A parabola (one point, or three from the shut-off, as our export writes a pump) keeps the
+// flows its points are given for, at the pump's speed: a pump of ours comes back with its range.
+TEST(EpanetImport, ParabolaKeepsTheFlowsItIsGivenFor) {
+  struct Case {
+    const char* curve;
+    double speed, low, high;  // expected range [l/s]
+  };
+  for (const Case& c :
+       {Case{"K 20 40\n", 1.0, 10.0, 30.0}, Case{"K 0 50\nK 10 47.5\nK 30 27.5\n", 1.0, 10.0, 30.0},
+        Case{"K 0 50\nK 10 47.5\nK 30 27.5\n", 0.8, 8.0, 24.0}}) {
+    const std::string text =
+        "[JUNCTIONS]\nA 0 0\nB 0 15\n[RESERVOIRS]\nR 0\n[PIPES]\n1 A B 100 150 0.1\n"
+        "[PUMPS]\nPU R A HEAD K SPEED " +
+        ShortestText(c.speed) + "\n[CURVES]\n" + c.curve + "[OPTIONS]\nUnits LPS\n";
+    Document doc = NewDocument();
+    std::vector<std::string> report;
+    ASSERT_TRUE(ImportEpanetText(doc, text, report)) << testing::PrintToString(report);
+    const TPompaList* pumps = doc.grid.Record<TPompaList>(1, Grid::Pump);
+    ASSERT_NE(pumps, nullptr);
+    const TPompa& pump = pumps->Variants[0];
+    ASSERT_GE(pump.PointCount, 2) << c.curve;
+    EXPECT_NEAR(pump.Q[0], c.low, 1e-9) << c.curve;
+    EXPECT_NEAR(pump.Q[static_cast<std::size_t>(pump.PointCount - 1)], c.high, 1e-9) << c.curve;
+  }
+}
+
 TEST(EpanetImport, Windows1250NamesBecomeUtf8) {
   const std::string text =
       "[JUNCTIONS]\n\xA3\xB9ka 10 1\n[RESERVOIRS]\n\xAF\xF3\xB3w 50\n[PIPES]\n1 \xAF\xF3\xB3w "
