@@ -152,21 +152,23 @@ void BM_HistoryCommitNothingAnalysed(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryCommitNothingAnalysed)->Unit(benchmark::kMicrosecond);
 
-// A calculation's results in every row taken in without a step.
+// A calculation's results taken in without a step: 1, in every row; 2, in every other row
+// (the rest unchanged), which makes as many changes apart as rows changed.
 void BM_HistoryAbsorbResults(benchmark::State& state) {
   Document doc = bench::LargeNetwork(bench::kLargeNetworks[1]);
   doc.history.Reset(doc);
   ShowResultColumns(doc, true);
+  const int every = static_cast<int>(state.range(0));
   int i = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string flow = IntText(++i);
-    for (int r = 1; r < doc.grid.RowCount(); ++r) doc.grid.SetText(r, Grid::Flow, flow);
+    for (int r = 1; r < doc.grid.RowCount(); r += every) doc.grid.SetText(r, Grid::Flow, flow);
     state.ResumeTiming();
     doc.history.Absorb(doc);
   }
 }
-BENCHMARK(BM_HistoryAbsorbResults)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryAbsorbResults)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Undo and redo of a row deleted in the middle.
 void BM_HistoryUndoRedoRow(benchmark::State& state) {

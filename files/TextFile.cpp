@@ -267,8 +267,27 @@ char UndefinedCp1250Byte(char32_t codePoint) {
   }
 }
 
+// The first Unicode tag character (U+E0000..U+E007F, F3 A0 80..81 xx in UTF-8) of the text:
+// the converter skips them without an error, which would lose them silently.
+std::size_t FirstTagCharacter(std::string_view utf8) {
+  for (std::size_t i = utf8.find('\xF3'); i != std::string_view::npos && i + 3 < utf8.size();
+       i = utf8.find('\xF3', i + 1)) {
+    if (utf8[i + 1] == '\xA0' && (utf8[i + 2] == '\x80' || utf8[i + 2] == '\x81')) return i;
+  }
+  return std::string_view::npos;
+}
+
 EncodeResult EncodeCp1250(std::string_view utf8, std::string& bytes, EncodeFailure& failure) {
   bytes.clear();
+  if (const std::size_t tag = FirstTagCharacter(utf8); tag != std::string_view::npos) {
+    // A fault before it is named first.
+    const EncodeResult before = EncodeCp1250(utf8.substr(0, tag), bytes, failure);
+    bytes.clear();
+    if (before != EncodeResult::Ok) return before;
+    failure.offset = tag;
+    failure.length = 4;
+    return EncodeResult::Unmappable;
+  }
   IconvHandle cd(kCp1250, kUtf8);
   if (!cd.IsOpen()) return EncodeResult::NoConverter;
   // Every character takes at least as many bytes in UTF-8 as in Windows-1250.

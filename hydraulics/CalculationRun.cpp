@@ -124,6 +124,9 @@ private:
       m_scale = std::max(m_scale, std::fabs(flows[c]));
     }
   }
+  // The largest change; `where` gets the first segment whose change is the largest to within
+  // round-off, so that the last bits of the flows do not decide between segments that change
+  // alike (a network's mirror images).
   double Compare(const std::vector<double>& a, const std::vector<double>& b, int* where) const {
     double largest = 0.0;
     for (std::size_t c = 0; c < a.size(); ++c) {
@@ -132,6 +135,15 @@ private:
       if (!(change <= largest)) {
         largest = std::isnan(change) ? std::numeric_limits<double>::infinity() : change;
         if (where != nullptr) *where = m_members[c];
+      }
+    }
+    if (where != nullptr && std::isfinite(largest)) {
+      const double alike = largest - kRoundOffChange * m_scale;
+      for (std::size_t c = 0; c < a.size(); ++c) {
+        if (std::fabs(a[c] - b[c]) >= alike) {
+          *where = m_members[c];
+          break;
+        }
       }
     }
     return largest;
@@ -152,8 +164,12 @@ std::string UnsettledText(const Document& doc, const PassFlows& flows, int passe
   const NetSegment& seg = doc.network.segments[At(flows.ChangedSegment())];
   std::string text = "Przepływy nie ustaliły się po " + IntText(passes) +
                      " przebiegach: największa zmiana " + FormatGeneral(flows.Change(), 3) + " " +
-                     FlowUnitOf(doc.settings.FlowUnit).name + " w odcinku " +
-                     SegmentLabel(doc, seg.Row);
+                     FlowUnitOf(doc.settings.FlowUnit).name;
+  // A root segment has no row: its flow is what its source gives.
+  if (seg.Row > 0)
+    text += " w odcinku " + SegmentLabel(doc, seg.Row);
+  else if (seg.EndNode != kNone)
+    text += " w dopływie ze źródła " + doc.network.nodes[At(seg.EndNode)].Name;
   if (flows.BackTwoPasses())
     text += "; kolejne przebiegi dają na przemian dwa różne stany przepływów";
   return text;
@@ -202,7 +218,7 @@ RunSummary RunCalculation(Document& doc, int variant, Dialogs& dialogs, RunContr
       return *built;
     };
     WarnMissingDiameters(calc);
-    PassCycles cycles;
+    PassCycles cycles(options.alternationEnd);
     auto messages = [&] {
       return counted.count + doc.resultsReport.size() + doc.analysisReport.size();
     };

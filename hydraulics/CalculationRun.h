@@ -44,6 +44,9 @@ struct RunOptions {
   // Passes that repeat earlier ones are not computed again (PassCycles); the tests compare
   // with a run of every pass.
   bool skipCycles = true;
+  // With skipCycles: flows that alternate between two states within round-off skip the
+  // passes of that alternation too (PassCycles); the tests compare with a run of every pass.
+  bool alternationEnd = true;
   // The passes end once their flows change by round-off only and no longer settle; the tests
   // compare with a run of every pass.
   bool roundOffEnd = true;

@@ -183,8 +183,8 @@ private:
     m_out.push_back(std::move(s));
   }
 
-  // The rows that differ pair by pair, in runs; their count.
-  int PairRuns(int b0, int b1, int a0, bool emit) {
+  // The runs of rows that differ pair by pair, as offsets from b0 and a0; their rows' count.
+  int PairRuns(int b0, int b1, int a0, std::vector<std::pair<int, int>>& runs) const {
     int changed = 0;
     for (int k = 0; k < b1 - b0;) {
       if (Same(b0 + k, a0 + k)) {
@@ -194,10 +194,14 @@ private:
       int end = k + 1;
       while (end < b1 - b0 && !Same(b0 + end, a0 + end)) ++end;
       changed += end - k;
-      if (emit) Emit(b0 + k, b0 + end, a0 + k, a0 + end);
+      runs.emplace_back(k, end);
       k = end;
     }
     return changed;
+  }
+
+  void EmitRuns(int b0, int a0, const std::vector<std::pair<int, int>>& runs) {
+    for (const auto& [k, end] : runs) Emit(b0 + k, b0 + end, a0 + k, a0 + end);
   }
 
   void Range(int b0, int b1, int a0, int a1, int depth) {
@@ -208,23 +212,25 @@ private:
       return;
     }
     if (b1 - b0 == a1 - a0) {
-      const int changed = PairRuns(b0, b1, a0, false);
+      std::vector<std::pair<int, int>> runs;
+      const int changed = PairRuns(b0, b1, a0, runs);
       if (changed <= kSmallChange || depth > 0) {
-        PairRuns(b0, b1, a0, true);
+        EmitRuns(b0, a0, runs);
         return;
       }
       // Many rows differ in place: perhaps rows moved. Matched rows are kept only when they
       // leave fewer rows to keep than the pairs do.
       std::vector<Splice> matched;
       std::swap(matched, m_out);
-      Matched(b0, b1, a0, a1, depth);
+      // Without a match the range would be kept whole: more than the pairs.
+      const bool found = Matched(b0, b1, a0, a1, depth, false);
       std::swap(matched, m_out);
       std::size_t kept = 0;
       for (const Splice& s : matched) kept += s.before.size() + s.after.size();
-      if (kept < 2 * static_cast<std::size_t>(changed)) {
+      if (found && kept < 2 * static_cast<std::size_t>(changed)) {
         for (Splice& s : matched) m_out.push_back(std::move(s));
       } else {
-        PairRuns(b0, b1, a0, true);
+        EmitRuns(b0, a0, runs);
       }
       return;
     }
@@ -232,12 +238,13 @@ private:
       Emit(b0, b1, a0, a1);
       return;
     }
-    Matched(b0, b1, a0, a1, depth);
+    Matched(b0, b1, a0, a1, depth, true);
   }
 
   // Rows found once on each side with the same texts are matched, the longest run of matches
-  // in order is kept, and the rows between them are compared again.
-  void Matched(int b0, int b1, int a0, int a1, int depth) {
+  // in order is kept, and the rows between them are compared again. Without a match the
+  // range is one change (kept when `keepUnmatched`); false then.
+  bool Matched(int b0, int b1, int a0, int a1, int depth, bool keepUnmatched) {
     struct Seen {
       int count = 0;
       int row = 0;
@@ -282,8 +289,8 @@ private:
       kept.push_back(matches[static_cast<std::size_t>(i)]);
     std::reverse(kept.begin(), kept.end());
     if (kept.empty()) {
-      Emit(b0, b1, a0, a1);
-      return;
+      if (keepUnmatched) Emit(b0, b1, a0, a1);
+      return false;
     }
     int b = b0, a = a0;
     for (const auto& [after, before] : kept) {
@@ -292,6 +299,7 @@ private:
       a = after + 1;
     }
     Range(b, b1, a, a1, depth + 1);
+    return true;
   }
 
   const TextGrid& m_before;
@@ -333,13 +341,17 @@ void ApplyGrid(TextGrid& grid, const GridChange& g, bool forwards) {
   grid.SetColCount(forwards ? g.colsAfter : g.colsBefore);
 }
 
-void Apply(Document& doc, const Change& change, bool forwards) {
-  for (const GridChange& g : change.grids)
-    ApplyGrid(doc.*kTables[static_cast<std::size_t>(g.table)].grid, g, forwards);
+void ApplyParts(Document& doc, const Change& change, bool forwards) {
   const PartChanges& p = change.parts;
   ForEachPart(doc, p, p, [forwards](auto& part, const auto&, const auto& c, bool) {
     if (c) part = forwards ? c->second : c->first;
   });
+}
+
+void Apply(Document& doc, const Change& change, bool forwards) {
+  for (const GridChange& g : change.grids)
+    ApplyGrid(doc.*kTables[static_cast<std::size_t>(g.table)].grid, g, forwards);
+  ApplyParts(doc, change, forwards);
 }
 
 // Whether the tables have the rows the changes expect, applied in order (forwards) or in
@@ -616,15 +628,26 @@ void History::Absorb(const Document& doc) {
   const bool rowsStay = std::all_of(change.grids.begin(), change.grids.end(),
                                     [](const GridChange& g) { return g.InPlace(); });
   if (!rowsStay || change.ChangesData(false)) s.DropRedo();
-  s.Adopt(change);
-  s.NoteFlags(change);
   // Rows changed in place need not be kept: undoing a step puts back whole rows, and the
-  // positions of the rows stay. Anything else joins the last step.
+  // positions of the rows stay. They move into the recorded state; anything else is copied
+  // there and joins the last step.
+  for (GridChange& g : change.grids) {
+    TextGrid& grid = s.baseline.*kTables[static_cast<std::size_t>(g.table)].grid;
+    if (!g.InPlace()) {
+      ApplyGrid(grid, g, true);
+      continue;
+    }
+    for (Splice& splice : g.splices) {
+      const int count = static_cast<int>(splice.after.size());
+      grid.ReplaceRows(splice.atBefore, count, std::move(splice.after));
+    }
+    grid.SetColCount(g.colsAfter);
+    g.splices.clear();
+  }
+  ApplyParts(s.baseline, change, true);
+  s.NoteFlags(change);
   std::erase_if(change.grids,
                 [](const GridChange& g) { return g.InPlace() && g.colsBefore == g.colsAfter; });
-  for (GridChange& g : change.grids) {
-    if (g.InPlace()) g.splices.clear();
-  }
   if (s.done.empty() || change.Empty()) return;
   Step& last = s.done.back();
   const std::size_t bytes = ChangeBytes(change);

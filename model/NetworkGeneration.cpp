@@ -206,12 +206,14 @@ public:
   // Called after a row was turned and before it is taken again; false ends the generation.
   using TurnedRow = std::function<bool(int row)>;
 
-  Generator(Document& doc, Dialogs& dialogs, ParsedTables& tables, TurnedRow turned = {})
+  Generator(Document& doc, Dialogs& dialogs, ParsedTables& tables, TurnedRow turned = {},
+            EndNodeNames* names = nullptr)
       : m_doc(doc),
         m_net(doc.network),
         m_dialogs(dialogs),
         m_tables(tables),
-        m_turned(std::move(turned)) {}
+        m_turned(std::move(turned)),
+        m_names(names) {}
 
   void Run();
   // The pass again from row `first` on (the rows before it unchanged since the last pass),
@@ -227,19 +229,24 @@ private:
 
   // Writes a field of a record that may have been made before the current row, logged so
   // that the structure can go back to the state before any row of the pass.
+  // A write that changes no bit is left out of the log.
   template <typename T>
-  void Set(T& field, T value) {
-    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(std::uint64_t));
-    if (m_logging) {
-      Write w{&field, 0, sizeof(T)};
-      std::memcpy(&w.old, &field, sizeof(T));
-      m_log.push_back(w);
+  [[gnu::always_inline]] void Set(T& field, T value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (m_logging && std::memcmp(&field, &value, sizeof(T)) != 0) {
+      if constexpr (sizeof(T) == 1) {
+        // Bytes through unsigned char, which may stand for any type.
+        m_log1.Add(reinterpret_cast<unsigned char*>(&field), static_cast<unsigned char>(field));
+      } else {
+        LogOf<T>().Add(&field, field);
+      }
     }
     field = value;
   }
   // What the structure held before row r was taken, by row.
   struct Mark {
-    std::size_t log = 0, nodes = 0, segments = 0, loops = 0, pumps = 0, roots = 0;
+    std::size_t log1 = 0, log4 = 0, log8 = 0;
+    std::size_t nodes = 0, segments = 0, loops = 0, pumps = 0, roots = 0;
     int previousEnd = kNone;
     bool taken = false;
   };
@@ -275,12 +282,12 @@ private:
   int RecordWithChildren(int node) const;
   bool OnPathToRoot(int segment, int name) const;
   void CloseLoop(int opposite, int closing, int node);
-  int RootOf(int node) const { return m_rootOfNode[At(node)]; }
+  int RootOf(int node) const { return m_records[At(node)].rootOfNode; }
   // Notes a new record reached through segment s from record a.
   void Hang(int node, int a, int s) {
-    m_treeOf[At(node)] = m_treeOf[At(a)];
-    m_parentOf[At(node)] = a;
-    m_incoming[At(node)] = s;
+    m_records[At(node)].treeOf = m_records[At(a)].treeOf;
+    m_records[At(node)].parentOf = a;
+    m_records[At(node)].incoming = s;
   }
 
   Document& m_doc;
@@ -288,66 +295,100 @@ private:
   Dialogs& m_dialogs;
   ParsedTables& m_tables;
   TurnedRow m_turned;
+  EndNodeNames* m_names;
   // Node records by name, in the order they were made: the first and last record and how
-  // many there are, the others linked through m_nextSameName.
+  // many there are, the others linked through Record::nextSameName. With them, the first of
+  // the records in the order of FindOrdered among those up to `orderedUpTo`, while that
+  // order is the one of `epoch`. The order of two records changes only where a tree is hung
+  // elsewhere (m_orderEpoch then counts on): records made since are compared with the one
+  // found before, as the whole list would be.
   struct NameRecords {
     int first = kNone;
     int last = kNone;
     int count = 0;
+    mutable int firstInOrder = kNone;
+    mutable int orderedUpTo = kNone;
+    mutable unsigned epoch = 0;
   };
   std::vector<NameRecords> m_byName;
-  // By name: the first of its records in the order of FindOrdered among those up to `last`,
-  // while that order is the one of `epoch`. The order of two records changes only where a
-  // tree is hung elsewhere (m_orderEpoch then counts on): records made since are compared
-  // with the one found before, as the whole list would be.
-  struct FirstRecord {
-    int record = kNone;
-    int last = kNone;
-    unsigned epoch = 0;
-  };
-  mutable std::vector<FirstRecord> m_firstRecord;
   unsigned m_orderEpoch = 1;
-  std::vector<int> m_nameOf;  // name of each node record
-  std::vector<int> m_nextSameName;
-  // By record: the outgoing segment attached to it last, a hint for the next (LastChild).
-  std::vector<int> m_lastChild;
-  // By record: the first record of its ring of copies, and by that record the size of the
-  // ring, written into CopyCount once the rows are in (counting in every record as each copy
-  // is made would cost the square of a node's copies).
-  std::vector<int> m_ringOf;
-  std::vector<std::int32_t> m_ringSize;
-  // Root segment of each root node still in the root list, by node.
-  std::vector<int> m_rootOfNode;
+  // What the pass knows of each node record besides the structure, together as a row uses it.
+  struct Record {
+    int nameOf = kNone;
+    int nextSameName = kNone;
+    // Its last outgoing segment, where it has some.
+    int lastChild = kNone;
+    // The first record of its ring of copies, and by that record the size of the ring,
+    // written into CopyCount once the rows are in (counting in every record as each copy is
+    // made would cost the square of a node's copies), and the one record of the ring with
+    // outgoing segments (a segment is always attached to that record once there is one).
+    int ringOf = kNone;
+    std::int32_t ringSize = 1;
+    int ringChildren = kNone;
+    // The root segment of a root node still in the root list.
+    int rootOfNode = kNone;
+    // Its tree, as a root segment to follow through m_joinedTo: a provisional root taken out
+    // of the list leads to the tree its own tree was hung in.
+    int treeOf = kNone;
+    // The record it hangs from (none for a root node) and its incoming segment.
+    int parentOf = kNone;
+    int incoming = kNone;
+    // Before's mark of the records above x, and the segment the way down to x leaves each.
+    mutable unsigned mark = 0;
+    mutable int wayDown = kNone;
+  };
+  std::vector<Record> m_records;
   // Root segments in the order they were made; those taken out of the root list are
   // marked in m_rootRemoved, by segment, and the list is written at the end of the pass.
   std::vector<int> m_roots;
   std::vector<char> m_rootRemoved;
-  // The tree of each node record, as a root segment to follow through m_joinedTo: a
-  // provisional root taken out of the list leads to the tree its own tree was hung in.
-  std::vector<int> m_treeOf;
   std::vector<int> m_joinedTo;  // by root segment
   // End node of the row inserted just before, when it made no loop.
   int m_previousEnd = kNone;
-  // The record each record hangs from (none for a root node) and its incoming segment.
-  std::vector<int> m_parentOf;
-  std::vector<int> m_incoming;
-  // Marks of the records above x in Before, and the segment the way down to x leaves each.
-  mutable std::vector<unsigned> m_mark;
-  mutable std::vector<int> m_wayDown;
   mutable unsigned m_markNumber = 0;
   // The old value of every logged write in order, the state before each row of the pass,
   // and where the logged vectors stood when the pass began.
+  // The writes of each size have a log of their own: a field is always written with one type,
+  // so each log taken back in its own order restores every field.
+  template <typename T>
   struct Write {
-    void* at;
-    std::uint64_t old;
-    std::size_t size;
+    T* at;
+    T old;
   };
-  std::vector<Write> m_log;
+  template <typename T>
+  struct Log {
+    std::vector<Write<T>> writes;
+    [[gnu::always_inline]] void Add(T* at, T old) {
+      if (writes.size() == writes.capacity())
+        writes.reserve(std::max<std::size_t>(4096, 2 * writes.size()));
+      writes.emplace_back(at, old);
+    }
+    void TakeBackTo(std::size_t size) {
+      while (writes.size() > size) {
+        *writes.back().at = writes.back().old;
+        writes.pop_back();
+      }
+    }
+  };
+  Log<unsigned char> m_log1;
+  Log<int> m_log4;
+  Log<double> m_log8;
+  template <typename T>
+  auto& LogOf() {
+    if constexpr (std::is_same_v<T, double>) {
+      return m_log8;
+    } else {
+      static_assert(std::is_same_v<T, int>);
+      return m_log4;
+    }
+  }
   // Whether the pass logs: from the first pass that would go back (most networks need none).
   bool m_logging = false;
   bool m_logWanted = false;
   std::vector<Mark> m_rowMarks;
   std::vector<std::int32_t> m_rootIndex;  // by root segment: its position among the roots
+  // The element lists of loops taken back, for the loops made again.
+  std::vector<std::vector<NetLoopElement>> m_spareElements;
   std::vector<std::pair<const void*, std::size_t>> m_logged;
   std::vector<std::pair<const void*, std::size_t>> LoggedVectors() const;
 };
@@ -357,22 +398,14 @@ NetNode& Generator::AddNode(int name, int& index) {
   NetNode& node = m_net.nodes.emplace_back();
   node.Name = m_tables.Name(name);
   node.NextCopy = index;
-  m_nameOf.push_back(name);
-  m_nextSameName.push_back(kNone);
-  m_lastChild.push_back(kNone);
-  m_ringOf.push_back(index);
-  m_ringSize.push_back(1);
-  m_rootOfNode.push_back(kNone);
-  m_treeOf.push_back(kNone);
-  m_parentOf.push_back(kNone);
-  m_incoming.push_back(kNone);
-  m_mark.push_back(0u);
-  m_wayDown.push_back(kNone);
+  Record& record = m_records.emplace_back();
+  record.nameOf = name;
+  record.ringOf = index;
   NameRecords& records = m_byName[At(name)];
   if (records.count == 0)
     Set(records.first, index);
   else
-    Set(m_nextSameName[At(records.last)], index);
+    Set(m_records[At(records.last)].nextSameName, index);
   Set(records.last, index);
   Set(records.count, records.count + 1);
   return node;
@@ -394,9 +427,9 @@ void Generator::AddRoot(int name, double level, double terrain, std::int32_t x, 
   node.FirstChild = seg;
   m_net.segments[At(seg)].EndNode = n;
   m_roots.push_back(seg);
-  m_rootOfNode[At(n)] = seg;
-  m_treeOf[At(n)] = seg;
-  m_incoming[At(n)] = seg;
+  m_records[At(n)].rootOfNode = seg;
+  m_records[At(n)].treeOf = seg;
+  m_records[At(n)].incoming = seg;
   m_joinedTo[At(seg)] = seg;
 }
 
@@ -406,7 +439,7 @@ Found Generator::FindOrdered(int name) const {
   for (int root : m_roots) {
     if (m_rootRemoved[At(root)]) continue;
     const int rootNode = m_net.segments[At(root)].EndNode;
-    if (m_nameOf[At(rootNode)] == name) return {rootNode, root, true};
+    if (m_records[At(rootNode)].nameOf == name) return {rootNode, root, true};
     pending.clear();
     int cur = m_net.nodes[At(rootNode)].IsLeaf ? kNone : m_net.nodes[At(rootNode)].FirstChild;
     while (cur != kNone || !pending.empty()) {
@@ -418,7 +451,7 @@ Found Generator::FindOrdered(int name) const {
       const NetSegment& seg = m_net.segments[At(cur)];
       const int sibling = seg.IsLast ? kNone : seg.Next;
       if (seg.EndNode != kNone) {
-        if (m_nameOf[At(seg.EndNode)] == name) return {seg.EndNode, cur, false};
+        if (m_records[At(seg.EndNode)].nameOf == name) return {seg.EndNode, cur, false};
         const NetNode& node = m_net.nodes[At(seg.EndNode)];
         if (!node.IsLeaf) {
           pending.push_back(sibling);
@@ -435,26 +468,26 @@ Found Generator::FindOrdered(int name) const {
 
 bool Generator::Before(int x, int y) const {
   if (++m_markNumber == 0) {
-    std::fill(m_mark.begin(), m_mark.end(), 0u);
+    for (const Record& r : m_records) r.mark = 0u;
     m_markNumber = 1;
   }
   int topOfX = x;
   int down = kNone;
-  for (int n = x; n != kNone; n = m_parentOf[At(n)]) {
-    m_mark[At(n)] = m_markNumber;
-    m_wayDown[At(n)] = down;
-    down = m_incoming[At(n)];
+  for (int n = x; n != kNone; n = m_records[At(n)].parentOf) {
+    m_records[At(n)].mark = m_markNumber;
+    m_records[At(n)].wayDown = down;
+    down = m_records[At(n)].incoming;
     topOfX = n;
   }
   int meet = y;
   int downToY = kNone;
-  while (m_mark[At(meet)] != m_markNumber) {
-    downToY = m_incoming[At(meet)];
-    const int parent = m_parentOf[At(meet)];
+  while (m_records[At(meet)].mark != m_markNumber) {
+    downToY = m_records[At(meet)].incoming;
+    const int parent = m_records[At(meet)].parentOf;
     if (parent == kNone) return RootOf(topOfX) < RootOf(meet);  // two trees
     meet = parent;
   }
-  const int downToX = m_wayDown[At(meet)];
+  const int downToX = m_records[At(meet)].wayDown;
   if (downToX == kNone) return true;  // x lies above y
   if (downToY == kNone) return false;
   for (int c = m_net.nodes[At(meet)].FirstChild;; c = m_net.segments[At(c)].Next) {
@@ -464,20 +497,20 @@ bool Generator::Before(int x, int y) const {
 }
 
 int Generator::TreeOf(int node) {
-  int root = m_treeOf[At(node)];
+  int root = m_records[At(node)].treeOf;
   while (m_joinedTo[At(root)] != root) {
     Set(m_joinedTo[At(root)], m_joinedTo[At(m_joinedTo[At(root)])]);
     root = m_joinedTo[At(root)];
   }
-  if (m_treeOf[At(node)] != root) Set(m_treeOf[At(node)], root);
+  if (m_records[At(node)].treeOf != root) Set(m_records[At(node)].treeOf, root);
   return root;
 }
 
 Found Generator::FoundAt(int node) const {
   const int root = RootOf(node);
   if (root != kNone) return {node, root, true};
-  assert(m_incoming[At(node)] == m_net.IncomingSegment(node));
-  return {node, m_incoming[At(node)], false};
+  assert(m_records[At(node)].incoming == m_net.IncomingSegment(node));
+  return {node, m_records[At(node)].incoming, false};
 }
 
 // The walk's answer without the walk: a name held by one record is found there; of more
@@ -485,32 +518,35 @@ Found Generator::FoundAt(int node) const {
 Found Generator::FindNode(int name) const {
   const NameRecords& records = m_byName[At(name)];
   if (records.count == 0) return {};
-  FirstRecord& first = m_firstRecord[At(name)];
   int r = kNone;
-  if (first.epoch == m_orderEpoch) {
-    r = m_nextSameName[At(first.last)];
+  if (records.epoch == m_orderEpoch) {
+    r = m_records[At(records.orderedUpTo)].nextSameName;
   } else {
-    first.record = records.first;
-    r = m_nextSameName[At(records.first)];
+    records.firstInOrder = records.first;
+    r = m_records[At(records.first)].nextSameName;
   }
-  for (; r != kNone; r = m_nextSameName[At(r)]) {
-    if (Before(r, first.record)) first.record = r;
+  for (; r != kNone; r = m_records[At(r)].nextSameName) {
+    if (Before(r, records.firstInOrder)) records.firstInOrder = r;
   }
-  first.last = records.last;
-  first.epoch = m_orderEpoch;
-  const int best = first.record;
+  records.orderedUpTo = records.last;
+  records.epoch = m_orderEpoch;
+  const int best = records.firstInOrder;
   const Found found = FoundAt(best);
   assert(m_net.nodes.size() > 400 || FindOrdered(name).node == found.node);
   return found;
 }
 
 int Generator::RecordWithChildren(int node) const {
+  const int withChildren = m_records[At(m_records[At(node)].ringOf)].ringChildren;
+#ifndef NDEBUG
   int r = node;
   do {
-    if (!m_net.nodes[At(r)].IsLeaf) return r;
+    if (!m_net.nodes[At(r)].IsLeaf) break;
     r = m_net.nodes[At(r)].NextCopy;
   } while (r != node);
-  return node;
+  assert(r == (withChildren == kNone ? node : withChildren));
+#endif
+  return withChildren == kNone ? node : withChildren;
 }
 
 bool Generator::OnPathToRoot(int segment, int name) const {
@@ -519,7 +555,7 @@ bool Generator::OnPathToRoot(int segment, int name) const {
   for (int s = m_net.FindParent(segment); s != kNone && steps <= limit;
        s = m_net.FindParent(s), ++steps) {
     const int end = m_net.segments[At(s)].EndNode;
-    if (end != kNone && m_nameOf[At(end)] == name) return true;
+    if (end != kNone && m_records[At(end)].nameOf == name) return true;
   }
   return false;
 }
@@ -529,14 +565,19 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
   const bool sourceRoot = e.Number == kSourceRootNumber;
   if (!(sourceRoot && e.Marked)) {
     if (sourceRoot) Set(e.Marked, true);
-    NetLoop loop;
+    NetLoop& loop = m_net.loops.emplace_back();
     loop.Opposite = opposite;
     loop.Closing = closing;
-    loop.Elements = {{opposite, -1}, {closing, 1}};
-    m_net.loops.push_back(std::move(loop));
+    if (!m_spareElements.empty()) {
+      loop.Elements = std::move(m_spareElements.back());
+      m_spareElements.pop_back();
+      loop.Elements.clear();
+    }
+    loop.Elements.push_back({opposite, -1});
+    loop.Elements.push_back({closing, 1});
   }
   int c = kNone;
-  AddNode(m_nameOf[At(node)], c);
+  AddNode(m_records[At(node)].nameOf, c);
   // Both by index once the copy is made: making it may move the records.
   NetNode& copy = m_net.nodes[At(c)];
   const NetNode& original = m_net.nodes[At(node)];
@@ -547,8 +588,9 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
   copy.SourceLevel = original.SourceLevel;
   copy.FirstChild = closing;
   LinkCopy(node, c);
-  m_ringOf[At(c)] = m_ringOf[At(node)];
-  Set(m_ringSize[At(m_ringOf[At(c)])], m_ringSize[At(m_ringOf[At(c)])] + 1);
+  m_records[At(c)].ringOf = m_records[At(node)].ringOf;
+  Set(m_records[At(m_records[At(c)].ringOf)].ringSize,
+      m_records[At(m_records[At(c)].ringOf)].ringSize + 1);
   m_net.segments[At(closing)].EndNode = c;
 }
 
@@ -561,15 +603,16 @@ void Generator::AddChild(int node, int segment) {
     added.IsLast = true;
     Set(n.FirstChild, segment);
     Set(n.IsLeaf, false);
+    Set(m_records[At(m_records[At(node)].ringOf)].ringChildren, node);
   } else {
-    NetSegment& last = m_net.segments[At(m_net.LastChild(node, m_lastChild[At(node)]))];
+    assert(m_records[At(node)].lastChild == m_net.LastChild(node));
+    NetSegment& last = m_net.segments[At(m_records[At(node)].lastChild)];
     added.Next = last.Next;
     added.IsLast = true;
     Set(last.IsLast, false);
     Set(last.Next, segment);
   }
-  // A hint only, checked where it is used: not logged.
-  m_lastChild[At(node)] = segment;
+  Set(m_records[At(node)].lastChild, segment);
 }
 
 void Generator::LinkCopy(int node, int copy) {
@@ -586,7 +629,7 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
   // The start node: the end of the row inserted just before, else wherever it is, else a
   // provisional root.
   int a = m_previousEnd;
-  if (a == kNone || m_nameOf[At(a)] != start) {
+  if (a == kNone || m_records[At(a)].nameOf != start) {
     const NameRecords& records = m_byName[At(start)];
     if (records.count == 0) {
       AddRoot(start, 0.0, 0.0, 0, 0, kProvisionalRootNumber);
@@ -594,9 +637,9 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
     } else {
       // The records of one ring: the one with outgoing segments is taken whichever record
       // the walk would meet first.
-      const int withChildren = RecordWithChildren(records.first);
-      const bool oneRing = m_ringSize[At(m_ringOf[At(records.first)])] == records.count;
-      a = oneRing && !m_net.nodes[At(withChildren)].IsLeaf ? withChildren : FindNode(start).node;
+      const Record& ring = m_records[At(m_records[At(records.first)].ringOf)];
+      const bool oneRing = ring.ringSize == records.count;
+      a = oneRing && ring.ringChildren != kNone ? ring.ringChildren : FindNode(start).node;
     }
   }
   a = RecordWithChildren(a);
@@ -634,7 +677,7 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
       }
       m_doc.analysisReport.push_back("Podczas generowania sieci zmieniam kierunek w odcinku " +
                                      TrimSpaces(m_doc.grid.Text(row, Grid::Number)));
-      ReverseRow(m_doc, row, m_dialogs);
+      ReverseRow(m_doc, row, m_dialogs, m_names);
       return m_turned ? Insertion::Turned : Insertion::Restart;
     }
     NetSegment& root = m_net.segments[At(b.segment)];
@@ -643,9 +686,9 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
       Set(m_rootRemoved[At(b.segment)], char{1});
       ++m_orderEpoch;
       Set(m_joinedTo[At(b.segment)], TreeOf(a));
-      Set(m_parentOf[At(b.node)], a);
-      Set(m_incoming[At(b.node)], s);
-      Set(m_rootOfNode[At(b.node)], kNone);
+      Set(m_records[At(b.node)].parentOf, a);
+      Set(m_records[At(b.node)].incoming, s);
+      Set(m_records[At(b.node)].rootOfNode, kNone);
       Set(root.EndNode, kNone);
     } else {
       Set(root.Flow, 0.0);
@@ -673,7 +716,8 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
     if (node.IsLeaf) {
       Set(node.FirstChild, s);
     } else {
-      Set(m_net.segments[At(m_net.LastChild(endNode, m_lastChild[At(endNode)]))].Next, s);
+      assert(m_records[At(endNode)].lastChild == m_net.LastChild(endNode));
+      Set(m_net.segments[At(m_records[At(endNode)].lastChild)].Next, s);
     }
   }
   m_net.segments[At(s)].EndNode = endNode;
@@ -712,7 +756,7 @@ void Generator::RunFrom(int first) {
 
 void Generator::Finish() {
   for (std::size_t r = 0; r < m_net.nodes.size(); ++r)
-    m_net.nodes[r].CopyCount = m_ringSize[At(m_ringOf[r])];
+    m_net.nodes[r].CopyCount = m_records[At(m_records[r].ringOf)].ringSize;
   if (m_doc.analysis.AnalysisFailed) return;  // too many passes: no structure
   m_net.roots.clear();
   for (int root : m_roots) {
@@ -731,22 +775,18 @@ void Generator::AssignTreeIndices() {
     m_rootIndex[At(root)] = m_rootIndex[At(top)];
   }
   for (std::size_t n = 0; n < m_net.nodes.size(); ++n)
-    m_net.nodes[n].TreeIndex = m_rootIndex[At(m_treeOf[n])];
+    m_net.nodes[n].TreeIndex = m_rootIndex[At(m_records[n].treeOf)];
 }
 
 std::vector<std::pair<const void*, std::size_t>> Generator::LoggedVectors() const {
-  return {{m_net.nodes.data(), m_net.nodes.capacity()},
-          {m_net.segments.data(), m_net.segments.capacity()},
-          {m_byName.data(), m_byName.capacity()},
-          {m_nextSameName.data(), m_nextSameName.capacity()},
-          {m_lastChild.data(), m_lastChild.capacity()},
-          {m_ringSize.data(), m_ringSize.capacity()},
-          {m_rootOfNode.data(), m_rootOfNode.capacity()},
-          {m_rootRemoved.data(), m_rootRemoved.capacity()},
-          {m_joinedTo.data(), m_joinedTo.capacity()},
-          {m_treeOf.data(), m_treeOf.capacity()},
-          {m_parentOf.data(), m_parentOf.capacity()},
-          {m_incoming.data(), m_incoming.capacity()}};
+  return {
+      {m_net.nodes.data(), m_net.nodes.capacity()},
+      {m_net.segments.data(), m_net.segments.capacity()},
+      {m_byName.data(), m_byName.capacity()},
+      {m_records.data(), m_records.capacity()},
+      {m_rootRemoved.data(), m_rootRemoved.capacity()},
+      {m_joinedTo.data(), m_joinedTo.capacity()},
+  };
 }
 
 bool Generator::LogValid() const {
@@ -758,27 +798,18 @@ bool Generator::RollBack(int row) {
   m_logWanted = true;
   if (m_byName.size() != At(m_tables.NameCount()) || !LogValid()) return false;
   const Mark mark = m_rowMarks[At(row)];
-  while (m_log.size() > mark.log) {
-    const Write& w = m_log.back();
-    switch (w.size) {
-      case 1: std::memcpy(w.at, &w.old, 1); break;
-      case 4: std::memcpy(w.at, &w.old, 4); break;
-      case 8: std::memcpy(w.at, &w.old, 8); break;
-      default: std::memcpy(w.at, &w.old, w.size); break;
-    }
-    m_log.pop_back();
-  }
+  m_log1.TakeBackTo(mark.log1);
+  m_log4.TakeBackTo(mark.log4);
+  m_log8.TakeBackTo(mark.log8);
   for (std::size_t r = At(row); r < m_rowMarks.size(); ++r) m_rowMarks[r].taken = false;
   m_net.nodes.resize(mark.nodes);
   m_net.segments.resize(mark.segments);
+  for (std::size_t l = mark.loops; l < m_net.loops.size(); ++l)
+    m_spareElements.push_back(std::move(m_net.loops[l].Elements));
   m_net.loops.resize(mark.loops);
   m_net.pumps.resize(mark.pumps);
   m_roots.resize(mark.roots);
-  for (std::vector<int>* v : {&m_nameOf, &m_nextSameName, &m_lastChild, &m_ringOf, &m_rootOfNode,
-                              &m_treeOf, &m_parentOf, &m_incoming, &m_wayDown})
-    v->resize(mark.nodes);
-  m_ringSize.resize(mark.nodes);
-  m_mark.resize(mark.nodes);
+  m_records.resize(mark.nodes);
   m_previousEnd = mark.previousEnd;
   ++m_orderEpoch;  // the first records found before may be gone
   return true;
@@ -794,34 +825,15 @@ void Generator::RunRows(int first) {
     const std::size_t capacity = m_tables.sources.size() + 2 * At(rowCount) + 1;
     m_net.nodes.reserve(capacity);
     m_net.segments.reserve(capacity);
-    m_nameOf.reserve(capacity);
-    m_nextSameName.reserve(capacity);
-    m_lastChild.reserve(capacity);
-    m_ringOf.reserve(capacity);
-    m_ringSize.reserve(capacity);
-    m_rootOfNode.reserve(capacity);
-    m_treeOf.reserve(capacity);
-    m_parentOf.reserve(capacity);
-    m_incoming.reserve(capacity);
-    m_mark.reserve(capacity);
-    m_wayDown.reserve(capacity);
+    m_records.reserve(capacity);
     m_byName.assign(At(m_tables.NameCount()), NameRecords{});
-    m_firstRecord.assign(At(m_tables.NameCount()), FirstRecord{});
     ++m_orderEpoch;
     m_rootRemoved.assign(capacity, 0);
     m_joinedTo.assign(capacity, kNone);
-    m_treeOf.clear();
-    m_parentOf.clear();
-    m_incoming.clear();
-    m_mark.clear();
-    m_wayDown.clear();
-    m_nameOf.clear();
-    m_nextSameName.clear();
-    m_lastChild.clear();
-    m_ringOf.clear();
-    m_ringSize.clear();
-    m_rootOfNode.clear();
-    m_log.clear();
+    m_records.clear();
+    m_log1.writes.clear();
+    m_log4.writes.clear();
+    m_log8.writes.clear();
     m_logging = m_logWanted;
     m_rowMarks.assign(At(rowCount) + 1, Mark{});
     m_logged = LoggedVectors();
@@ -833,9 +845,11 @@ void Generator::RunRows(int first) {
 
   TextGrid& grid = m_doc.grid;
   for (int r = first; r <= rowCount; ++r) {
-    m_rowMarks[At(r)] = {
-        m_log.size(),       m_net.nodes.size(), m_net.segments.size(), m_net.loops.size(),
-        m_net.pumps.size(), m_roots.size(),     m_previousEnd,         true};
+    m_rowMarks[At(r)] = {m_log1.writes.size(),  m_log4.writes.size(),
+                         m_log8.writes.size(),  m_net.nodes.size(),
+                         m_net.segments.size(), m_net.loops.size(),
+                         m_net.pumps.size(),    m_roots.size(),
+                         m_previousEnd,         true};
     ParsedRow& row = m_tables.rows[At(r)];
     if (row.withdrawn) continue;
     if (row.start == row.end) {
@@ -879,12 +893,16 @@ void Generator::RunRows(int first) {
   }
 }
 
-// Where the analysis notes the rows it turned, so that the next pass reads them again.
-using TurnedRows = std::vector<int>;
+// Where the analysis notes the rows it turned, so that the next pass reads them again, and
+// the end-node names its reversals keep up to date.
+struct TurnedRows {
+  std::vector<int> rows;
+  EndNodeNames names;
+};
 
 void Turn(Document& doc, int row, Dialogs& dialogs, TurnedRows* turned) {
-  ReverseRow(doc, row, dialogs);
-  if (turned != nullptr) turned->push_back(row);
+  ReverseRow(doc, row, dialogs, turned != nullptr ? &turned->names : nullptr);
+  if (turned != nullptr) turned->rows.push_back(row);
 }
 
 void CheckTrees(Document& doc, Dialogs& dialogs, TurnedRows* turned);
@@ -922,7 +940,7 @@ Generation GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) 
     return nextPass();
   };
   TurnedRows turned;
-  Generator generator(doc, dialogs, tables, turnedWhileGenerating);
+  Generator generator(doc, dialogs, tables, turnedWhileGenerating, &turned.names);
   bool more = nextPass();
   int from = 0;  // the first row that changed since the last pass
   while (more) {
@@ -945,9 +963,9 @@ Generation GenerateUntilSettled(Document& doc, Dialogs& dialogs, int maxPasses) 
     }
     // A restart while generating has turned no row here: the pass is made from the first.
     from = 1;
-    if (!turned.empty()) from = *std::min_element(turned.begin(), turned.end());
-    for (int row : turned) tables.Reparse(doc, row);
-    turned.clear();
+    if (!turned.rows.empty()) from = *std::min_element(turned.rows.begin(), turned.rows.end());
+    for (int row : turned.rows) tables.Reparse(doc, row);
+    turned.rows.clear();
     more = nextPass();
   }
   // A refused turn of a pump leaves no structure, as a generation that never settles.

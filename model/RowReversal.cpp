@@ -36,26 +36,56 @@ void Forget(DisplacedEndNodes& ring, int index) {
 }
 
 // CellName(text) == name, without making the cell's name.
-bool NamedAs(const std::string& text, const std::string& name) {
-  return CellNameView(text) == name;
-}
+bool NamedAs(std::string_view text, const std::string& name) { return CellNameView(text) == name; }
 
 // True when a source or another row gives the node's end-node data back.
 bool DataRecoverable(const Document& doc, int row, const std::string& node) {
   const TextGrid& sources = doc.zrodlaGrid;
   for (int s = 1; s < sources.RowCount(); ++s) {
-    if (NamedAs(sources.Text(s, ZrodlaGrid::Name), node)) return true;
+    if (NamedAs(sources.TextView(s, ZrodlaGrid::Name), node)) return true;
   }
   const TextGrid& grid = doc.grid;
   for (int r = 1; r < grid.RowCount(); ++r) {
-    if (r != row && NamedAs(grid.Text(r, Grid::EndNode), node)) return true;
+    if (r != row && NamedAs(grid.TextView(r, Grid::EndNode), node)) return true;
   }
   return false;
 }
 
+bool Recoverable(const Document& doc, int row, const std::string& node, EndNodeNames* names) {
+  return names != nullptr ? names->Recoverable(doc, row, node) : DataRecoverable(doc, row, node);
+}
+
 }  // namespace
 
+bool EndNodeNames::Recoverable(const Document& doc, int row, const std::string& name) {
+  const TextGrid& grid = doc.grid;
+  if (!m_read) {
+    const TextGrid& sources = doc.zrodlaGrid;
+    for (int s = 1; s < sources.RowCount(); ++s)
+      m_sources.emplace(CellNameView(sources.TextView(s, ZrodlaGrid::Name)));
+    for (int r = 1; r < grid.RowCount(); ++r)
+      ++m_rows[std::string(CellNameView(grid.TextView(r, Grid::EndNode)))];
+    m_read = true;
+  }
+  if (m_sources.contains(name)) return true;
+  const auto found = m_rows.find(name);
+  const int rows = found == m_rows.end() ? 0 : found->second;
+  const bool rowItself =
+      row >= 1 && row < grid.RowCount() && NamedAs(grid.TextView(row, Grid::EndNode), name);
+  return rows - (rowItself ? 1 : 0) > 0;
+}
+
+void EndNodeNames::Moved(const std::string& from, const std::string& to) {
+  if (!m_read) return;
+  --m_rows[from];
+  ++m_rows[to];
+}
+
 void ReverseRow(Document& doc, int row, Dialogs& dialogs) {
+  ReverseRow(doc, row, dialogs, nullptr);
+}
+
+void ReverseRow(Document& doc, int row, Dialogs& dialogs, EndNodeNames* names) {
   TextGrid& grid = doc.grid;
   const std::string start = CellName(grid.Text(row, Grid::StartNode));
   const std::string end = CellName(grid.Text(row, Grid::EndNode));
@@ -65,7 +95,7 @@ void ReverseRow(Document& doc, int row, Dialogs& dialogs) {
   TdodatkoweDaneNWK endExact;
   if (const auto* exact = grid.Record<TdodatkoweDaneNWK>(row, Grid::EndNode)) endExact = *exact;
 
-  if (FindDisplaced(doc.displaced, end) < 0 && !DataRecoverable(doc, row, end))
+  if (FindDisplaced(doc.displaced, end) < 0 && !Recoverable(doc, row, end, names))
     Remember(doc.displaced, endData);
 
   const std::string startText = grid.Text(row, Grid::StartNode);
@@ -73,6 +103,7 @@ void ReverseRow(Document& doc, int row, Dialogs& dialogs) {
   const std::string originalKey = start + "-" + TrimSpaces(endText);
   grid.SetText(row, Grid::EndNode, startText);
   grid.SetText(row, Grid::StartNode, endText);
+  if (names != nullptr) names->Moved(end, start);
   for (int c = Grid::NodeDemand; c <= Grid::Y; ++c) grid.SetText(row, c, "");
 
   if (auto* direction = grid.Record<TkierunekOdcinka>(row, Grid::SegmentName)) {
@@ -104,7 +135,7 @@ void ReverseRow(Document& doc, int row, Dialogs& dialogs) {
     return;
   }
   TakeEndNodeData(doc, row);
-  if (!DataRecoverable(doc, row, start)) {
+  if (!Recoverable(doc, row, start, names)) {
     dialogs.Information("dla węzła " + start + " trzeba podać komplet danych");
   }
 }

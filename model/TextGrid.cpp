@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace telva {
 
@@ -252,13 +253,34 @@ std::size_t TextGrid::RowHeapBytes(const StoredRow& row) {
 }
 
 void TextGrid::ReplaceRows(int at, int removeCount, std::span<const StoredRow> rows) {
+  SpliceRows(at, removeCount, rows.begin(), rows.end());
+}
+
+void TextGrid::ReplaceRows(int at, int removeCount, std::vector<StoredRow>&& rows) {
+  SpliceRows(at, removeCount, std::make_move_iterator(rows.begin()),
+             std::make_move_iterator(rows.end()));
+  rows.clear();
+}
+
+template <typename It>
+void TextGrid::SpliceRows(int at, int removeCount, It begin, It end) {
   assert(at >= 0 && removeCount >= 0 && at + removeCount <= RowCount());
+  const auto count = static_cast<std::size_t>(std::distance(begin, end));
   const auto first = m_rows.begin() + at;
-  m_rows.erase(first, first + removeCount);
-  m_rows.insert(m_rows.begin() + at, rows.begin(), rows.end());
+  if (count == static_cast<std::size_t>(removeCount)) {
+    // As many rows as before: replaced where they stand, the rows after them left alone.
+    std::copy(begin, end, first);
+  } else {
+    m_rows.erase(first, first + removeCount);
+    m_rows.insert(m_rows.begin() + at, begin, end);
+  }
+  FitRows(at, count);
+}
+
+void TextGrid::FitRows(int at, std::size_t count) {
   // A row kept from a table of another width gets the columns this one holds.
   const auto stored = static_cast<std::size_t>(m_storedColCount);
-  for (std::size_t r = static_cast<std::size_t>(at); r < static_cast<std::size_t>(at) + rows.size();
+  for (std::size_t r = static_cast<std::size_t>(at); r < static_cast<std::size_t>(at) + count;
        ++r) {
     StoredRow& row = m_rows[r];
     const std::size_t held = row.texts.HeldCols();

@@ -273,8 +273,14 @@ public:
   static std::size_t RowHeapBytes(const StoredRow& row);
   // Replaces `removeCount` rows from `at` with copies of `rows`, given the stored columns.
   void ReplaceRows(int at, int removeCount, std::span<const StoredRow> rows);
+  // The same with the rows moved in; `rows` is left empty.
+  void ReplaceRows(int at, int removeCount, std::vector<StoredRow>&& rows);
 
 private:
+  template <typename It>
+  void SpliceRows(int at, int removeCount, It begin, It end);
+  // Gives the `count` rows from `at` the stored columns.
+  void FitRows(int at, std::size_t count);
   std::size_t Index(int row) const {
     assert(row >= 0 && row < RowCount());
     return static_cast<std::size_t>(row);

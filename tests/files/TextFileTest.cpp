@@ -175,6 +175,13 @@ TEST(Cp1250, EncodingFailureNamesTheFirstOffendingCharacter) {
       {"truncated sequence", "a\xC5", "bajt 0xC5"},
       {"surrogate", "a\xED\xA0\x80", "bajt 0xED"},
       {"overlong", "\xC0\xAF", "bajt 0xC0"},
+      // Tag characters, which the converter would drop without a word.
+      {"tag character",
+       "ab\xF3\xA0\x80\x80"
+       "c",
+       "\xF3\xA0\x80\x80"},
+      {"last tag character", "\xF3\xA0\x81\xBF", "\xF3\xA0\x81\xBF"},
+      {"earlier fault first", "ё\xF3\xA0\x80\x81", "ё"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

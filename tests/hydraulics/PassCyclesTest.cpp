@@ -5,9 +5,11 @@
 
 #include "tests/support/GeneratedNetworks.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TwoLoopNetworks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -133,6 +135,89 @@ TEST(PassCycles, TheBenchmarkMeshEndsBitForBitAsWhenEveryPassIsComputed) {
   for (std::size_t n = 0; n < every.network.nodes.size(); ++n) {
     const double h[] = {skipping.network.nodes[n].SourceLevel, every.network.nodes[n].SourceLevel};
     ASSERT_EQ(std::memcmp(&h[0], &h[1], sizeof(double)), 0) << n;
+  }
+}
+
+// Flows that come back within round-off close an alternation only when asked, and only
+// once the last two passes each came back to within round-off of the pass two before while
+// the flows still move from pass to pass; the jump takes the latest state of the same parity.
+TEST(PassCycles, FlowsAlternatingWithinRoundOffCloseACycleOfTwo) {
+  Document doc = Analysed({3, 3, 0, 0.0, false, 1});
+  NetworkStructure& net = doc.network;
+  LoopSystem system(net);
+  const double x = 10.0;
+  const double y = 10.5;
+  // Passes 4 and 5 come back to within 1e-12 of passes 2 and 3, passes 6 and 7 to within
+  // 5e-15 of passes 4 and 5.
+  const double far = 1e-12;
+  const double near = 5e-15;
+  const double flows[] = {
+      x, y, x * (1 + far), y * (1 + far), x * (1 + far + near), y * (1 + far + near)};
+  auto record = [&](PassCycles& cycles, int k, std::size_t messages = 0) {
+    SetFlows(net, system, flows[k]);
+    return cycles.Record(2 + k, net, system, 10 + k, messages);
+  };
+  {
+    PassCycles exact;
+    for (int k = 0; k < 6; ++k) EXPECT_FALSE(record(exact, k)) << k;
+  }
+  {
+    PassCycles alternation(true);
+    for (int k = 0; k < 5; ++k) EXPECT_FALSE(record(alternation, k)) << k;
+    EXPECT_TRUE(record(alternation, 5));
+    EXPECT_EQ(alternation.Period(), 2);
+    EXPECT_TRUE(alternation.WithinRoundOff());
+    // After pass 98 as after pass 6, after 99 as after 7, a Newton step a pass.
+    EXPECT_EQ(alternation.JumpTo(98, net, system), 14 + 92);
+    EXPECT_TRUE(FlowsAre(net, system, flows[4]));
+    EXPECT_EQ(alternation.JumpTo(99, net, system), 15 + 92);
+    EXPECT_TRUE(FlowsAre(net, system, flows[5]));
+  }
+  {
+    // A message in between.
+    PassCycles alternation(true);
+    for (int k = 0; k < 6; ++k) EXPECT_FALSE(record(alternation, k, k < 3 ? 0 : 1)) << k;
+  }
+  {
+    // Flows that no longer move from pass to pass are round-off, not an alternation.
+    PassCycles alternation(true);
+    for (int k = 0; k < 6; ++k) {
+      SetFlows(net, system, x * (1 + k * 1e-15));
+      EXPECT_FALSE(alternation.Record(2 + k, net, system, k, 0)) << k;
+    }
+  }
+}
+
+// Two loops whose passes alternate between two states that come back closer pass by pass,
+// bit for bit only late: the passes of the alternation are skipped early, and the run ends within
+// round-off of computing every pass, with the same message of flows that did not settle.
+TEST(PassCycles, AnAlternationWithinRoundOffEndsAsWhenEveryPassIsComputed) {
+  Document skipping = test::AlternatingTwoLoops();
+  ScriptedDialogs dialogs;
+  EnterCalculationPage(skipping, dialogs);
+  Document every = skipping;
+  RunControls controls;
+  const RunSummary a = RunCalculation(skipping, 1, dialogs, controls);
+  RunOptions all;
+  all.alternationEnd = false;
+  const RunSummary b = RunCalculation(every, 1, dialogs, controls, all);
+  ASSERT_TRUE(a.finished) << a.state.StopText;
+  ASSERT_TRUE(b.finished) << b.state.StopText;
+  EXPECT_EQ(a.cyclePeriod, 2);
+  EXPECT_GT(a.skippedPasses, 50);
+  EXPECT_LT(b.skippedPasses, a.skippedPasses);
+  EXPECT_EQ(a.state.PassNumber, b.state.PassNumber);
+  EXPECT_FALSE(skipping.calc.Unsettled.empty());
+  EXPECT_EQ(skipping.calc.Unsettled, every.calc.Unsettled);
+  double scale = 0.0;
+  for (const NetSegment& seg : every.network.segments) scale = std::max(scale, std::fabs(seg.Flow));
+  for (std::size_t s = 0; s < every.network.segments.size(); ++s) {
+    EXPECT_NEAR(skipping.network.segments[s].Flow, every.network.segments[s].Flow, 1e-13 * scale)
+        << s;
+  }
+  for (std::size_t n = 0; n < every.network.nodes.size(); ++n) {
+    EXPECT_NEAR(skipping.network.nodes[n].SourceLevel, every.network.nodes[n].SourceLevel, 1e-10)
+        << n;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "model/CalculationPage.h"
 
 #include "tests/model/ModelFixtures.h"
+#include "tests/support/GeneratedNetworks.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TwoLoopNetworks.h"
 
@@ -146,6 +147,23 @@ TEST(PassEnd, TheLastPassTellsFlowsThatDidNotSettle) {
     EXPECT_EQ(doc.calc.Unsettled.find("na przemian"), std::string::npos) << doc.calc.Unsettled;
     EXPECT_TRUE(Reports(doc, doc.calc.Unsettled));
   }
+}
+
+// Two sources close a loop through their roots: when a source's inflow changes most, the line
+// names the source, as that flow has no row of its own.
+TEST(PassEnd, AnUnsettledSourceInflowNamesTheSource) {
+  test::MeshOptions mesh;
+  mesh.width = 3;
+  mesh.height = 3;
+  mesh.secondSource = true;
+  Document doc = Analysed(test::MeshNetwork(mesh));
+  RunOptions shorter;
+  shorter.maxPasses = 4;
+  const RunSummary r = Calculate(doc, shorter);
+  EXPECT_TRUE(r.finished) << r.state.StopText;
+  EXPECT_EQ(doc.calc.Unsettled,
+            "Przepływy nie ustaliły się po 4 przebiegach: największa zmiana 0.784 m3/h w "
+            "dopływie ze źródła Z2");
 }
 
 }  // namespace

@@ -225,6 +225,19 @@ TEST(ReversalAnalysis, SameOutcomeWhenTurnedWhileGenerating) {
        test::NetRow("4", "E", "B", "100", "4", "104", "40", "5"),
        test::NetRow("5", "B", "E", "100", "5", "105", "50", "5"),
        test::NetRow("6", "A", "Z", "100", "0", "100", "0", "0")},
+      // Nodes reached by many parallel rows, some of them against the flow: rings of many
+      // copies taken back and made again.
+      {test::NetRow("1", "C", "B", "100", "2", "102", "20", "5"),
+       test::NetRow("2", "B", "C", "110", "3", "103", "30", "5"),
+       test::NetRow("3", "C", "B", "120", "2", "102", "20", "5"),
+       test::NetRow("4", "B", "C", "130", "3", "103", "30", "5"),
+       test::NetRow("5", "D", "C", "100", "3", "103", "30", "5"),
+       test::NetRow("6", "Z", "D", "100", "4", "104", "40", "5"),
+       test::NetRow("7", "B", "D", "100", "4", "104", "40", "5"),
+       test::NetRow("8", "C", "Z", "100", "0", "100", "0", "0"),
+       test::NetRow("9", "B", "E", "100", "5", "105", "50", "5"),
+       test::NetRow("10", "E", "B", "140", "2", "102", "20", "5"),
+       test::NetRow("11", "D", "B", "150", "2", "102", "20", "5")},
   };
   int i = 0;
   for (const Rows& rows : cases) {
