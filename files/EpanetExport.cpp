@@ -554,7 +554,9 @@ std::vector<std::string> InpWriter::Lines() {
       m_notes.push_back("Odcinek " + p.number + " ma chropowatość 0: w EPANET zapisano " +
                         ShortestText(roughness) + " mm, bo EPANET nie przyjmuje chropowatości 0.");
     }
-    if (roughness != p.roughness || length != p.length) {
+    // A segment name that begins as our own comment does goes marked too, or reading the
+    // file back would take it for TELVA's roughness and length.
+    if (roughness != p.roughness || length != p.length || comment.rfind(kCommentMarker, 0) == 0) {
       // TELVA's own roughness and length travel in the comment, for reading the file back.
       comment = std::string(kCommentMarker) +
                 (roughness != p.roughness ? "K=" + ShortestText(p.roughness) : std::string()) +

@@ -901,6 +901,27 @@ TEST(EpanetImportCommand, ReportsInOneBoxAndFailsWithTheReason) {
 namespace telva {
 namespace {
 
+// A segment name that reads like the comment our export keeps its own values in comes back as
+// the name, and the pipe keeps its roughness and length.
+TEST(EpanetExport, SegmentNameLikeOurOwnCommentComesBackAsTheName) {
+  Document doc = test::MeshNetwork(Mesh(3, 1, 0, 0.0, false, false, 0));
+  for (const char* name : {"TELVA K=5 L=0", "TELVA N=x"}) {
+    doc.grid.SetText(2, Grid::SegmentName, name);
+    std::vector<std::string> lines, notes;
+    std::string refusal;
+    ASSERT_TRUE(EpanetInpLines(doc, lines, notes, refusal)) << refusal;
+    Document imported = NewDocument();
+    std::vector<std::string> report;
+    ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report));
+    ASSERT_EQ(imported.counts.SegmentRowCount, 3);
+    EXPECT_EQ(imported.grid.Text(2, Grid::SegmentName), name);
+    EXPECT_EQ(imported.grid.Text(2, Grid::Roughness), doc.grid.Text(2, Grid::Roughness)) << name;
+    EXPECT_EQ(CellReal(imported.grid.Text(2, Grid::Length)),
+              CellReal(doc.grid.Text(2, Grid::Length)))
+        << name;
+  }
+}
+
 TEST(EpanetExport, RepeatedSegmentNumbersGetUniqueLinkIds) {
   Document doc = test::MeshNetwork(Mesh(3, 1, 0, 0.0, false, false, 0));
   doc.grid.SetText(3, Grid::Number, "2");  // rows 2 and 3 both numbered 2
