@@ -308,6 +308,40 @@ TEST(EpanetExportCheck, RowFromANodeToItselfIsLeftOut) {
   })) << testing::PrintToString(notes);
 }
 
+// EPANET reads a line in pieces of 1023 bytes: a long segment name or title is cut, noted,
+// and no piece of it is read as a line of its own.
+TEST(EpanetExportCheck, LongNamesAreCutToALineOfEpanet) {
+  test::MeshOptions o;
+  o.width = 3;
+  o.height = 2;
+  Document doc = test::MeshNetwork(o);
+  std::string name = "ul. Długa";
+  while (name.size() < 1500) name += " 7 8 9 ą";
+  doc.grid.SetText(2, Grid::SegmentName, name);
+  doc.settings.ObjectText = "Osiedle" + name;
+  test::TempDir dir;
+  const std::string path = (dir / "siec.inp").string();
+  std::vector<std::string> notes;
+  std::string error;
+  ASSERT_TRUE(WriteEpanetInp(doc, path, notes, error)) << error;
+  const EpanetSolution epanet = test::SolveWithEpanet(path);
+  ASSERT_TRUE(epanet.solved) << epanet.error;
+  EXPECT_EQ(epanet.links.size(), static_cast<std::size_t>(doc.grid.RowCount() - 1));
+  const std::string number = doc.grid.Text(2, Grid::Number);
+  for (const std::string& note :
+       {"Opis odcinka " + number +
+            " nie mieści się w wierszu pliku EPANET: zapisano jego początek.",
+        std::string("Wiersz tytułu sieci nie mieści się w wierszu pliku EPANET: zapisano jego "
+                    "początek.")})
+    EXPECT_NE(std::find(notes.begin(), notes.end(), note), notes.end()) << note;
+  Document again = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetFile(again, path, report)) << testing::PrintToString(report);
+  const std::string cut = again.grid.Text(2, Grid::SegmentName);
+  EXPECT_GT(cut.size(), 900u);
+  EXPECT_EQ(name.rfind(cut, 0), 0u);
+}
+
 // --- Files EPANET refuses: refused whole, every bad line named ---------------------------
 
 struct RefusedFile {
