@@ -36,6 +36,18 @@ using namespace epanet;
 // Smallest length [m] and roughness [mm] EPANET takes for a pipe (0 it refuses).
 constexpr double kMinimalLength = 0.001;
 constexpr double kMinimalRoughness = 1e-6;
+// EPANET reads a line in pieces of 1023 bytes, the rest as a line of its own: our lines stay
+// well within one.
+constexpr std::size_t kMaxLineBytes = 1000;
+
+// `text` cut, at a character's start, to at most `bytes` bytes; true when something was cut.
+bool CutToBytes(std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return false;
+  std::size_t cut = bytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return true;
+}
 
 struct ExportUnit {
   const char* name;  // EPANET's
@@ -558,7 +570,9 @@ std::vector<std::string> InpWriter::Lines() {
       m_notes.push_back("Odcinek " + p.number + " ma chropowatość 0: w EPANET zapisano " +
                         ShortestText(roughness) + " mm, bo EPANET nie przyjmuje chropowatości 0.");
     }
-    if (roughness != p.roughness || length != p.length) {
+    // A segment name that begins as our own comment does goes marked too, or reading the
+    // file back would take it for TELVA's roughness and length.
+    if (roughness != p.roughness || length != p.length || comment.rfind(kCommentMarker, 0) == 0) {
       // TELVA's own roughness and length travel in the comment, for reading the file back.
       comment = std::string(kCommentMarker) +
                 (roughness != p.roughness ? "K=" + ShortestText(p.roughness) : std::string()) +
@@ -566,10 +580,14 @@ std::vector<std::string> InpWriter::Lines() {
                 (length != p.length ? "L=" + ShortestText(p.length) : std::string()) +
                 (comment.empty() ? std::string() : " N=" + comment);
     }
-    pipes.push_back(p.id + "\t" + from + "\t" + m_ids.IdOf(p.end) + "\t" + ShortestText(length) +
-                    "\t" + ShortestText(p.diameter) + "\t" + ShortestText(roughness) + "\t" +
-                    ShortestText(p.minorLoss) + "\tOpen" +
-                    (comment.empty() ? std::string() : "\t;" + comment));
+    const std::string data = p.id + "\t" + from + "\t" + m_ids.IdOf(p.end) + "\t" +
+                             ShortestText(length) + "\t" + ShortestText(p.diameter) + "\t" +
+                             ShortestText(roughness) + "\t" + ShortestText(p.minorLoss) + "\tOpen";
+    if (CutToBytes(comment, kMaxLineBytes - data.size() - 2)) {
+      m_notes.push_back("Opis odcinka " + p.number +
+                        " nie mieści się w wierszu pliku EPANET: zapisano jego początek.");
+    }
+    pipes.push_back(data + (comment.empty() ? std::string() : "\t;" + comment));
     // A name with blanks goes in quotes, which EPANET reads as one token.
     if (p.dn != "0" && !p.dn.empty() && p.dn.find_first_of("\";") == std::string::npos)
       tags.push_back("LINK\t" + p.id + "\t" + (FitsAsId(p.dn) ? p.dn : "\"" + p.dn + "\""));
@@ -612,6 +630,10 @@ std::vector<std::string> InpWriter::Lines() {
     const std::size_t first = t.find_first_not_of(" \t");
     if (first != std::string::npos && t[first] == '[') t[first] = '(';
     titleChanged = titleChanged || t != *text;
+    if (CutToBytes(t, kMaxLineBytes))
+      m_notes.push_back(
+          "Wiersz tytułu sieci nie mieści się w wierszu pliku EPANET: zapisano "
+          "jego początek.");
     if (!TrimSpaces(t).empty()) lines.push_back(t);
   }
   if (titleChanged) {
