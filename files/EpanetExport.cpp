@@ -36,6 +36,18 @@ using namespace epanet;
 // Smallest length [m] and roughness [mm] EPANET takes for a pipe (0 it refuses).
 constexpr double kMinimalLength = 0.001;
 constexpr double kMinimalRoughness = 1e-6;
+// EPANET reads a line in pieces of 1023 bytes, the rest as a line of its own: our lines stay
+// well within one.
+constexpr std::size_t kMaxLineBytes = 1000;
+
+// `text` cut, at a character's start, to at most `bytes` bytes; true when something was cut.
+bool CutToBytes(std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return false;
+  std::size_t cut = bytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return true;
+}
 
 struct ExportUnit {
   const char* name;  // EPANET's
@@ -344,25 +356,25 @@ bool InpWriter::Collect(std::string& refusal) {
   }
   // EPANET stops on junctions without a path to a source (error 110) and on nodes without a
   // pipe: such parts are left out, with a note.
-  std::unordered_map<std::string, std::string> parent;
-  auto find = [&parent](std::string x) {
+  // By node index: every end of a pipe is a node by now.
+  std::vector<std::size_t> parent(m_nodes.size());
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  auto find = [&parent](std::size_t x) {
     while (parent[x] != x) x = parent[x] = parent[parent[x]];
     return x;
   };
-  for (const ExportPipe& p : m_pipes) {
-    parent.emplace(p.start, p.start);
-    parent.emplace(p.end, p.end);
-    parent[find(p.start)] = find(p.end);
-  }
-  std::unordered_set<std::string> fed;
-  for (const ExportNode& n : m_nodes) {
-    if (n.source && parent.count(n.name) != 0) fed.insert(find(n.name));
+  const auto index = [this](const std::string& name) { return m_nodeIndex.at(name); };
+  for (const ExportPipe& p : m_pipes) parent[find(index(p.start))] = find(index(p.end));
+  // A source without a pipe is a part of its own, which no pipe reaches.
+  std::vector<char> fed(m_nodes.size(), 0);
+  for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+    if (m_nodes[i].source) fed[find(i)] = 1;
   }
   std::vector<ExportPipe> kept;
   std::size_t unfed = 0;
   std::string example;
   for (ExportPipe& p : m_pipes) {
-    if (fed.count(find(p.start)) != 0) {
+    if (fed[find(index(p.start))] != 0) {
       kept.push_back(std::move(p));
     } else if (unfed++ == 0) {
       example = p.number;
@@ -378,13 +390,14 @@ bool InpWriter::Collect(std::string& refusal) {
     refusal = "Żaden odcinek sieci nie łączy się ze źródłem: nie ma czego eksportować do EPANET.";
     return false;
   }
-  std::unordered_set<std::string> joined;
+  std::vector<char> joined(m_nodes.size(), 0);
   for (const ExportPipe& p : m_pipes) {
-    joined.insert(p.start);
-    joined.insert(p.end);
+    joined[index(p.start)] = 1;
+    joined[index(p.end)] = 1;
   }
-  for (ExportNode& n : m_nodes) {
-    n.used = joined.count(n.name) != 0;
+  for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+    ExportNode& n = m_nodes[i];
+    n.used = joined[i] != 0;
     if (!n.used && n.source)
       m_notes.push_back("Źródło " + n.name +
                         " nie łączy się z żadnym odcinkiem: nie zostało wyeksportowane.");
@@ -498,9 +511,12 @@ double InpWriter::EpanetRoughness(const ExportPipe& p) {
   if (p.pump != nullptr || !(re >= 4000.0) || !std::isfinite(re)) return p.roughness;
   const double eps = p.roughness / p.diameter;
   double lambda = 0.02;
+  // Once a step gives back its own value every further one does: the hundred steps end there.
   for (int i = 0; i < 100; ++i) {
     const double x = -2.0 * std::log10(eps / 3.71 + 2.51 / (re * std::sqrt(lambda)));
-    lambda = 1.0 / (x * x);
+    const double next = 1.0 / (x * x);
+    if (next == lambda) break;
+    lambda = next;
   }
   const double epanetLambda = lambda * (32.2 * 0.3048) / kGravity;
   const double e = 3.7 * (std::exp(-std::log(10.0) / (2.0 * std::sqrt(epanetLambda))) -
@@ -554,7 +570,9 @@ std::vector<std::string> InpWriter::Lines() {
       m_notes.push_back("Odcinek " + p.number + " ma chropowatość 0: w EPANET zapisano " +
                         ShortestText(roughness) + " mm, bo EPANET nie przyjmuje chropowatości 0.");
     }
-    if (roughness != p.roughness || length != p.length) {
+    // A segment name that begins as our own comment does goes marked too, or reading the
+    // file back would take it for TELVA's roughness and length.
+    if (roughness != p.roughness || length != p.length || comment.rfind(kCommentMarker, 0) == 0) {
       // TELVA's own roughness and length travel in the comment, for reading the file back.
       comment = std::string(kCommentMarker) +
                 (roughness != p.roughness ? "K=" + ShortestText(p.roughness) : std::string()) +
@@ -562,10 +580,14 @@ std::vector<std::string> InpWriter::Lines() {
                 (length != p.length ? "L=" + ShortestText(p.length) : std::string()) +
                 (comment.empty() ? std::string() : " N=" + comment);
     }
-    pipes.push_back(p.id + "\t" + from + "\t" + m_ids.IdOf(p.end) + "\t" + ShortestText(length) +
-                    "\t" + ShortestText(p.diameter) + "\t" + ShortestText(roughness) + "\t" +
-                    ShortestText(p.minorLoss) + "\tOpen" +
-                    (comment.empty() ? std::string() : "\t;" + comment));
+    const std::string data = p.id + "\t" + from + "\t" + m_ids.IdOf(p.end) + "\t" +
+                             ShortestText(length) + "\t" + ShortestText(p.diameter) + "\t" +
+                             ShortestText(roughness) + "\t" + ShortestText(p.minorLoss) + "\tOpen";
+    if (CutToBytes(comment, kMaxLineBytes - data.size() - 2)) {
+      m_notes.push_back("Opis odcinka " + p.number +
+                        " nie mieści się w wierszu pliku EPANET: zapisano jego początek.");
+    }
+    pipes.push_back(data + (comment.empty() ? std::string() : "\t;" + comment));
     // A name with blanks goes in quotes, which EPANET reads as one token.
     if (p.dn != "0" && !p.dn.empty() && p.dn.find_first_of("\";") == std::string::npos)
       tags.push_back("LINK\t" + p.id + "\t" + (FitsAsId(p.dn) ? p.dn : "\"" + p.dn + "\""));
@@ -608,6 +630,10 @@ std::vector<std::string> InpWriter::Lines() {
     const std::size_t first = t.find_first_not_of(" \t");
     if (first != std::string::npos && t[first] == '[') t[first] = '(';
     titleChanged = titleChanged || t != *text;
+    if (CutToBytes(t, kMaxLineBytes))
+      m_notes.push_back(
+          "Wiersz tytułu sieci nie mieści się w wierszu pliku EPANET: zapisano "
+          "jego początek.");
     if (!TrimSpaces(t).empty()) lines.push_back(t);
   }
   if (titleChanged) {

@@ -371,6 +371,9 @@ std::string Cp1250Name(const std::string& name) {
 struct HeadCurve {
   bool power = false;
   double a = 0.0, b = 0.0, c = 2.0;
+  // Flows a power curve is given for: its points after the shut-off one (a point's half and
+  // one and a half times for one point).
+  double low = 0.0, high = 0.0;
   std::vector<std::pair<double, double>> points;
 
   double Head(double q) const {
@@ -408,6 +411,8 @@ bool MakeHeadCurve(const std::vector<std::pair<double, double>>& p, HeadCurve& c
     curve.a = 4.0 / 3.0 * h;
     curve.b = h / (3.0 * q * q);
     curve.c = 2.0;
+    curve.low = 0.5 * q;
+    curve.high = 1.5 * q;
     return true;
   }
   if (p.size() == 3 && p[0].first == 0.0) {
@@ -418,6 +423,8 @@ bool MakeHeadCurve(const std::vector<std::pair<double, double>>& p, HeadCurve& c
     curve.a = h0;
     curve.c = std::log((h0 - h2) / (h0 - h1)) / std::log(q2 / q1);
     curve.b = (h0 - h1) / std::pow(q1, curve.c);
+    curve.low = q1;
+    curve.high = q2;
     if (!(curve.c > 0.0) || !(curve.b > 0.0) || !std::isfinite(curve.c)) return false;
     if (std::fabs(curve.c - 2.0) < 1e-12) curve.c = 2.0;
     return true;
@@ -432,15 +439,17 @@ bool MakeHeadCurve(const std::vector<std::pair<double, double>>& p, HeadCurve& c
 }
 
 // Points of the calculation's pump for an EPANET curve at relative speed s (EPANET's
-// affinity: h_s(q) = s²·h(q/s)): the parabola itself where the curve is one, else the
-// parabola touching the curve at the flow q0 (in the file's units); without a flow yet,
-// points spread along the curve. Heads in the file's units.
+// affinity: h_s(q) = s²·h(q/s)): the parabola itself where the curve is one, over the flows
+// the curve is given for (so that a pump our export wrote keeps its range); else the parabola
+// touching the curve at the flow q0 (in the file's units); without a flow yet, points spread
+// along the curve. Heads in the file's units.
 std::vector<std::pair<double, double>> PumpPoints(const HeadCurve& curve, double s, double q0) {
   std::vector<std::pair<double, double>> out;
   if (curve.Parabola()) {
-    const double qz = s * curve.ZeroHeadFlow();
-    for (const double f : {0.25, 0.5, 0.75})
-      out.push_back({f * qz, s * s * curve.a - curve.b * f * qz * f * qz});
+    for (const double f : {0.0, 0.5, 1.0}) {
+      const double q = s * (curve.low + f * (curve.high - curve.low));
+      out.push_back({q, s * s * curve.a - curve.b * q * q});
+    }
     return out;
   }
   const double qz = s * curve.ZeroHeadFlow();
@@ -511,7 +520,8 @@ std::string KindOf(const std::string& section) {
       {"[STATUS]", "stany"},
       {"[LEAKAGE]", "wycieki"},
       {"[OPTIONS]", "opcje EPANET"},
-      {"[PATTERNS]", "wartości wzorców po chwili 0"}};
+      {"[PATTERNS]", "wartości wzorców po chwili 0"},
+      {"przed pierwszą sekcją", "tekst"}};
   auto it = kinds.find(section);
   return it == kinds.end() ? "wiersze sekcji" : it->second;
 }
@@ -675,7 +685,8 @@ void InpReader::Read(const std::vector<std::string>& lines) {
     }
     if (section == "?") continue;  // the lines of an unknown section: refused with it
     if (section.empty()) {
-      Malformed(line, "(przed pierwszą sekcją)");
+      // EPANET passes over what comes before the first section heading.
+      NotTaken(line, "przed pierwszą sekcją");
       continue;
     }
     Line(section, line);
@@ -730,6 +741,12 @@ void InpReader::ReadOption(const InpLine& line) {
              key == "PATTERN" ||
              (key == "DEMAND" && f.size() >= 2 && Upper(f[1]) == "MULTIPLIER")) {
     Malformed(line, "[OPTIONS]");
+  } else if (key == "DEMAND" && f.size() >= 3 && IsKeyword(f[1], "MODEL") &&
+             IsKeyword(f[2], "PDA")) {
+    // It changes every demand where the pressure is low: said on its own line.
+    Note(line.number,
+         "model rozbiorów zależnych od ciśnienia (PDA) nie został przejęty: rozbiory przyjęto w "
+         "pełnej wysokości, niezależnie od ciśnienia.");
   } else {
     // EPANET's solver settings too: TELVA's solver has tolerances of its own.
     NotTaken(line, "[OPTIONS]");
@@ -813,36 +830,37 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     if (f.size() > 4) ExtraFields(line);
     if (!NewNode(f[0], line, section)) return;
     m_junctions[f[0]] = j;
-  } else if (section == "[RESERVOIRS]") {
+  } else if (section == "[RESERVOIRS]" || section == "[TANKS]") {
+    // EPANET tells a reservoir (id, head, pattern) from a tank (id, elevation, initial,
+    // minimum and maximum level, diameter, volume...) by the count of fields, in either
+    // section.
     Reservoir r;
     r.line = line.number;
     r.comment = line.comment;
-    if (f.size() < 2 || f.size() > 3 || !number(1, r.head)) {
-      Malformed(line, section);
-      return;
-    }
-    if (!NewNode(f[0], line, section)) return;
-    if (f.size() > 2) r.pattern = f[2];
-    m_reservoirs[f[0]] = r;
-  } else if (section == "[TANKS]") {
-    Reservoir r;
-    r.line = line.number;
-    r.comment = line.comment;
-    r.tank = true;
+    r.tank = f.size() > 3;
     double elevation = 0.0, level = 0.0, v = 0.0;
-    bool valid = f.size() >= 3 && number(1, elevation) && number(2, level);
-    for (std::size_t i = 3; i < std::min<std::size_t>(f.size(), 7); ++i)
-      valid = valid && number(i, v);
+    bool valid = f.size() >= 2 && number(1, elevation);
+    if (r.tank) {
+      valid = valid && f.size() >= 6 && number(2, level);
+      for (std::size_t i = 3; i < std::min<std::size_t>(f.size(), 7); ++i)
+        valid = valid && number(i, v);
+    }
     if (!valid) {
       Malformed(line, section);
       return;
     }
     if (!NewNode(f[0], line, section)) return;
-    r.head = elevation + level;
-    r.terrain = elevation;
-    Note(line.number, "zbiornik " + f[0] +
-                          " przyjęto jako źródło o stałym poziomie (poziom początkowy); jego "
-                          "pojemność i poziomy graniczne nie zostały przejęte.");
+    if (!r.tank) {
+      r.head = elevation;
+      if (f.size() > 2) r.pattern = f[2];
+    } else {
+      r.head = elevation + level;
+      r.terrain = elevation;
+      if (f.size() > 9) ExtraFields(line);
+      Note(line.number, "zbiornik " + f[0] +
+                            " przyjęto jako źródło o stałym poziomie (poziom początkowy); jego "
+                            "pojemność i poziomy graniczne nie zostały przejęte.");
+    }
     m_reservoirs[f[0]] = r;
   } else if (section == "[PIPES]") {
     Link l;
@@ -1233,13 +1251,15 @@ void InpReader::ReadStatuses() {
     }
     Link& l = m_links[link->second];
     double speed = 0.0;
-    if (status == "CLOSED") {
+    if (IsKeyword(status, "OPEN")) {
+      l.closed = false;
+    } else if (IsKeyword(status, "CLOSED")) {
       l.closed = true;
       l.closedBy = "zamknięty w sekcji [STATUS]";
-    } else if (status == "OPEN") {
-      l.closed = false;
     } else if (l.pump && Number(f[1], speed) && speed >= 0.0) {
       l.speed = speed;
+    } else if (!l.pump && Number(f[1], speed)) {
+      NotTaken(line, "[STATUS]");  // a setting EPANET has no use for on a pipe
     } else {
       Malformed(line, "[STATUS]");
     }
@@ -1862,8 +1882,8 @@ void InpReader::FinishReport() {
              s.text.substr(0, s.text.find(' ')) +
              " po chwili 0 nie zostały przejęte (sieć liczona dla chwili 0).";
     } else if (s.count == 1) {
-      text = "Wiersz " + IntText(static_cast<long long>(s.first)) + ": nie przejęto z sekcji " +
-             s.section + ": " + s.text;
+      text = "Wiersz " + IntText(static_cast<long long>(s.first)) + ": nie przejęto " +
+             (s.section.front() == '[' ? "z sekcji " : "tekstu ") + s.section + ": " + s.text;
     } else {
       text = KindOf(s.section) + " " + s.section + ": " + Lines(s.count) + " (" +
              IntText(static_cast<long long>(s.first)) + "–" +

@@ -308,6 +308,40 @@ TEST(EpanetExportCheck, RowFromANodeToItselfIsLeftOut) {
   })) << testing::PrintToString(notes);
 }
 
+// EPANET reads a line in pieces of 1023 bytes: a long segment name or title is cut, noted,
+// and no piece of it is read as a line of its own.
+TEST(EpanetExportCheck, LongNamesAreCutToALineOfEpanet) {
+  test::MeshOptions o;
+  o.width = 3;
+  o.height = 2;
+  Document doc = test::MeshNetwork(o);
+  std::string name = "ul. Długa";
+  while (name.size() < 1500) name += " 7 8 9 ą";
+  doc.grid.SetText(2, Grid::SegmentName, name);
+  doc.settings.ObjectText = "Osiedle" + name;
+  test::TempDir dir;
+  const std::string path = (dir / "siec.inp").string();
+  std::vector<std::string> notes;
+  std::string error;
+  ASSERT_TRUE(WriteEpanetInp(doc, path, notes, error)) << error;
+  const EpanetSolution epanet = test::SolveWithEpanet(path);
+  ASSERT_TRUE(epanet.solved) << epanet.error;
+  EXPECT_EQ(epanet.links.size(), static_cast<std::size_t>(doc.grid.RowCount() - 1));
+  const std::string number = doc.grid.Text(2, Grid::Number);
+  for (const std::string& note :
+       {"Opis odcinka " + number +
+            " nie mieści się w wierszu pliku EPANET: zapisano jego początek.",
+        std::string("Wiersz tytułu sieci nie mieści się w wierszu pliku EPANET: zapisano jego "
+                    "początek.")})
+    EXPECT_NE(std::find(notes.begin(), notes.end(), note), notes.end()) << note;
+  Document again = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetFile(again, path, report)) << testing::PrintToString(report);
+  const std::string cut = again.grid.Text(2, Grid::SegmentName);
+  EXPECT_GT(cut.size(), 900u);
+  EXPECT_EQ(name.rfind(cut, 0), 0u);
+}
+
 // --- Files EPANET refuses: refused whole, every bad line named ---------------------------
 
 struct RefusedFile {
@@ -560,7 +594,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Headloss D-W\n"
                      "[END]\n",
                      {}},
-        // a status in place of the minor loss (pipe 4), fields EPANET passes over (B, 2)
+        // a status in place of the minor loss (pipe 4), fields EPANET passes over (B, 2), a
+        // setting of a pipe, which EPANET passes over too, and a status word as EPANET reads it
         SmallNetwork{"StatusAsSeventhFieldAndFieldsPassedOver",
                      "[RESERVOIRS]\n"
                      "R 100\n"
@@ -576,6 +611,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "5 C B 900 100 0.1 CV\n"
                      "[PATTERNS]\n"
                      "P1 1\n"
+                     "[STATUS]\n"
+                     "3 0.5\n"
+                     "2 Opened\n"
                      "[OPTIONS]\n"
                      "Units LPS\n"
                      "Headloss D-W\n"
@@ -631,6 +669,39 @@ INSTANTIATE_TEST_SUITE_P(
                      "[CONTROLS]\n"
                      "LINK 3 CLOSED IF NODE T BELOW 4.7\n"
                      "LINK 5 OPEN IF NODE T ABOVE 4.7\n"
+                     "[OPTIONS]\n"
+                     "Units LPS\n"
+                     "Headloss D-W\n"
+                     "[END]\n",
+                     {}},
+        // a reservoir in [TANKS] and a tank in [RESERVOIRS]: EPANET tells them by their fields
+        SmallNetwork{"ReservoirAndTankToldByTheirFields",
+                     "[TANKS]\n"
+                     "T 100\n"
+                     "[RESERVOIRS]\n"
+                     "S 70 30 0 40 20 0\n"
+                     "[JUNCTIONS]\n"
+                     "A 50 0\n"
+                     "B 40 30\n"
+                     "[PIPES]\n"
+                     "1 T A 800 200 0.1\n"
+                     "2 A B 500 150 0.1\n"
+                     "3 S B 400 150 0.1\n"
+                     "[OPTIONS]\n"
+                     "Units LPS\n"
+                     "Headloss D-W\n"
+                     "[END]\n",
+                     {}},
+        // text before the first section heading, which EPANET passes over
+        SmallNetwork{"TextBeforeTheFirstSection",
+                     "Siec osiedla, eksport z programu obcego\n"
+                     "wersja 2\n"
+                     "[RESERVOIRS]\n"
+                     "R 100\n"
+                     "[JUNCTIONS]\n"
+                     "A 50 10\n"
+                     "[PIPES]\n"
+                     "1 R A 800 100 0.1\n"
                      "[OPTIONS]\n"
                      "Units LPS\n"
                      "Headloss D-W\n"

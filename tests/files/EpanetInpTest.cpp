@@ -621,6 +621,32 @@ TEST(EpanetImport, UsUnitsAreConvertedAndPumpsKeepTheirCurve) {
   EXPECT_EQ(g.Text(1, Grid::Pump), "PU");
 }
 
+// A parabola (one point, or three from the shut-off, as our export writes a pump) keeps the
+// flows its points are given for, at the pump's speed: a pump of ours comes back with its range.
+TEST(EpanetImport, ParabolaKeepsTheFlowsItIsGivenFor) {
+  struct Case {
+    const char* curve;
+    double speed, low, high;  // expected range [l/s]
+  };
+  for (const Case& c :
+       {Case{"K 20 40\n", 1.0, 10.0, 30.0}, Case{"K 0 50\nK 10 47.5\nK 30 27.5\n", 1.0, 10.0, 30.0},
+        Case{"K 0 50\nK 10 47.5\nK 30 27.5\n", 0.8, 8.0, 24.0}}) {
+    const std::string text =
+        "[JUNCTIONS]\nA 0 0\nB 0 15\n[RESERVOIRS]\nR 0\n[PIPES]\n1 A B 100 150 0.1\n"
+        "[PUMPS]\nPU R A HEAD K SPEED " +
+        ShortestText(c.speed) + "\n[CURVES]\n" + c.curve + "[OPTIONS]\nUnits LPS\n";
+    Document doc = NewDocument();
+    std::vector<std::string> report;
+    ASSERT_TRUE(ImportEpanetText(doc, text, report)) << testing::PrintToString(report);
+    const TPompaList* pumps = doc.grid.Record<TPompaList>(1, Grid::Pump);
+    ASSERT_NE(pumps, nullptr);
+    const TPompa& pump = pumps->Variants[0];
+    ASSERT_GE(pump.PointCount, 2) << c.curve;
+    EXPECT_NEAR(pump.Q[0], c.low, 1e-9) << c.curve;
+    EXPECT_NEAR(pump.Q[static_cast<std::size_t>(pump.PointCount - 1)], c.high, 1e-9) << c.curve;
+  }
+}
+
 TEST(EpanetImport, Windows1250NamesBecomeUtf8) {
   const std::string text =
       "[JUNCTIONS]\n\xA3\xB9ka 10 1\n[RESERVOIRS]\n\xAF\xF3\xB3w 50\n[PIPES]\n1 \xAF\xF3\xB3w "
@@ -681,6 +707,8 @@ TEST(EpanetImport, LinesNotTakenOverAreCountedByKind) {
   text += "[OPTIONS]\nHeadloss D-W\n[LABELS]\n1 1 \"x\"\n";
   // Fields after the last one EPANET reads, which it passes over (lines 20 and 22).
   text += "[JUNCTIONS]\nK 0 0 P x\n[PIPES]\n2 J K 10 100 0.1 0 Open z\n[PATTERNS]\nP 1\n";
+  // Demands that depend on the pressure are named on their own line (26), not counted.
+  text += "[OPTIONS]\nDemand Model PDA\n";
   Document doc = NewDocument();
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(doc, text, report));
@@ -702,6 +730,9 @@ TEST(EpanetImport, LinesNotTakenOverAreCountedByKind) {
                        "pola po ostatnim, które czyta EPANET: 2 wiersze (20–22), pominięto je jak "
                        "w EPANET."))
       << testing::PrintToString(report);
+  EXPECT_TRUE(Reported(report, "Wiersz 26: model rozbiorów zależnych od ciśnienia (PDA) nie"))
+      << testing::PrintToString(report);
+  EXPECT_FALSE(Reported(report, "opcje EPANET"));
 }
 
 // EPANET's placeholders are named: a diameter of 0.0001 in (a shut pipe) cannot be kept by the
@@ -811,7 +842,8 @@ TEST_P(EpanetImportRefusal, LeavesTheDocumentAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Files, EpanetImportRefusal,
     testing::Values(BadInput{"Empty", "", "Plik nie zawiera żadnego odcinka"},
-                    BadInput{"NotAnInpFile", "\x89PNG\r\n\x1a\n\0\0\0", "Wiersz 1: błędny wiersz"},
+                    BadInput{"NotAnInpFile", "\x89PNG\r\n\x1a\n\0\0\0",
+                             "Plik nie zawiera żadnego odcinka"},
                     BadInput{"OnlyNodes", "[JUNCTIONS]\nA 1\n[RESERVOIRS]\nR 2\n",
                              "Plik nie zawiera żadnego odcinka"},
                     BadInput{"PipesToNowhere", "[PIPES]\n1 A B 10 100 0.1\n",
@@ -868,6 +900,27 @@ TEST(EpanetImportCommand, ReportsInOneBoxAndFailsWithTheReason) {
 
 namespace telva {
 namespace {
+
+// A segment name that reads like the comment our export keeps its own values in comes back as
+// the name, and the pipe keeps its roughness and length.
+TEST(EpanetExport, SegmentNameLikeOurOwnCommentComesBackAsTheName) {
+  Document doc = test::MeshNetwork(Mesh(3, 1, 0, 0.0, false, false, 0));
+  for (const char* name : {"TELVA K=5 L=0", "TELVA N=x"}) {
+    doc.grid.SetText(2, Grid::SegmentName, name);
+    std::vector<std::string> lines, notes;
+    std::string refusal;
+    ASSERT_TRUE(EpanetInpLines(doc, lines, notes, refusal)) << refusal;
+    Document imported = NewDocument();
+    std::vector<std::string> report;
+    ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report));
+    ASSERT_EQ(imported.counts.SegmentRowCount, 3);
+    EXPECT_EQ(imported.grid.Text(2, Grid::SegmentName), name);
+    EXPECT_EQ(imported.grid.Text(2, Grid::Roughness), doc.grid.Text(2, Grid::Roughness)) << name;
+    EXPECT_EQ(CellReal(imported.grid.Text(2, Grid::Length)),
+              CellReal(doc.grid.Text(2, Grid::Length)))
+        << name;
+  }
+}
 
 TEST(EpanetExport, RepeatedSegmentNumbersGetUniqueLinkIds) {
   Document doc = test::MeshNetwork(Mesh(3, 1, 0, 0.0, false, false, 0));
