@@ -633,11 +633,13 @@ private:
   std::vector<InpLine> m_statusLines;
   std::vector<Control> m_controls;
   std::set<std::string> m_reportedPatterns;
-  ImportUnits m_units;
-  std::string m_unitName = "GPM";  // EPANET's default
+  // EPANET's default units, of a file that names none: US units with flows in GPM.
+  ImportUnits m_units = ImportUnitsOf("GPM");
+  std::string m_unitName = "GPM";
+  bool m_unitsGiven = false;
   std::string m_headloss = "H-W";  // EPANET's default
   std::optional<double> m_specificGravity;
-  std::optional<double> m_viscosity;         // relative to EPANET's reference
+  std::optional<double> m_viscosity;         // as the file gives it (relative above 1e-3)
   std::optional<double> m_waterTemperature;  // [°C], of water exported by TELVA
   std::string m_defaultPattern;
   double m_demandMultiplier = 1.0;
@@ -693,7 +695,10 @@ void InpReader::Read(const std::vector<std::string>& lines) {
   }
   // Units and curves are used only when the network is built: the file may give them last.
   if (m_units.flowUnit == 6 && Upper(m_unitName) != "LPS" && m_units.known) {
-    m_general.push_back("Jednostki pliku (" + Upper(m_unitName) + ") przeliczono na l/s, m i mm.");
+    m_general.push_back("Jednostki pliku (" + Upper(m_unitName) + ") przeliczono na l/s, m i mm" +
+                        (m_unitsGiven ? "."
+                                      : "; plik ich nie podaje, są to jednostki domyślne "
+                                        "EPANET."));
   }
 }
 
@@ -710,17 +715,38 @@ void InpReader::ReadOption(const InpLine& line) {
   const std::string key = Upper(line.fields[0]);
   const std::vector<std::string>& f = line.fields;
   auto value = [&f](std::size_t at, double& v) { return f.size() > at && Number(f[at], v); };
+  // EPANET takes a value for any word that begins with it and passes over the fields after
+  // the value; an option without its value it passes over whole.
+  auto choice = [&f](std::size_t at, const std::vector<std::string_view>& words) {
+    for (const std::string_view w : words) {
+      if (f.size() > at && IsKeyword(f[at], w)) return std::string(w);
+    }
+    return std::string();
+  };
+  const std::size_t words = key == "SPECIFIC" || key == "DEMAND" ? 2 : 1;  // of the option
+  const bool known = key == "UNITS" || key == "HEADLOSS" || key == "SPECIFIC" ||
+                     key == "VISCOSITY" || key == "PATTERN" ||
+                     (key == "DEMAND" && f.size() >= 2 && Upper(f[1]) == "MULTIPLIER");
+  if (known && f.size() <= words) {
+    NotTaken(line, "[OPTIONS]");
+    return;
+  }
+  if (known && f.size() > words + 1) ExtraFields(line);
   double v = 0.0;
-  if (key == "UNITS" && f.size() == 2) {
-    m_unitName = f[1];
-    m_units = ImportUnitsOf(f[1]);
-    if (!m_units.known) Malformed(line, "[OPTIONS]");
-  } else if (key == "HEADLOSS" && f.size() == 2) {
-    m_headloss = Upper(f[1]);
-    if (m_headloss != "H-W" && m_headloss != "D-W" && m_headloss != "C-M")
+  if (key == "UNITS") {
+    const std::string unit =
+        choice(1, {"CFS", "GPM", "MGD", "IMGD", "AFD", "LPS", "LPM", "MLD", "CMH", "CMD", "CMS"});
+    if (unit.empty()) {
       Malformed(line, "[OPTIONS]");
-  } else if (key == "SPECIFIC" && f.size() == 3 && Upper(f[1]) == "GRAVITY" && value(2, v) &&
-             v > 0.0) {
+    } else {
+      m_unitName = unit;
+      m_units = ImportUnitsOf(unit);
+      m_unitsGiven = true;
+    }
+  } else if (key == "HEADLOSS") {
+    m_headloss = choice(1, {"H-W", "D-W", "C-M"});
+    if (m_headloss.empty()) Malformed(line, "[OPTIONS]");
+  } else if (key == "SPECIFIC" && Upper(f[1]) == "GRAVITY" && value(2, v) && v > 0.0) {
     m_specificGravity = v;
     // Our own export of water names its temperature: the network is water again, calculated
     // in water's column as before the export.
@@ -728,18 +754,15 @@ void InpReader::ReadOption(const InpLine& line) {
     double t = 0.0;
     if (line.comment.rfind(mark, 0) == 0 && Number(TrimSpaces(line.comment.substr(mark.size())), t))
       m_waterTemperature = t;
-  } else if (key == "VISCOSITY" && f.size() == 2 && value(1, v) && v > 0.0) {
+  } else if (key == "VISCOSITY" && value(1, v) && v > 0.0) {
     // As EPANET reads it: up to 1e-3 a kinematic viscosity in the file's units (m²/s or
     // ft²/s), above it one relative to EPANET's reference.
-    m_viscosity = v > 1e-3 ? v : v * m_units.length * m_units.length / kReferenceViscosity;
-  } else if (key == "PATTERN" && f.size() == 2) {
+    m_viscosity = v;
+  } else if (key == "PATTERN") {
     m_defaultPattern = f[1];
-  } else if (key == "DEMAND" && f.size() == 3 && Upper(f[1]) == "MULTIPLIER" && value(2, v) &&
-             v >= 0.0) {
+  } else if (key == "DEMAND" && Upper(f[1]) == "MULTIPLIER" && value(2, v) && v >= 0.0) {
     m_demandMultiplier = v;
-  } else if (key == "UNITS" || key == "HEADLOSS" || key == "SPECIFIC" || key == "VISCOSITY" ||
-             key == "PATTERN" ||
-             (key == "DEMAND" && f.size() >= 2 && Upper(f[1]) == "MULTIPLIER")) {
+  } else if (known) {
     Malformed(line, "[OPTIONS]");
   } else if (key == "DEMAND" && f.size() >= 3 && IsKeyword(f[1], "MODEL") &&
              IsKeyword(f[2], "PDA")) {
@@ -1338,7 +1361,11 @@ void InpReader::SetFluid() {
   } else {
     m_settings.Fluid = FluidKind::OtherLiquid;
     m_settings.Density = 1000.0 * m_specificGravity.value_or(1.0);
-    m_settings.Viscosity = m_viscosity.value_or(1.0) * kReferenceViscosity * m_settings.Density;
+    // The units may come after the viscosity: converted once the whole file is read.
+    const double v = m_viscosity.value_or(1.0);
+    const double relative =
+        v > 1e-3 ? v : v * m_units.length * m_units.length / kReferenceViscosity;
+    m_settings.Viscosity = relative * kReferenceViscosity * m_settings.Density;
   }
   if (!m_specificGravity && !m_viscosity && !m_waterTemperature) {
     m_general.push_back(

@@ -404,6 +404,7 @@ struct SmallNetwork {
   const char* name;
   const char* text;
   std::map<int, std::string> idOf;  // segment number -> EPANET link, where not the same
+  const char* units = "LPS";
 };
 
 void PrintTo(const SmallNetwork& network, std::ostream* out) { *out << network.name; }
@@ -423,7 +424,8 @@ TEST_P(EpanetSmallNetwork, AgreesWithEpanetAtTimeZero) {
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(doc, GetParam().text, report)) << testing::PrintToString(report);
   CalculateShown(doc);
-  const Agreement a = Compare(doc, epanet, UnitsOf("LPS"), GetParam().name, GetParam().idOf);
+  const Agreement a =
+      Compare(doc, epanet, UnitsOf(GetParam().units), GetParam().name, GetParam().idOf);
   EXPECT_GT(a.pipes, 0);
 }
 
@@ -692,6 +694,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "Headloss D-W\n"
                      "[END]\n",
                      {}},
+        // no units named: EPANET's default, US units with flows in GPM; options as EPANET reads
+        // them, by the start of their value and without the fields after it
+        SmallNetwork{"NoUnitsAndOptionsAsEpanetReadsThem",
+                     "[RESERVOIRS]\n"
+                     "R 330\n"
+                     "[JUNCTIONS]\n"
+                     "A 160 0\n"
+                     "B 130 600\n"
+                     "C 150 50\n"
+                     "[PIPES]\n"
+                     "1 R A 2600 8 0.33\n"
+                     "2 A B 1600 6 0.33\n"
+                     "3 A C 1300 12 0.33\n"
+                     "4 C B 2000 4 0.33\n"
+                     "[OPTIONS]\n"
+                     "Viscosity 1.2e-5\n"
+                     "Headloss d-w dalej\n"
+                     "Specific Gravity 1.0 woda\n"
+                     "[END]\n",
+                     {},
+                     "GPM"},
         // text before the first section heading, which EPANET passes over
         SmallNetwork{"TextBeforeTheFirstSection",
                      "Siec osiedla, eksport z programu obcego\n"
