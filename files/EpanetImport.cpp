@@ -928,10 +928,11 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     l.comment = line.comment;
     l.pump = true;
     l.pumpLine = line.number;
-    if (f.size() < 3 || f.size() % 2 == 0 || f[1] == f[2]) {
+    if (f.size() < 3 || f[1] == f[2]) {
       Malformed(line, section);
       return;
     }
+    if (f.size() % 2 == 0) ExtraFields(line);  // a keyword without its value EPANET passes over
     l.id = f[0];
     l.pumpId = f[0];
     l.node1 = f[1];
@@ -939,15 +940,14 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     l.pumpName = line.comment.empty() ? f[0] : line.comment;
     bool power = false;
     for (std::size_t i = 3; i + 1 < f.size(); i += 2) {
-      const std::string key = Upper(f[i]);
       double v = 0.0;
-      if (key == "HEAD") {
+      if (IsKeyword(f[i], "HEAD")) {
         l.curve = f[i + 1];
-      } else if (key == "SPEED" && Number(f[i + 1], v) && v >= 0.0) {
+      } else if (IsKeyword(f[i], "SPEED") && Number(f[i + 1], v) && v >= 0.0) {
         l.speed = v;
-      } else if (key == "PATTERN") {
+      } else if (IsKeyword(f[i], "PATTERN")) {
         l.speedPattern = f[i + 1];
-      } else if (key == "POWER" && Number(f[i + 1], v) && v > 0.0) {
+      } else if (IsKeyword(f[i], "POWER") && Number(f[i + 1], v) && v > 0.0) {
         power = true;
       } else {
         Malformed(line, section);

@@ -622,7 +622,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "[END]\n",
                      {}},
         // a speed pattern gives the speed at time 0 in place of SPEED (7) and of a closed
-        // status (8)
+        // status (8); a keyword without its value, which EPANET passes over
         SmallNetwork{"SpeedPatternInPlaceOfSpeedAndStatus",
                      "[RESERVOIRS]\n"
                      "R 50\n"
@@ -637,7 +637,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "3 J K 300 150 0.1\n"
                      "4 A K 500 100 0.1\n"
                      "[PUMPS]\n"
-                     "7 A B HEAD K1 SPEED 1.2 PATTERN PS\n"
+                     "7 A B Head K1 SPEED 1.2 PATTERN PS Speed\n"
                      "8 A B HEAD K1 PATTERN PS\n"
                      "[CURVES]\n"
                      "K1 40 40\n"
