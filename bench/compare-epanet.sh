@@ -2,7 +2,8 @@
 # Times the batch tool as a whole process against EPANET 2.3 (WebAssembly, the npm package of
 # tests/epanet) on the same networks: every large generated network of telva-bench-networks and
 # EPANET's own examples. Each network is exported with --inp; EPANET solves that file at time
-# 0. The two run in alternated pairs (A B A B ...); the table gives the medians of the wall
+# 0 (bench/epanet-solve.mjs: the solution alone, no results written out). The two run in
+# alternated pairs (A B A B ...); the table gives the medians of the wall
 # times, the median of the ratios pair by pair and each one's peak memory. A measuring tool,
 # not a test: the figures depend on the machine and its load.
 #   bench/compare-epanet.sh [-n PAIRS] [BUILD_DIR] [NETWORK ...]
@@ -19,7 +20,7 @@ build="${1:-$root/build/default}"
 [[ $# -gt 0 ]] && shift
 calc="$build/app/telva-calc"
 writer="$build/bench/telva-bench-networks"
-solve="$root/tests/epanet/solve.mjs"
+solve="$root/bench/epanet-solve.mjs"
 examples="${TELVA_EPANET_EXAMPLES:-$root/../shared/data/epanet}"
 [[ -d "$examples" ]] || examples=/work/shared/data/epanet
 for tool in "$calc" "$writer"; do

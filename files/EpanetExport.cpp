@@ -356,25 +356,25 @@ bool InpWriter::Collect(std::string& refusal) {
   }
   // EPANET stops on junctions without a path to a source (error 110) and on nodes without a
   // pipe: such parts are left out, with a note.
-  std::unordered_map<std::string, std::string> parent;
-  auto find = [&parent](std::string x) {
+  // By node index: every end of a pipe is a node by now.
+  std::vector<std::size_t> parent(m_nodes.size());
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  auto find = [&parent](std::size_t x) {
     while (parent[x] != x) x = parent[x] = parent[parent[x]];
     return x;
   };
-  for (const ExportPipe& p : m_pipes) {
-    parent.emplace(p.start, p.start);
-    parent.emplace(p.end, p.end);
-    parent[find(p.start)] = find(p.end);
-  }
-  std::unordered_set<std::string> fed;
-  for (const ExportNode& n : m_nodes) {
-    if (n.source && parent.count(n.name) != 0) fed.insert(find(n.name));
+  const auto index = [this](const std::string& name) { return m_nodeIndex.at(name); };
+  for (const ExportPipe& p : m_pipes) parent[find(index(p.start))] = find(index(p.end));
+  // A source without a pipe is a part of its own, which no pipe reaches.
+  std::vector<char> fed(m_nodes.size(), 0);
+  for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+    if (m_nodes[i].source) fed[find(i)] = 1;
   }
   std::vector<ExportPipe> kept;
   std::size_t unfed = 0;
   std::string example;
   for (ExportPipe& p : m_pipes) {
-    if (fed.count(find(p.start)) != 0) {
+    if (fed[find(index(p.start))] != 0) {
       kept.push_back(std::move(p));
     } else if (unfed++ == 0) {
       example = p.number;
@@ -390,13 +390,14 @@ bool InpWriter::Collect(std::string& refusal) {
     refusal = "Żaden odcinek sieci nie łączy się ze źródłem: nie ma czego eksportować do EPANET.";
     return false;
   }
-  std::unordered_set<std::string> joined;
+  std::vector<char> joined(m_nodes.size(), 0);
   for (const ExportPipe& p : m_pipes) {
-    joined.insert(p.start);
-    joined.insert(p.end);
+    joined[index(p.start)] = 1;
+    joined[index(p.end)] = 1;
   }
-  for (ExportNode& n : m_nodes) {
-    n.used = joined.count(n.name) != 0;
+  for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+    ExportNode& n = m_nodes[i];
+    n.used = joined[i] != 0;
     if (!n.used && n.source)
       m_notes.push_back("Źródło " + n.name +
                         " nie łączy się z żadnym odcinkiem: nie zostało wyeksportowane.");
@@ -510,9 +511,12 @@ double InpWriter::EpanetRoughness(const ExportPipe& p) {
   if (p.pump != nullptr || !(re >= 4000.0) || !std::isfinite(re)) return p.roughness;
   const double eps = p.roughness / p.diameter;
   double lambda = 0.02;
+  // Once a step gives back its own value every further one does: the hundred steps end there.
   for (int i = 0; i < 100; ++i) {
     const double x = -2.0 * std::log10(eps / 3.71 + 2.51 / (re * std::sqrt(lambda)));
-    lambda = 1.0 / (x * x);
+    const double next = 1.0 / (x * x);
+    if (next == lambda) break;
+    lambda = next;
   }
   const double epanetLambda = lambda * (32.2 * 0.3048) / kGravity;
   const double e = 3.7 * (std::exp(-std::log(10.0) / (2.0 * std::sqrt(epanetLambda))) -

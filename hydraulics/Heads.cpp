@@ -99,7 +99,7 @@ std::string SelectionExceededLine(const Document& doc, const NetSegment& seg) {
     const double bound = limit / 0.8;
     // The designer knows J; the bound the selection works to is named beside it.
     what = "i = " + FormatFixed(seg.UnitLoss, 8, 2) + " ‰ > 1.1 × " + FormatFixed(bound, 8, 2) +
-           " ‰ (dobór: 0.8·i ≤ J = " + FormatFixed(limit, 8, 2) + " ‰)";
+           " ‰ (dobór: 0.8·i <= J = " + FormatFixed(limit, 8, 2) + " ‰)";
   } else {
     what = "v = " + FormatFixed(seg.Velocity, 8, 2) + " m/s > 1.1 × " +
            FormatFixed(seg.Vmax, 8, 2) + " m/s";

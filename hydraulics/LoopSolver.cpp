@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <system_error>
 
 namespace telva {
 
@@ -33,6 +35,18 @@ constexpr const char* kLoopMatrixTooLargeText =
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
+// Work started on a thread of its own, or done at once where no thread can be had (the future
+// is then not valid).
+template <typename Work>
+std::future<void> Beside(const Work& work) {
+  try {
+    return std::async(std::launch::async, work);
+  } catch (const std::system_error&) {
+    work();
+    return {};
+  }
+}
+
 }  // namespace
 
 LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(net.LoopCount()) {
@@ -50,6 +64,10 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
   m_memberEndNode.reserve(members);
   for (int s : m_members) m_memberEndNode.push_back(net.segments[At(s)].EndNode);
 
+  std::size_t incidence = 0;
+  for (const NetLoop& loop : net.loops) incidence += loop.Elements.size();
+  m_elementMember.reserve(incidence);
+  m_elementSign.reserve(incidence);
   m_loopStart.reserve(At(m_size) + 1);
   m_loopStart.push_back(0);
   std::vector<int> loopCount(members, 0);
@@ -62,6 +80,36 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
     }
     m_loopStart.push_back(static_cast<int>(m_elementMember.size()));
   }
+  // The order of the corrections and the tree paths need nothing of the transposed incidence
+  // and the node system: they are made beside them.
+  auto correctOrder = [this, members] {
+    // The elements of each loop by sign, for Correct.
+    m_correctMember.reserve(m_elementMember.size());
+    m_correctSplit.reserve(At(m_size));
+    std::vector<int> seen(members, -1);
+    for (int i = 0; i < m_size; ++i) {
+      bool inOrder = false;
+      for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
+        const int sign = m_elementSign[At(k)];
+        inOrder = inOrder || seen[At(m_elementMember[At(k)])] == i || (sign != 1 && sign != -1);
+        seen[At(m_elementMember[At(k)])] = i;
+      }
+      for (int positive = 1; positive >= 0; --positive) {
+        if (positive == 0) m_correctSplit.push_back(static_cast<int>(m_correctMember.size()));
+        for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
+          if ((m_elementSign[At(k)] > 0) == (positive == 1))
+            m_correctMember.push_back(m_elementMember[At(k)]);
+        }
+      }
+      if (inOrder) m_correctSplit.back() = -1;
+    }
+  };
+  auto treePaths = [this, &net, &compact] {
+    ParentTable parents(net);
+    BuildTreePaths(net, compact, parents);
+  };
+  std::future<void> ordering = Beside(correctOrder);
+  std::future<void> paths = Beside(treePaths);
   // The transposed incidence, loops in ascending order for every segment.
   m_memberStart.assign(members + 1, 0);
   for (std::size_t c = 0; c < members; ++c) m_memberStart[c + 1] = m_memberStart[c] + loopCount[c];
@@ -76,27 +124,6 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
     }
   }
 
-  // The elements of each loop by sign, for Correct.
-  m_correctMember.reserve(m_elementMember.size());
-  m_correctSplit.reserve(At(m_size));
-  std::vector<int> seen(members, -1);
-  for (int i = 0; i < m_size; ++i) {
-    bool inOrder = false;
-    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
-      const int sign = m_elementSign[At(k)];
-      inOrder = inOrder || seen[At(m_elementMember[At(k)])] == i || (sign != 1 && sign != -1);
-      seen[At(m_elementMember[At(k)])] = i;
-    }
-    for (int positive = 1; positive >= 0; --positive) {
-      if (positive == 0) m_correctSplit.push_back(static_cast<int>(m_correctMember.size()));
-      for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
-        if ((m_elementSign[At(k)] > 0) == (positive == 1))
-          m_correctMember.push_back(m_elementMember[At(k)]);
-      }
-    }
-    if (inOrder) m_correctSplit.back() = -1;
-  }
-
   m_flow.assign(members, 0.0);
   m_resistance.assign(members, 0.0);
   m_weight.assign(members, 0.0L);
@@ -104,20 +131,23 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
   m_segmentSum.setZero(static_cast<Eigen::Index>(members));
   m_segmentSumD.setZero(static_cast<Eigen::Index>(members));
   m_parents.emplace(net);
-  BuildTreePaths(net, compact);
   if (nodeSystem) BuildNodes(net, compact);
   m_parents.reset();
   // Segments with a pump in some variant, found in segment order.
   std::vector<bool> pumped(net.segments.size(), false);
+  bool anyPump = false;
   for (std::size_t s = 0; s < net.segments.size(); ++s) {
     const auto& pumps = net.segments[s].PumpVariant;
     pumped[s] = std::any_of(pumps.begin(), pumps.end(), [](int p) { return p != kNone; });
+    anyPump = anyPump || pumped[s];
   }
-  for (int i = 0; i < m_size; ++i) {
+  for (int i = 0; anyPump && i < m_size; ++i) {
     for (const NetLoopElement& e : net.loops[At(i)].Elements) {
       if (pumped[At(e.Segment)]) m_pumpElements.push_back({i, e.Segment, e.Sign});
     }
   }
+  if (ordering.valid()) ordering.get();
+  if (paths.valid()) paths.get();
 }
 
 bool LoopSystem::BuildPattern() {
@@ -180,13 +210,31 @@ bool LoopSystem::BuildPattern() {
 
 int LoopSystem::ParentOf(int segment) const { return (*m_parents)(segment); }
 
-void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<int>& compact) {
+void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<int>& compact,
+                                ParentTable& parents) {
   // Each loop of the generated network is the path from its closing segment up the tree,
   // less the path from the opposite segment up (both up to where they meet, or to their
   // roots when the loop links two sources: then the opposite path stops below its root).
   // Checked loop by loop against the elements; any other loop keeps the element sums.
   const std::size_t segmentCount = net.segments.size();
-  auto parentOf = [&](int s) { return ParentOf(s); };
+  auto parentOf = [&parents](int s) { return parents(s); };
+  // Depths in the trees (1 for a root segment), each found once; -1 where the parents do not
+  // end at a root.
+  std::vector<int> segmentDepth(segmentCount, 0);
+  std::vector<int> upward;
+  auto depthOf = [&](int s) {
+    upward.clear();
+    int u = s;
+    while (u != kNone && segmentDepth[At(u)] == 0) {
+      if (upward.size() == segmentCount) return -1;
+      upward.push_back(u);
+      u = parentOf(u);
+    }
+    int d = u == kNone ? 0 : segmentDepth[At(u)];
+    if (d < 0) return -1;
+    for (auto it = upward.rbegin(); it != upward.rend(); ++it) segmentDepth[At(*it)] = ++d;
+    return segmentDepth[At(s)];
+  };
   std::vector<int> value(segmentCount, 0);
   std::vector<int> touched;
   std::vector<int> rootOther(At(m_size), kNone);
@@ -194,19 +242,35 @@ void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<i
     const NetLoop& loop = net.loops[At(i)];
     if (loop.Closing == kNone || loop.Opposite == kNone) return;
     touched.clear();
-    int top[2] = {kNone, kNone};
-    for (int side = 0; side < 2; ++side) {
-      int steps = 0;
-      for (int s = side == 0 ? loop.Closing : loop.Opposite; s != kNone; s = parentOf(s)) {
-        if (++steps > static_cast<int>(segmentCount)) return;
-        value[At(s)] += side == 0 ? 1 : -1;
-        touched.push_back(s);
-        top[side] = s;
-      }
+    // Both paths up to where they meet (above it they would cancel), or to their roots.
+    int closing = loop.Closing;
+    int opposite = loop.Opposite;
+    int closingDepth = depthOf(closing);
+    int oppositeDepth = depthOf(opposite);
+    if (closingDepth < 0 || oppositeDepth < 0) return;
+    int oppositeTop = kNone;
+    auto upClosing = [&] {
+      ++value[At(closing)];
+      touched.push_back(closing);
+      closing = parentOf(closing);
+      --closingDepth;
+    };
+    auto upOpposite = [&] {
+      --value[At(opposite)];
+      touched.push_back(opposite);
+      oppositeTop = opposite;
+      opposite = parentOf(opposite);
+      --oppositeDepth;
+    };
+    while (closingDepth > oppositeDepth) upClosing();
+    while (oppositeDepth > closingDepth) upOpposite();
+    while (closing != opposite) {
+      upClosing();
+      upOpposite();
     }
-    if (top[0] != top[1]) {
-      rootOther[At(i)] = top[1];
-      ++value[At(top[1])];
+    if (closing == kNone && oppositeTop != kNone) {
+      rootOther[At(i)] = oppositeTop;
+      ++value[At(oppositeTop)];
     }
     bool matches = true;
     std::size_t count = 0;
@@ -248,7 +312,7 @@ void LoopSystem::BuildTreePaths(const NetworkStructure& net, const std::vector<i
   }
   std::vector<int> treeParent(tree.size(), -1);
   for (std::size_t t = 0; t < tree.size(); ++t) {
-    const int p = ParentOf(tree[t]);
+    const int p = parentOf(tree[t]);
     if (p != kNone) treeParent[t] = index[At(p)];
   }
   // Parents before children, by depth.

@@ -150,7 +150,8 @@ private:
   bool BuildPattern();
   // Recognises loops that are two tree paths; sums along paths then replace sums over the
   // elements.
-  void BuildTreePaths(const NetworkStructure& net, const std::vector<int>& compact);
+  void BuildTreePaths(const NetworkStructure& net, const std::vector<int>& compact,
+                      ParentTable& parents);
   // The node system of the loop segments, when the loops allow it.
   void BuildNodes(const NetworkStructure& net, const std::vector<int>& compact);
   // term(t, perSegment[t]) summed up the tree (into perSegment), and per loop i

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -245,8 +246,8 @@ private:
   }
   // What the structure held before row r was taken, by row.
   struct Mark {
-    std::size_t log1 = 0, log4 = 0, log8 = 0;
-    std::size_t nodes = 0, segments = 0, loops = 0, pumps = 0, roots = 0;
+    std::uint32_t log1 = 0, log4 = 0, log8 = 0;
+    std::uint32_t nodes = 0, segments = 0, loops = 0, pumps = 0, roots = 0;
     int previousEnd = kNone;
     bool taken = false;
   };
@@ -315,6 +316,7 @@ private:
   // What the pass knows of each node record besides the structure, together as a row uses it.
   struct Record {
     int nameOf = kNone;
+    int previousSameName = kNone;
     int nextSameName = kNone;
     // Its last outgoing segment, where it has some.
     int lastChild = kNone;
@@ -347,9 +349,9 @@ private:
   int m_previousEnd = kNone;
   mutable unsigned m_markNumber = 0;
   // The old value of every logged write in order, the state before each row of the pass,
-  // and where the logged vectors stood when the pass began.
-  // The writes of each size have a log of their own: a field is always written with one type,
-  // so each log taken back in its own order restores every field.
+  // and where the logged vectors stood when the pass began. The writes of each size have a
+  // log of their own: a field is always written with one type, so each log taken back in its
+  // own order restores every field.
   template <typename T>
   struct Write {
     T* at;
@@ -357,17 +359,15 @@ private:
   };
   template <typename T>
   struct Log {
+    // The first `size` writes are the log; the rest is room for more.
     std::vector<Write<T>> writes;
+    std::size_t size = 0;
     [[gnu::always_inline]] void Add(T* at, T old) {
-      if (writes.size() == writes.capacity())
-        writes.reserve(std::max<std::size_t>(4096, 2 * writes.size()));
-      writes.emplace_back(at, old);
+      if (size == writes.size()) writes.resize(std::max<std::size_t>(4096, 2 * size));
+      writes[size++] = {at, old};
     }
-    void TakeBackTo(std::size_t size) {
-      while (writes.size() > size) {
-        *writes.back().at = writes.back().old;
-        writes.pop_back();
-      }
+    void TakeBackTo(std::size_t mark) {
+      for (; size > mark; --size) *writes[size - 1].at = writes[size - 1].old;
     }
   };
   Log<unsigned char> m_log1;
@@ -401,13 +401,15 @@ NetNode& Generator::AddNode(int name, int& index) {
   Record& record = m_records.emplace_back();
   record.nameOf = name;
   record.ringOf = index;
+  // Not logged: only new records change the lists of a name, and RollBack takes them out.
   NameRecords& records = m_byName[At(name)];
+  record.previousSameName = records.last;
   if (records.count == 0)
-    Set(records.first, index);
+    records.first = index;
   else
-    Set(m_records[At(records.last)].nextSameName, index);
-  Set(records.last, index);
-  Set(records.count, records.count + 1);
+    m_records[At(records.last)].nextSameName = index;
+  records.last = index;
+  ++records.count;
   return node;
 }
 
@@ -467,27 +469,54 @@ Found Generator::FindOrdered(int name) const {
 #endif
 
 bool Generator::Before(int x, int y) const {
-  if (++m_markNumber == 0) {
+  // The ways up from x and from y, a step of each in turn, each record marked with the side
+  // that reached it and the segment that side's way down leaves it by, until one side steps
+  // on a record of the other (the lowest record above both) or both reach their roots.
+  if (x == y) return true;
+  if (m_markNumber >= std::numeric_limits<unsigned>::max() - 2) {
     for (const Record& r : m_records) r.mark = 0u;
-    m_markNumber = 1;
+    m_markNumber = 0;
   }
-  int topOfX = x;
-  int down = kNone;
-  for (int n = x; n != kNone; n = m_records[At(n)].parentOf) {
-    m_records[At(n)].mark = m_markNumber;
-    m_records[At(n)].wayDown = down;
-    down = m_records[At(n)].incoming;
-    topOfX = n;
+  m_markNumber += 2;
+  const unsigned sideX = m_markNumber;
+  const unsigned sideY = m_markNumber + 1;
+  struct Way {
+    int at;
+    bool done;
+  };
+  Way wx{x, false};
+  Way wy{y, false};
+  m_records[At(x)].mark = sideX;
+  m_records[At(x)].wayDown = kNone;
+  m_records[At(y)].mark = sideY;
+  m_records[At(y)].wayDown = kNone;
+  int meet = kNone, downToX = kNone, downToY = kNone;
+  // One step of a side; true when it met the other.
+  auto step = [this, &meet](Way& w, unsigned side, unsigned other, int& downToThis,
+                            int& downToOther) {
+    const Record& at = m_records[At(w.at)];
+    if (at.parentOf == kNone) {
+      w.done = true;
+      return false;
+    }
+    const int down = at.incoming;
+    w.at = at.parentOf;
+    const Record& up = m_records[At(w.at)];
+    if (up.mark == other) {
+      meet = w.at;
+      downToThis = down;
+      downToOther = up.wayDown;
+      return true;
+    }
+    up.mark = side;
+    up.wayDown = down;
+    return false;
+  };
+  for (;;) {
+    if (!wx.done && step(wx, sideX, sideY, downToX, downToY)) break;
+    if (!wy.done && step(wy, sideY, sideX, downToY, downToX)) break;
+    if (wx.done && wy.done) return RootOf(wx.at) < RootOf(wy.at);  // two trees
   }
-  int meet = y;
-  int downToY = kNone;
-  while (m_records[At(meet)].mark != m_markNumber) {
-    downToY = m_records[At(meet)].incoming;
-    const int parent = m_records[At(meet)].parentOf;
-    if (parent == kNone) return RootOf(topOfX) < RootOf(meet);  // two trees
-    meet = parent;
-  }
-  const int downToX = m_records[At(meet)].wayDown;
   if (downToX == kNone) return true;  // x lies above y
   if (downToY == kNone) return false;
   for (int c = m_net.nodes[At(meet)].FirstChild;; c = m_net.segments[At(c)].Next) {
@@ -595,24 +624,29 @@ void Generator::CloseLoop(int opposite, int closing, int node) {
 }
 
 void Generator::AddChild(int node, int segment) {
-  NetNode& n = m_net.nodes[At(node)];
   NetSegment& added = m_net.segments[At(segment)];
-  if (n.IsLeaf) {
+  Record& record = m_records[At(node)];
+  // The node is the record of its ring with outgoing segments, if the ring has one: a leaf
+  // when it has none, without reading the node.
+  Record& ring = m_records[At(record.ringOf)];
+  assert((ring.ringChildren == kNone) == m_net.nodes[At(node)].IsLeaf);
+  if (ring.ringChildren == kNone) {
+    NetNode& n = m_net.nodes[At(node)];
     // The leaf's FirstChild was its incoming segment: it becomes the parent of the child.
     added.Next = n.FirstChild;
     added.IsLast = true;
     Set(n.FirstChild, segment);
     Set(n.IsLeaf, false);
-    Set(m_records[At(m_records[At(node)].ringOf)].ringChildren, node);
+    Set(ring.ringChildren, node);
   } else {
-    assert(m_records[At(node)].lastChild == m_net.LastChild(node));
-    NetSegment& last = m_net.segments[At(m_records[At(node)].lastChild)];
+    assert(record.lastChild == m_net.LastChild(node));
+    NetSegment& last = m_net.segments[At(record.lastChild)];
     added.Next = last.Next;
     added.IsLast = true;
     Set(last.IsLast, false);
     Set(last.Next, segment);
   }
-  Set(m_records[At(node)].lastChild, segment);
+  Set(record.lastChild, segment);
 }
 
 void Generator::LinkCopy(int node, int copy) {
@@ -636,8 +670,9 @@ Generator::Insertion Generator::InsertRow(int row, const ParsedRow& parsed,
       a = m_net.segments[At(m_roots.back())].EndNode;
     } else {
       // The records of one ring: the one with outgoing segments is taken whichever record
-      // the walk would meet first.
-      const Record& ring = m_records[At(m_records[At(records.first)].ringOf)];
+      // the walk would meet first. (A name's first record begins a ring.)
+      const Record& ring = m_records[At(records.first)];
+      assert(ring.ringOf == records.first);
       const bool oneRing = ring.ringSize == records.count;
       a = oneRing && ring.ringChildren != kNone ? ring.ringChildren : FindNode(start).node;
     }
@@ -809,6 +844,17 @@ bool Generator::RollBack(int row) {
   m_net.loops.resize(mark.loops);
   m_net.pumps.resize(mark.pumps);
   m_roots.resize(mark.roots);
+  for (std::size_t r = m_records.size(); r-- > mark.nodes;) {
+    NameRecords& records = m_byName[At(m_records[r].nameOf)];
+    const int previous = m_records[r].previousSameName;
+    if (previous == kNone) {
+      records.first = kNone;
+    } else {
+      m_records[At(previous)].nextSameName = kNone;
+    }
+    records.last = previous;
+    --records.count;
+  }
   m_records.resize(mark.nodes);
   m_previousEnd = mark.previousEnd;
   ++m_orderEpoch;  // the first records found before may be gone
@@ -831,9 +877,9 @@ void Generator::RunRows(int first) {
     m_rootRemoved.assign(capacity, 0);
     m_joinedTo.assign(capacity, kNone);
     m_records.clear();
-    m_log1.writes.clear();
-    m_log4.writes.clear();
-    m_log8.writes.clear();
+    m_log1.size = 0;
+    m_log4.size = 0;
+    m_log8.size = 0;
     m_logging = m_logWanted;
     m_rowMarks.assign(At(rowCount) + 1, Mark{});
     m_logged = LoggedVectors();
@@ -845,11 +891,17 @@ void Generator::RunRows(int first) {
 
   TextGrid& grid = m_doc.grid;
   for (int r = first; r <= rowCount; ++r) {
-    m_rowMarks[At(r)] = {m_log1.writes.size(),  m_log4.writes.size(),
-                         m_log8.writes.size(),  m_net.nodes.size(),
-                         m_net.segments.size(), m_net.loops.size(),
-                         m_net.pumps.size(),    m_roots.size(),
-                         m_previousEnd,         true};
+    auto count = [](std::size_t n) { return static_cast<std::uint32_t>(n); };
+    m_rowMarks[At(r)] = {count(m_log1.size),
+                         count(m_log4.size),
+                         count(m_log8.size),
+                         count(m_net.nodes.size()),
+                         count(m_net.segments.size()),
+                         count(m_net.loops.size()),
+                         count(m_net.pumps.size()),
+                         count(m_roots.size()),
+                         m_previousEnd,
+                         true};
     ParsedRow& row = m_tables.rows[At(r)];
     if (row.withdrawn) continue;
     if (row.start == row.end) {

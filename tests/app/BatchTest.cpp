@@ -267,6 +267,41 @@ std::string WriteChain(const TempDir& dir, const std::string& name) {
   return WriteChain(dir, name, [](Document&) {});
 }
 
+// A diameter selected beyond its limit is told in the text report as on the output, by
+// velocity and by unit loss: the line holds only characters the report's code page has.
+TEST(TelvaCalc, SelectedDiameterBeyondItsLimitReachesTheReport) {
+  TempDir dir;
+  const std::string pipes = (dir / "rury.rur").string();
+  {
+    Document doc = NewDocument();
+    SetRows(doc.rurGrid, {{"90", "90", "5.4"}});
+    SilentDialogs dialogs;
+    ASSERT_TRUE(WritePipeCatalogue(doc, pipes, dialogs));
+  }
+  for (const bool byUnitLoss : {false, true}) {
+    // 30 m3/h through a selected DN 90: v = 1.69 m/s, i beyond 1.1 × 12.5 ‰.
+    const std::string network = WriteChain(dir, "dobor.tlv", [byUnitLoss](Document& doc) {
+      doc.settings.SizingCriterion = byUnitLoss;
+      SetRows(doc.grid, {NetRow("1", "Z", "A", "100", "30")});
+      doc.grid.SetText(1, Grid::Diameter, "0");
+    });
+    const std::string report = (dir / "raport.txt").string();
+    std::filesystem::remove(report);
+    const Process p = RunCalc({pipes, network, "--report", report});
+    EXPECT_EQ(p.status, kExitFinished) << p.output;
+    std::string told;
+    for (const std::string& line : Lines(p.output))
+      if (line.rfind("Dobrana średnica 90 w odcinku 1", 0) == 0) told = line;
+    ASSERT_FALSE(told.empty()) << p.output;
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_TRUE(ReadTextLines(report, lines, error)) << error;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(told) != std::string::npos;
+    })) << told;
+  }
+}
+
 // The file with the first occurrence of `from` replaced by `to`.
 void Patch(const std::string& path, const std::string& from, const std::string& to) {
   std::ifstream in(path, std::ios::binary);

@@ -235,7 +235,7 @@ TEST(SelectedDiameter, BeyondItsLimitIsNamedAfterTheCalculation) {
     ASSERT_GT(seg.UnitLoss, 1.1 * 12.5);
     EXPECT_TRUE(Reported(
         doc, "Dobrana średnica 90 w odcinku 1 (Z - A): i = " + FormatFixed(seg.UnitLoss, 8, 2) +
-                 " ‰ > 1.1 × 12.50 ‰ (dobór: 0.8·i ≤ J = 10.00 ‰)"))
+                 " ‰ > 1.1 × 12.50 ‰ (dobór: 0.8·i <= J = 10.00 ‰)"))
         << testing::PrintToString(doc.resultsReport);
   }
   // Within the limit (v = 1.69·11/30 = 0.62 m/s; 0.8·i below 10 ‰): no line.
