@@ -802,11 +802,16 @@ void InpReader::ReadControl(const InpLine& line) {
   Control c;
   c.line = line.number;
   c.source = line;
+  auto action = [](const std::string& word) {
+    return IsKeyword(word, "OPEN")     ? std::string("OPEN")
+           : IsKeyword(word, "CLOSED") ? std::string("CLOSED")
+                                       : Upper(word);
+  };
   if (f.size() >= 6 && Upper(f[0]) == "LINK" && Upper(f[3]) == "IF" && Upper(f[4]) == "NODE" &&
       f.size() == 8 && (Upper(f[6]) == "ABOVE" || Upper(f[6]) == "BELOW") &&
       Number(f[7], c.value)) {
     c.link = f[1];
-    c.action = Upper(f[2]);
+    c.action = action(f[2]);
     c.node = f[5];
     c.below = Upper(f[6]) == "BELOW";
   } else if (f.size() >= 5 && Upper(f[0]) == "LINK" && Upper(f[3]) == "AT" &&
@@ -817,7 +822,7 @@ void InpReader::ReadControl(const InpLine& line) {
       return;
     }
     c.link = f[1];
-    c.action = Upper(f[2]);
+    c.action = action(f[2]);
     c.time = t;
   } else if (f.size() >= 5 && Upper(f[0]) == "LINK" && Upper(f[3]) == "AT" &&
              Upper(f[4]) == "CLOCKTIME") {
@@ -1317,7 +1322,8 @@ void InpReader::ApplyControls() {
     }
     Link& l = m_links[link->second];
     double setting = 0.0;
-    if (c.action == "CLOSED" || (l.pump && Number(c.action, setting) && setting == 0.0)) {
+    // A setting of 0 closes a pipe as it stops a pump; any other opens it.
+    if (c.action == "CLOSED" || (Number(c.action, setting) && setting == 0.0)) {
       l.closed = true;
       l.closedBy = "zamknięty przez " + why;
     } else {
@@ -2077,7 +2083,8 @@ std::string Excerpt(std::string_view text) {
 bool ImportEpanetText(Document& doc, std::string_view bytes, std::vector<std::string>& report) {
   report.clear();
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const std::string utf8 = ValidUtf8(bytes) ? std::string(bytes) : Cp1250ToUtf8(bytes);
+  const bool cp1250 = !ValidUtf8(bytes);
+  const std::string utf8 = cp1250 ? Cp1250ToUtf8(bytes) : std::string(bytes);
   std::vector<std::string> lines = SplitLines(utf8);
   for (std::string& line : lines) {
     // Control characters other than the tab are blanks here.
@@ -2087,6 +2094,10 @@ bool ImportEpanetText(Document& doc, std::string_view bytes, std::vector<std::st
   }
   InpReader reader(report);
   reader.Read(lines);
+  // A file of UTF-8 with one stray byte would read with other letters: it is said.
+  if (cp1250)
+    reader.General().push_back(
+        "Plik nie jest zapisany w UTF-8: jego tekst odczytano jako Windows-1250.");
   if (!reader.Build(doc)) return false;
   RefineAtOperatingPoint(doc, reader, report);
   return true;

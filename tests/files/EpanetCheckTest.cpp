@@ -650,7 +650,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Headloss D-W\n"
                      "[END]\n",
                      {}},
-        // controls on a tank at exactly its initial level act, as in EPANET
+        // controls on a tank at exactly its initial level act, as in EPANET; a setting of 0
+        // keeps a pipe closed
         SmallNetwork{"TankControlsAtTheInitialLevel",
                      "[RESERVOIRS]\n"
                      "R 100\n"
@@ -666,11 +667,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "3 T B 400 150 0.1\n"
                      "4 A C 300 100 0.1\n"
                      "5 C B 300 100 0.1\n"
+                     "6 C B 300 100 0.1\n"
                      "[STATUS]\n"
                      "5 Closed\n"
+                     "6 Closed\n"
                      "[CONTROLS]\n"
                      "LINK 3 CLOSED IF NODE T BELOW 4.7\n"
-                     "LINK 5 OPEN IF NODE T ABOVE 4.7\n"
+                     "LINK 5 Opened IF NODE T ABOVE 4.7\n"
+                     "LINK 6 0 AT TIME 0\n"
                      "[OPTIONS]\n"
                      "Units LPS\n"
                      "Headloss D-W\n"

@@ -683,6 +683,9 @@ TEST(EpanetImport, Windows1250NamesBecomeUtf8) {
   ASSERT_TRUE(ImportEpanetText(doc, text, report));
   EXPECT_EQ(doc.grid.Text(1, Grid::StartNode), "Żółw");
   EXPECT_EQ(doc.grid.Text(1, Grid::EndNode), "Łąka");
+  EXPECT_TRUE(
+      Reported(report, "Plik nie jest zapisany w UTF-8: jego tekst odczytano jako Windows-1250."))
+      << testing::PrintToString(report);
 }
 
 // A tag with a slash is no diameter name: "450/2" would read as DN 450 with a velocity limit of
