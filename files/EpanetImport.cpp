@@ -223,10 +223,13 @@ bool IsKeyword(const std::string& word, std::string_view keyword) {
 }
 
 // Seconds of an EPANET time from field `at` on: hours as a decimal number or "h:mm[:ss]",
-// optionally followed by SEC, MIN, HOURS or DAYS.
+// optionally followed by SEC, MIN, HOURS or DAYS, or by AM or PM (a clock time, as EPANET
+// reads it for a time too).
 bool TimeSeconds(const std::vector<std::string>& f, std::size_t at, double& seconds) {
   if (f.size() <= at || f.size() > at + 2) return false;
   const std::string& t = f[at];
+  const std::string u = f.size() == at + 2 ? Upper(f[at + 1]) : std::string();
+  const bool clock = !u.empty() && (u.rfind("AM", 0) == 0 || u.rfind("PM", 0) == 0);
   double value = 0.0;
   if (t.find(':') != std::string::npos) {
     double parts[3] = {0.0, 0.0, 0.0};
@@ -239,25 +242,29 @@ bool TimeSeconds(const std::vector<std::string>& f, std::size_t at, double& seco
       from = colon + 1;
     }
     value = parts[0] * 3600.0 + parts[1] * 60.0 + parts[2];
-    if (f.size() == at + 2) return false;
+    if (!u.empty() && !clock) return false;
   } else {
     if (!Number(t, value)) return false;
     double unit = 3600.0;
-    if (f.size() == at + 2) {
-      const std::string u = Upper(f[at + 1]);
-      if (u.rfind("SEC", 0) == 0) {
-        unit = 1.0;
-      } else if (u.rfind("MIN", 0) == 0) {
-        unit = 60.0;
-      } else if (u.rfind("HOUR", 0) == 0) {
-        unit = 3600.0;
-      } else if (u.rfind("DAY", 0) == 0) {
-        unit = 86400.0;
-      } else {
-        return false;
-      }
+    if (u.empty() || clock || u.rfind("HOU", 0) == 0) {
+      unit = 3600.0;
+    } else if (u.rfind("SEC", 0) == 0) {
+      unit = 1.0;
+    } else if (u.rfind("MIN", 0) == 0) {
+      unit = 60.0;
+    } else if (u.rfind("DAY", 0) == 0) {
+      unit = 86400.0;
+    } else {
+      return false;
     }
     value *= unit;
+  }
+  if (clock) {
+    // 12 AM is midnight, 12 PM noon; 13 and later are no clock time.
+    if (value >= 13.0 * 3600.0) return false;
+    const bool noonOrLater = value >= 12.0 * 3600.0;
+    if (u.rfind("AM", 0) == 0 && noonOrLater) value -= 12.0 * 3600.0;
+    if (u.rfind("PM", 0) == 0 && !noonOrLater) value += 12.0 * 3600.0;
   }
   if (value < 0.0) return false;
   seconds = value;

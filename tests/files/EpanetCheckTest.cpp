@@ -545,6 +545,26 @@ INSTANTIATE_TEST_SUITE_P(
                      "Headloss D-W\n"
                      "[END]\n",
                      {}},
+        // a pattern start given as a clock time, which EPANET reads too: 2 PM is hour 14
+        SmallNetwork{"PatternStartAsAClockTime",
+                     "[RESERVOIRS]\n"
+                     "R 80\n"
+                     "[JUNCTIONS]\n"
+                     "A 20 10 P1\n"
+                     "B 25 10\n"
+                     "[PIPES]\n"
+                     "1 R A 1000 200 0.2\n"
+                     "2 A B 800 150 0.2\n"
+                     "[PATTERNS]\n"
+                     "P1 1 1 1 1 1 1 1 2.5\n"
+                     "[TIMES]\n"
+                     "Pattern Timestep 2 Hou\n"
+                     "Pattern Start 2:00 PM\n"
+                     "[OPTIONS]\n"
+                     "Units LPS\n"
+                     "Headloss D-W\n"
+                     "[END]\n",
+                     {}},
         // AB and ab, P7 and p7 are four objects; Viscosity 1.0e-6 is in m2/s
         SmallNetwork{"CaseTwinsAndAbsoluteViscosity",
                      "[RESERVOIRS]\n"
