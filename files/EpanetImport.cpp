@@ -814,9 +814,10 @@ void InpReader::ReadControl(const InpLine& line) {
            : IsKeyword(word, "CLOSED") ? std::string("CLOSED")
                                        : Upper(word);
   };
-  if (f.size() >= 6 && Upper(f[0]) == "LINK" && Upper(f[3]) == "IF" && Upper(f[4]) == "NODE" &&
-      f.size() == 8 && (Upper(f[6]) == "ABOVE" || Upper(f[6]) == "BELOW") &&
-      Number(f[7], c.value)) {
+  // Fields after a whole control EPANET passes over.
+  if (f.size() >= 8 && Upper(f[0]) == "LINK" && Upper(f[3]) == "IF" && Upper(f[4]) == "NODE" &&
+      (Upper(f[6]) == "ABOVE" || Upper(f[6]) == "BELOW") && Number(f[7], c.value)) {
+    if (f.size() > 8) ExtraFields(line);
     c.link = f[1];
     c.action = action(f[2]);
     c.node = f[5];
@@ -824,10 +825,13 @@ void InpReader::ReadControl(const InpLine& line) {
   } else if (f.size() >= 5 && Upper(f[0]) == "LINK" && Upper(f[3]) == "AT" &&
              Upper(f[4]) == "TIME") {
     double t = 0.0;
-    if (!TimeSeconds(f, 5, t)) {
+    const std::vector<std::string> time(
+        f.begin(), f.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(f.size()), 7));
+    if (!TimeSeconds(time, 5, t)) {
       Malformed(line, "[CONTROLS]");
       return;
     }
+    if (f.size() > 7) ExtraFields(line);
     c.link = f[1];
     c.action = action(f[2]);
     c.time = t;

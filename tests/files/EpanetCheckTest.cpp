@@ -671,7 +671,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "[END]\n",
                      {}},
         // controls on a tank at exactly its initial level act, as in EPANET; a setting of 0
-        // keeps a pipe closed
+        // keeps a pipe closed; fields after a control, which EPANET passes over
         SmallNetwork{"TankControlsAtTheInitialLevel",
                      "[RESERVOIRS]\n"
                      "R 100\n"
@@ -692,9 +692,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "5 Closed\n"
                      "6 Closed\n"
                      "[CONTROLS]\n"
-                     "LINK 3 CLOSED IF NODE T BELOW 4.7\n"
+                     "LINK 3 CLOSED IF NODE T BELOW 4.7 dalej\n"
                      "LINK 5 Opened IF NODE T ABOVE 4.7\n"
-                     "LINK 6 0 AT TIME 0\n"
+                     "LINK 6 0 AT TIME 0 HOURS dalej\n"
                      "[OPTIONS]\n"
                      "Units LPS\n"
                      "Headloss D-W\n"
