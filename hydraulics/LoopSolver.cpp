@@ -95,16 +95,7 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
   // The transposed incidence, loops in ascending order for every segment.
   m_memberStart.assign(members + 1, 0);
   for (std::size_t c = 0; c < members; ++c) m_memberStart[c + 1] = m_memberStart[c] + loopCount[c];
-  m_memberLoop.resize(m_elementMember.size());
-  m_memberSign.resize(m_elementMember.size());
-  std::vector<int> fill(m_memberStart.begin(), m_memberStart.end() - 1);
-  for (int i = 0; i < m_size; ++i) {
-    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
-      const std::size_t slot = At(fill[At(m_elementMember[At(k)])]++);
-      m_memberLoop[slot] = i;
-      m_memberSign[slot] = m_elementSign[At(k)];
-    }
-  }
+  BuildTransposed();
 
   m_flow.assign(members, 0.0);
   m_resistance.assign(members, 0.0);
@@ -130,6 +121,25 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
   }
   if (ordering.valid()) ordering.get();
   if (paths.valid()) paths.get();
+  // Products along the tree paths need no transposed incidence: only a loop matrix does,
+  // which the node system mostly spares; it is made again when that matrix is first needed.
+  if (m_treePaths) {
+    std::vector<int>().swap(m_memberLoop);
+    std::vector<signed char>().swap(m_memberSign);
+  }
+}
+
+void LoopSystem::BuildTransposed() {
+  m_memberLoop.resize(m_elementMember.size());
+  m_memberSign.resize(m_elementMember.size());
+  std::vector<int> fill(m_memberStart.begin(), m_memberStart.end() - 1);
+  for (int i = 0; i < m_size; ++i) {
+    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
+      const std::size_t slot = At(fill[At(m_elementMember[At(k)])]++);
+      m_memberLoop[slot] = i;
+      m_memberSign[slot] = m_elementSign[At(k)];
+    }
+  }
 }
 
 void LoopSystem::BuildCorrectParts(const std::vector<int>& loopCount, std::size_t members) {
@@ -190,6 +200,7 @@ void LoopSystem::BuildCorrectParts(const std::vector<int>& loopCount, std::size_
 bool LoopSystem::BuildPattern() {
   if (m_patternBuilt) return !m_tooLarge;
   m_patternBuilt = true;
+  if (m_memberLoop.size() != m_elementMember.size()) BuildTransposed();
   m_elementSlot.resize(m_elementMember.size());
   std::vector<int> fill(m_memberStart.begin(), m_memberStart.end() - 1);
   for (int i = 0; i < m_size; ++i) {

@@ -134,6 +134,9 @@ private:
   template <typename Scalar>
   void MultiplyBy(const std::vector<Scalar>& weight, std::vector<Scalar>& treeSum,
                   Vector<Scalar>& segmentSum, const Vector<Scalar>& x, Vector<Scalar>& y) const;
+  // The loops of each loop segment with its signs there (m_memberLoop, m_memberSign) from the
+  // loop elements.
+  void BuildTransposed();
   // The parts of the corrections (m_correctParts), from each loop segment's count of loops.
   void BuildCorrectParts(const std::vector<int>& loopCount, std::size_t members);
   // Correct of one part's segments into m_flow.
@@ -180,7 +183,8 @@ private:
   std::vector<int> m_loopStart;
   std::vector<int> m_elementMember;
   std::vector<signed char> m_elementSign;
-  // The loops of each loop segment (CSR over m_memberStart) with the segment's sign there.
+  // The loops of each loop segment (CSR over m_memberStart) with the segment's sign there;
+  // dropped after the build where the loops are tree paths, until a loop matrix needs them.
   std::vector<int> m_memberStart;
   std::vector<int> m_memberLoop;
   std::vector<signed char> m_memberSign;
