@@ -83,8 +83,8 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
     }
     m_loopStart.push_back(static_cast<int>(m_elementMember.size()));
   }
-  // The parts of the corrections and the tree paths need nothing of the transposed incidence
-  // and the node system: they are made beside them.
+  // The parts of the corrections and the tree paths need nothing of the node system: they are
+  // made beside it.
   auto correctOrder = [this, members, &loopCount] { BuildCorrectParts(loopCount, members); };
   auto treePaths = [this, &net, &compact] {
     ParentTable parents(net);
@@ -92,10 +92,9 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
   };
   std::future<void> ordering = Beside(correctOrder);
   std::future<void> paths = Beside(treePaths);
-  // The transposed incidence, loops in ascending order for every segment.
+  // Where the loops of each segment start in the transposed incidence.
   m_memberStart.assign(members + 1, 0);
   for (std::size_t c = 0; c < members; ++c) m_memberStart[c + 1] = m_memberStart[c] + loopCount[c];
-  BuildTransposed();
 
   m_flow.assign(members, 0.0);
   m_resistance.assign(members, 0.0);
@@ -122,10 +121,12 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
   if (ordering.valid()) ordering.get();
   if (paths.valid()) paths.get();
   // Products along the tree paths need no transposed incidence: only a loop matrix does,
-  // which the node system mostly spares; it is made again when that matrix is first needed.
+  // which the node system mostly spares; it is made when that matrix is first needed.
   if (m_treePaths) {
     std::vector<int>().swap(m_memberLoop);
     std::vector<signed char>().swap(m_memberSign);
+  } else if (m_memberLoop.size() != m_elementMember.size()) {
+    BuildTransposed();
   }
 }
 
@@ -472,6 +473,7 @@ void LoopSystem::BuildNodes(const NetworkStructure& net, const std::vector<int>&
   // read before are taken away: each such segment lies in one loop not yet read, and the
   // loops read before it are subtracted (a triangular system over those segments).
   if (order.size() < At(m_size)) {
+    if (m_memberLoop.size() != m_elementMember.size()) BuildTransposed();
     std::vector<int> open(m_members.size(), 0);  // loops of each segment not yet read
     for (std::size_t c = 0; c < m_members.size(); ++c)
       open[c] = m_memberStart[c + 1] - m_memberStart[c];
@@ -503,10 +505,40 @@ void LoopSystem::BuildNodes(const NetworkStructure& net, const std::vector<int>&
     }
     if (order.size() < At(m_size)) return;
   }
+  // The node system reads the loops of the closing segments alone: unless the whole transposed
+  // incidence was needed above, just their part of it is made, in the same order.
+  std::vector<int> closingStart;
+  std::vector<int> closingLoop;
+  std::vector<signed char> closingSign;
+  const bool whole = m_memberLoop.size() == m_elementMember.size();
+  if (!whole) {
+    std::vector<bool> isClosing(m_members.size(), false);
+    for (int c : closing) {
+      if (c >= 0) isClosing[At(c)] = true;
+    }
+    closingStart.assign(m_members.size() + 1, 0);
+    for (std::size_t c = 0; c < m_members.size(); ++c) {
+      closingStart[c + 1] =
+          closingStart[c] + (isClosing[c] ? m_memberStart[c + 1] - m_memberStart[c] : 0);
+    }
+    closingLoop.resize(At(closingStart.back()));
+    closingSign.resize(At(closingStart.back()));
+    std::vector<int> fill(closingStart.begin(), closingStart.end() - 1);
+    for (int i = 0; i < m_size; ++i) {
+      for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
+        const int c = m_elementMember[At(k)];
+        if (!isClosing[At(c)]) continue;
+        const std::size_t slot = At(fill[At(c)]++);
+        closingLoop[slot] = i;
+        closingSign[slot] = m_elementSign[At(k)];
+      }
+    }
+  }
   auto nodes = std::make_unique<NodePreconditioner>(
       std::move(edges), std::move(closing), std::move(sign), std::move(order),
       static_cast<int>(net.nodes.size()), m_loopStart, m_elementMember, m_elementSign,
-      m_memberStart, m_memberLoop, m_memberSign);
+      whole ? m_memberStart : closingStart, whole ? m_memberLoop : closingLoop,
+      whole ? m_memberSign : closingSign);
   if (nodes->Usable()) m_nodes = std::move(nodes);
 }
 
