@@ -1289,14 +1289,17 @@ void InpReader::ReadStatuses() {
       continue;
     }
     Link& l = m_links[link->second];
+    // EPANET opens a pump at its full speed, whatever its SPEED, and a speed above 0 opens it.
     double speed = 0.0;
     if (IsKeyword(status, "OPEN")) {
       l.closed = false;
+      if (l.pump) l.speed = 1.0;
     } else if (IsKeyword(status, "CLOSED")) {
       l.closed = true;
       l.closedBy = "zamknięty w sekcji [STATUS]";
     } else if (l.pump && Number(f[1], speed) && speed >= 0.0) {
       l.speed = speed;
+      if (speed > 0.0) l.closed = false;
     } else if (!l.pump && Number(f[1], speed)) {
       NotTaken(line, "[STATUS]");  // a setting EPANET has no use for on a pipe
     } else {
@@ -1338,8 +1341,9 @@ void InpReader::ApplyControls() {
       l.closed = true;
       l.closedBy = "zamknięty przez " + why;
     } else {
+      // Opened, a pump runs at its full speed, as EPANET opens it.
       l.closed = false;
-      if (l.pump && Number(c.action, setting)) l.speed = setting;
+      if (l.pump) l.speed = Number(c.action, setting) ? setting : 1.0;
     }
     Note(c.line, why + ": " + (l.pump ? "pompa " : "odcinek ") + l.id +
                      (l.pump ? (l.closed ? " zamknięta." : " otwarta.")
@@ -1363,7 +1367,7 @@ void InpReader::ReadPumpSpeeds() {
     }
     if (l.speed == 0.0 && !l.closed) {
       l.closed = true;
-      l.closedBy = "prędkość obrotowa 0 w chwili 0";
+      l.closedBy = "zatrzymany (prędkość obrotowa 0 w chwili 0)";
     }
   }
 }
@@ -1869,8 +1873,15 @@ TextGrid InpReader::FillGrid() {
     grid.SetRecord(row, Grid::EndNode, TdodatkoweDaneNWK{end.x, end.y});
     if (r.closed) {
       grid.SetRecord(row, Grid::Number, TWycof{true});
-      Note(l.line, std::string(l.pump ? "pompa " : "odcinek ") + l.id + " jest " + l.closedBy +
-                       ": nie niesie przepływu, przyjęto go jako czasowo wycofany.");
+      // A pump is feminine in Polish: "zamknięta", "zatrzymana".
+      std::string by = l.closedBy;
+      const std::size_t word = std::min(by.find(' '), by.size());
+      if (l.pump && (by.rfind("zamknięty", 0) == 0 || by.rfind("zatrzymany", 0) == 0))
+        by[word - 1] = 'a';
+      Note(l.line, std::string(l.pump ? "pompa " : "odcinek ") + l.id + " jest " + by +
+                       (l.pump ? ": nie niesie przepływu, przyjęto jej odcinek jako czasowo "
+                                 "wycofany."
+                               : ": nie niesie przepływu, przyjęto go jako czasowo wycofany."));
     }
     if (!l.pump && l.minorLoss > 0.0) {
       TMOporList losses = NewLocalLossList();
