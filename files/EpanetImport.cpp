@@ -856,7 +856,8 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
   const std::vector<std::string>& f = line.fields;
   auto number = [&f](std::size_t at, double& v) { return f.size() > at && Number(f[at], v); };
   if (section == "[TITLE]") {
-    m_title.push_back(TrimSpaces(line.text.substr(0, line.text.find(';'))));
+    // EPANET keeps a title line whole, a ';' in it too.
+    m_title.push_back(Shown(line.text));
   } else if (section == "[JUNCTIONS]") {
     Junction j;
     j.line = line.number;
@@ -1399,6 +1400,12 @@ void InpReader::SetFluid() {
     title[i] = Cp1250Name(m_title[i]);
     if (title[i] != m_title[i])
       m_general.push_back("Znaki tytułu spoza strony kodowej Windows-1250 zastąpiono znakiem _.");
+    // The data file keeps the two title lines as one text parted by '~'.
+    if (title[i].find('~') != std::string::npos) {
+      std::replace(title[i].begin(), title[i].end(), '~', '-');
+      m_general.push_back(
+          "Znak ~ w tytule zastąpiono znakiem -: plik danych oddziela nim dwa wiersze tytułu.");
+    }
   }
   SetTitleTexts(m_settings, title[0], title[1]);
   for (std::size_t i = 2; i < m_title.size(); ++i) {

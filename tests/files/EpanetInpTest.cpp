@@ -647,6 +647,21 @@ TEST(EpanetImport, ParabolaKeepsTheFlowsItIsGivenFor) {
   }
 }
 
+// A title line is the whole line, as EPANET keeps it: a ';' in it starts no comment. The '~'
+// that parts the two lines in the data file is replaced, and said.
+TEST(EpanetImport, TitleLineIsTakenWhole) {
+  const std::string text =
+      "[TITLE]\nOsiedle; etap 1\nWariant~A\n[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 1\n"
+      "[PIPES]\n1 R J 100 100 0.1\n[OPTIONS]\nUnits LPS\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_EQ(TrimSpaces(doc.settings.ObjectText), "Osiedle; etap 1");
+  EXPECT_EQ(TrimSpaces(doc.settings.CalcText), "Wariant-A");
+  EXPECT_TRUE(Reported(report, "Znak ~ w tytule zastąpiono znakiem -"))
+      << testing::PrintToString(report);
+}
+
 // A file that names no units is in EPANET's default ones: feet, inches and gallons per minute.
 TEST(EpanetImport, FileWithoutUnitsIsInEpanetsDefaultUnits) {
   const std::string text = "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 10\n[PIPES]\n1 R J 100 12 100\n";
