@@ -767,7 +767,7 @@ void InpReader::ReadOption(const InpLine& line) {
     m_viscosity = v;
   } else if (key == "PATTERN") {
     m_defaultPattern = f[1];
-  } else if (key == "DEMAND" && Upper(f[1]) == "MULTIPLIER" && value(2, v) && v >= 0.0) {
+  } else if (known && key == "DEMAND" && value(2, v) && v >= 0.0) {
     m_demandMultiplier = v;
   } else if (known) {
     Malformed(line, "[OPTIONS]");

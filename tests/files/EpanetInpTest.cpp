@@ -662,6 +662,18 @@ TEST(EpanetImport, TitleLineIsTakenWhole) {
       << testing::PrintToString(report);
 }
 
+// An option without its value EPANET passes over: so does the import, with a report line.
+TEST(EpanetImport, OptionWithoutItsValueIsPassedOver) {
+  const std::string text =
+      "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 1\n[PIPES]\n1 R J 100 100 0.1\n"
+      "[OPTIONS]\nUnits LPS\nDemand\nHeadloss\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report)) << testing::PrintToString(report);
+  EXPECT_TRUE(Reported(report, "opcje EPANET [OPTIONS]: 2 wiersze (9–10) nie zostały przejęte."))
+      << testing::PrintToString(report);
+}
+
 // A file that names no units is in EPANET's default ones: feet, inches and gallons per minute.
 TEST(EpanetImport, FileWithoutUnitsIsInEpanetsDefaultUnits) {
   const std::string text = "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 10\n[PIPES]\n1 R J 100 12 100\n";
