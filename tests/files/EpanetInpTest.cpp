@@ -336,6 +336,14 @@ TEST(EpanetExport, TitleThatLooksLikeASectionOrACommentIsMended) {
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report));
   EXPECT_EQ(TrimSpaces(imported.settings.ObjectText), "(Osiedle, etap 1");
+  const int rows = imported.counts.SegmentRowCount;
+  // Control characters before a "[" are no text to a reader: they go as spaces, and the
+  // heading is mended too (the fuzzer's input read no network back).
+  doc.settings.ObjectText = std::string("\0\0\x01[END]\0", 9);
+  ASSERT_TRUE(EpanetInpLines(doc, lines, notes, refusal)) << refusal;
+  EXPECT_EQ(lines[1], "   (END] ");
+  ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report)) << testing::PrintToString(report);
+  EXPECT_EQ(imported.counts.SegmentRowCount, rows);
 }
 
 TEST(EpanetExport, RefusesWhatNeedsACalculationFirst) {
