@@ -114,6 +114,7 @@ void BatchStage(benchmark::State& state, Stage stage) {
     state.counters["node_factorisations"] = summary.nodeFactorisations;
     state.counters["finished"] = summary.finished ? 1 : 0;
     state.counters["round_off_end"] = summary.roundOffEnd ? 1 : 0;
+    state.counters["skipped_passes"] = summary.skippedPasses;
     state.counters["settled"] = calculated.calc.Unsettled.empty() ? 1 : 0;
   }
   std::filesystem::remove(files.data);

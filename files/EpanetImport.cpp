@@ -223,10 +223,13 @@ bool IsKeyword(const std::string& word, std::string_view keyword) {
 }
 
 // Seconds of an EPANET time from field `at` on: hours as a decimal number or "h:mm[:ss]",
-// optionally followed by SEC, MIN, HOURS or DAYS.
+// optionally followed by SEC, MIN, HOURS or DAYS, or by AM or PM (a clock time, as EPANET
+// reads it for a time too).
 bool TimeSeconds(const std::vector<std::string>& f, std::size_t at, double& seconds) {
   if (f.size() <= at || f.size() > at + 2) return false;
   const std::string& t = f[at];
+  const std::string u = f.size() == at + 2 ? Upper(f[at + 1]) : std::string();
+  const bool clock = !u.empty() && (u.rfind("AM", 0) == 0 || u.rfind("PM", 0) == 0);
   double value = 0.0;
   if (t.find(':') != std::string::npos) {
     double parts[3] = {0.0, 0.0, 0.0};
@@ -239,25 +242,29 @@ bool TimeSeconds(const std::vector<std::string>& f, std::size_t at, double& seco
       from = colon + 1;
     }
     value = parts[0] * 3600.0 + parts[1] * 60.0 + parts[2];
-    if (f.size() == at + 2) return false;
+    if (!u.empty() && !clock) return false;
   } else {
     if (!Number(t, value)) return false;
     double unit = 3600.0;
-    if (f.size() == at + 2) {
-      const std::string u = Upper(f[at + 1]);
-      if (u.rfind("SEC", 0) == 0) {
-        unit = 1.0;
-      } else if (u.rfind("MIN", 0) == 0) {
-        unit = 60.0;
-      } else if (u.rfind("HOUR", 0) == 0) {
-        unit = 3600.0;
-      } else if (u.rfind("DAY", 0) == 0) {
-        unit = 86400.0;
-      } else {
-        return false;
-      }
+    if (u.empty() || clock || u.rfind("HOU", 0) == 0) {
+      unit = 3600.0;
+    } else if (u.rfind("SEC", 0) == 0) {
+      unit = 1.0;
+    } else if (u.rfind("MIN", 0) == 0) {
+      unit = 60.0;
+    } else if (u.rfind("DAY", 0) == 0) {
+      unit = 86400.0;
+    } else {
+      return false;
     }
     value *= unit;
+  }
+  if (clock) {
+    // 12 AM is midnight, 12 PM noon; 13 and later are no clock time.
+    if (value >= 13.0 * 3600.0) return false;
+    const bool noonOrLater = value >= 12.0 * 3600.0;
+    if (u.rfind("AM", 0) == 0 && noonOrLater) value -= 12.0 * 3600.0;
+    if (u.rfind("PM", 0) == 0 && !noonOrLater) value += 12.0 * 3600.0;
   }
   if (value < 0.0) return false;
   seconds = value;
@@ -633,11 +640,13 @@ private:
   std::vector<InpLine> m_statusLines;
   std::vector<Control> m_controls;
   std::set<std::string> m_reportedPatterns;
-  ImportUnits m_units;
-  std::string m_unitName = "GPM";  // EPANET's default
+  // EPANET's default units, of a file that names none: US units with flows in GPM.
+  ImportUnits m_units = ImportUnitsOf("GPM");
+  std::string m_unitName = "GPM";
+  bool m_unitsGiven = false;
   std::string m_headloss = "H-W";  // EPANET's default
   std::optional<double> m_specificGravity;
-  std::optional<double> m_viscosity;         // relative to EPANET's reference
+  std::optional<double> m_viscosity;         // as the file gives it (relative above 1e-3)
   std::optional<double> m_waterTemperature;  // [°C], of water exported by TELVA
   std::string m_defaultPattern;
   double m_demandMultiplier = 1.0;
@@ -693,7 +702,10 @@ void InpReader::Read(const std::vector<std::string>& lines) {
   }
   // Units and curves are used only when the network is built: the file may give them last.
   if (m_units.flowUnit == 6 && Upper(m_unitName) != "LPS" && m_units.known) {
-    m_general.push_back("Jednostki pliku (" + Upper(m_unitName) + ") przeliczono na l/s, m i mm.");
+    m_general.push_back("Jednostki pliku (" + Upper(m_unitName) + ") przeliczono na l/s, m i mm" +
+                        (m_unitsGiven ? "."
+                                      : "; plik ich nie podaje, są to jednostki domyślne "
+                                        "EPANET."));
   }
 }
 
@@ -710,17 +722,38 @@ void InpReader::ReadOption(const InpLine& line) {
   const std::string key = Upper(line.fields[0]);
   const std::vector<std::string>& f = line.fields;
   auto value = [&f](std::size_t at, double& v) { return f.size() > at && Number(f[at], v); };
+  // EPANET takes a value for any word that begins with it and passes over the fields after
+  // the value; an option without its value it passes over whole.
+  auto choice = [&f](std::size_t at, const std::vector<std::string_view>& words) {
+    for (const std::string_view w : words) {
+      if (f.size() > at && IsKeyword(f[at], w)) return std::string(w);
+    }
+    return std::string();
+  };
+  const std::size_t words = key == "SPECIFIC" || key == "DEMAND" ? 2 : 1;  // of the option
+  const bool known = key == "UNITS" || key == "HEADLOSS" || key == "SPECIFIC" ||
+                     key == "VISCOSITY" || key == "PATTERN" ||
+                     (key == "DEMAND" && f.size() >= 2 && Upper(f[1]) == "MULTIPLIER");
+  if (known && f.size() <= words) {
+    NotTaken(line, "[OPTIONS]");
+    return;
+  }
+  if (known && f.size() > words + 1) ExtraFields(line);
   double v = 0.0;
-  if (key == "UNITS" && f.size() == 2) {
-    m_unitName = f[1];
-    m_units = ImportUnitsOf(f[1]);
-    if (!m_units.known) Malformed(line, "[OPTIONS]");
-  } else if (key == "HEADLOSS" && f.size() == 2) {
-    m_headloss = Upper(f[1]);
-    if (m_headloss != "H-W" && m_headloss != "D-W" && m_headloss != "C-M")
+  if (key == "UNITS") {
+    const std::string unit =
+        choice(1, {"CFS", "GPM", "MGD", "IMGD", "AFD", "LPS", "LPM", "MLD", "CMH", "CMD", "CMS"});
+    if (unit.empty()) {
       Malformed(line, "[OPTIONS]");
-  } else if (key == "SPECIFIC" && f.size() == 3 && Upper(f[1]) == "GRAVITY" && value(2, v) &&
-             v > 0.0) {
+    } else {
+      m_unitName = unit;
+      m_units = ImportUnitsOf(unit);
+      m_unitsGiven = true;
+    }
+  } else if (key == "HEADLOSS") {
+    m_headloss = choice(1, {"H-W", "D-W", "C-M"});
+    if (m_headloss.empty()) Malformed(line, "[OPTIONS]");
+  } else if (key == "SPECIFIC" && Upper(f[1]) == "GRAVITY" && value(2, v) && v > 0.0) {
     m_specificGravity = v;
     // Our own export of water names its temperature: the network is water again, calculated
     // in water's column as before the export.
@@ -728,18 +761,15 @@ void InpReader::ReadOption(const InpLine& line) {
     double t = 0.0;
     if (line.comment.rfind(mark, 0) == 0 && Number(TrimSpaces(line.comment.substr(mark.size())), t))
       m_waterTemperature = t;
-  } else if (key == "VISCOSITY" && f.size() == 2 && value(1, v) && v > 0.0) {
+  } else if (key == "VISCOSITY" && value(1, v) && v > 0.0) {
     // As EPANET reads it: up to 1e-3 a kinematic viscosity in the file's units (m²/s or
     // ft²/s), above it one relative to EPANET's reference.
-    m_viscosity = v > 1e-3 ? v : v * m_units.length * m_units.length / kReferenceViscosity;
-  } else if (key == "PATTERN" && f.size() == 2) {
+    m_viscosity = v;
+  } else if (key == "PATTERN") {
     m_defaultPattern = f[1];
-  } else if (key == "DEMAND" && f.size() == 3 && Upper(f[1]) == "MULTIPLIER" && value(2, v) &&
-             v >= 0.0) {
+  } else if (key == "DEMAND" && Upper(f[1]) == "MULTIPLIER" && value(2, v) && v >= 0.0) {
     m_demandMultiplier = v;
-  } else if (key == "UNITS" || key == "HEADLOSS" || key == "SPECIFIC" || key == "VISCOSITY" ||
-             key == "PATTERN" ||
-             (key == "DEMAND" && f.size() >= 2 && Upper(f[1]) == "MULTIPLIER")) {
+  } else if (known) {
     Malformed(line, "[OPTIONS]");
   } else if (key == "DEMAND" && f.size() >= 3 && IsKeyword(f[1], "MODEL") &&
              IsKeyword(f[2], "PDA")) {
@@ -779,22 +809,31 @@ void InpReader::ReadControl(const InpLine& line) {
   Control c;
   c.line = line.number;
   c.source = line;
-  if (f.size() >= 6 && Upper(f[0]) == "LINK" && Upper(f[3]) == "IF" && Upper(f[4]) == "NODE" &&
-      f.size() == 8 && (Upper(f[6]) == "ABOVE" || Upper(f[6]) == "BELOW") &&
-      Number(f[7], c.value)) {
+  auto action = [](const std::string& word) {
+    return IsKeyword(word, "OPEN")     ? std::string("OPEN")
+           : IsKeyword(word, "CLOSED") ? std::string("CLOSED")
+                                       : Upper(word);
+  };
+  // Fields after a whole control EPANET passes over.
+  if (f.size() >= 8 && Upper(f[0]) == "LINK" && Upper(f[3]) == "IF" && Upper(f[4]) == "NODE" &&
+      (Upper(f[6]) == "ABOVE" || Upper(f[6]) == "BELOW") && Number(f[7], c.value)) {
+    if (f.size() > 8) ExtraFields(line);
     c.link = f[1];
-    c.action = Upper(f[2]);
+    c.action = action(f[2]);
     c.node = f[5];
     c.below = Upper(f[6]) == "BELOW";
   } else if (f.size() >= 5 && Upper(f[0]) == "LINK" && Upper(f[3]) == "AT" &&
              Upper(f[4]) == "TIME") {
     double t = 0.0;
-    if (!TimeSeconds(f, 5, t)) {
+    const std::vector<std::string> time(
+        f.begin(), f.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(f.size()), 7));
+    if (!TimeSeconds(time, 5, t)) {
       Malformed(line, "[CONTROLS]");
       return;
     }
+    if (f.size() > 7) ExtraFields(line);
     c.link = f[1];
-    c.action = Upper(f[2]);
+    c.action = action(f[2]);
     c.time = t;
   } else if (f.size() >= 5 && Upper(f[0]) == "LINK" && Upper(f[3]) == "AT" &&
              Upper(f[4]) == "CLOCKTIME") {
@@ -905,10 +944,11 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     l.comment = line.comment;
     l.pump = true;
     l.pumpLine = line.number;
-    if (f.size() < 3 || f.size() % 2 == 0 || f[1] == f[2]) {
+    if (f.size() < 3 || f[1] == f[2]) {
       Malformed(line, section);
       return;
     }
+    if (f.size() % 2 == 0) ExtraFields(line);  // a keyword without its value EPANET passes over
     l.id = f[0];
     l.pumpId = f[0];
     l.node1 = f[1];
@@ -916,15 +956,14 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     l.pumpName = line.comment.empty() ? f[0] : line.comment;
     bool power = false;
     for (std::size_t i = 3; i + 1 < f.size(); i += 2) {
-      const std::string key = Upper(f[i]);
       double v = 0.0;
-      if (key == "HEAD") {
+      if (IsKeyword(f[i], "HEAD")) {
         l.curve = f[i + 1];
-      } else if (key == "SPEED" && Number(f[i + 1], v) && v >= 0.0) {
+      } else if (IsKeyword(f[i], "SPEED") && Number(f[i + 1], v) && v >= 0.0) {
         l.speed = v;
-      } else if (key == "PATTERN") {
+      } else if (IsKeyword(f[i], "PATTERN")) {
         l.speedPattern = f[i + 1];
-      } else if (key == "POWER" && Number(f[i + 1], v) && v > 0.0) {
+      } else if (IsKeyword(f[i], "POWER") && Number(f[i + 1], v) && v > 0.0) {
         power = true;
       } else {
         Malformed(line, section);
@@ -1294,7 +1333,8 @@ void InpReader::ApplyControls() {
     }
     Link& l = m_links[link->second];
     double setting = 0.0;
-    if (c.action == "CLOSED" || (l.pump && Number(c.action, setting) && setting == 0.0)) {
+    // A setting of 0 closes a pipe as it stops a pump; any other opens it.
+    if (c.action == "CLOSED" || (Number(c.action, setting) && setting == 0.0)) {
       l.closed = true;
       l.closedBy = "zamknięty przez " + why;
     } else {
@@ -1338,7 +1378,11 @@ void InpReader::SetFluid() {
   } else {
     m_settings.Fluid = FluidKind::OtherLiquid;
     m_settings.Density = 1000.0 * m_specificGravity.value_or(1.0);
-    m_settings.Viscosity = m_viscosity.value_or(1.0) * kReferenceViscosity * m_settings.Density;
+    // The units may come after the viscosity: converted once the whole file is read.
+    const double v = m_viscosity.value_or(1.0);
+    const double relative =
+        v > 1e-3 ? v : v * m_units.length * m_units.length / kReferenceViscosity;
+    m_settings.Viscosity = relative * kReferenceViscosity * m_settings.Density;
   }
   if (!m_specificGravity && !m_viscosity && !m_waterTemperature) {
     m_general.push_back(
@@ -2050,7 +2094,8 @@ std::string Excerpt(std::string_view text) {
 bool ImportEpanetText(Document& doc, std::string_view bytes, std::vector<std::string>& report) {
   report.clear();
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const std::string utf8 = ValidUtf8(bytes) ? std::string(bytes) : Cp1250ToUtf8(bytes);
+  const bool cp1250 = !ValidUtf8(bytes);
+  const std::string utf8 = cp1250 ? Cp1250ToUtf8(bytes) : std::string(bytes);
   std::vector<std::string> lines = SplitLines(utf8);
   for (std::string& line : lines) {
     // Control characters other than the tab are blanks here.
@@ -2060,6 +2105,10 @@ bool ImportEpanetText(Document& doc, std::string_view bytes, std::vector<std::st
   }
   InpReader reader(report);
   reader.Read(lines);
+  // A file of UTF-8 with one stray byte would read with other letters: it is said.
+  if (cp1250)
+    reader.General().push_back(
+        "Plik nie jest zapisany w UTF-8: jego tekst odczytano jako Windows-1250.");
   if (!reader.Build(doc)) return false;
   RefineAtOperatingPoint(doc, reader, report);
   return true;

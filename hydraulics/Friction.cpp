@@ -120,15 +120,23 @@ double SegmentFrictionFactor(CalcContext& calc, int segment, double eps, double 
 
 double MemoFrictionFactor(FrictionMemo& memo, double eps, double re, RunState& run,
                           const LazySegmentLabel& label) {
-  if (const double* known = memo.Find(eps, re)) return *known;
   double lambda = 0.0;
-  if (!SolveFriction(eps, re, lambda)) {
+  if (!FoundFrictionFactor(memo, eps, re, lambda)) {
     Fail(run);
     run.StopText = FrictionStopText(label.Text());
     return kFrictionFallback;
   }
-  memo.Store(eps, re, lambda);
   return lambda;
+}
+
+bool FoundFrictionFactor(FrictionMemo& memo, double eps, double re, double& lambda) {
+  if (const double* known = memo.Find(eps, re)) {
+    lambda = *known;
+    return true;
+  }
+  if (!SolveFriction(eps, re, lambda)) return false;
+  memo.Store(eps, re, lambda);
+  return true;
 }
 
 #if defined(__SSE2__)

@@ -58,6 +58,9 @@ double SegmentFrictionFactor(CalcContext& calc, int segment, double eps, double 
 // The same through the given memo.
 double MemoFrictionFactor(FrictionMemo& memo, double eps, double re, RunState& run,
                           const LazySegmentLabel& label);
+// The same without a run: false, with nothing remembered, where MemoFrictionFactor would stop
+// the run.
+bool FoundFrictionFactor(FrictionMemo& memo, double eps, double re, double& lambda);
 
 // One friction factor to find: ε and Re in; λ out, when `solved`.
 struct FrictionJob {

@@ -1,6 +1,7 @@
 #include "hydraulics/LoopSolver.h"
 
 #include "hydraulics/FactorSolve.h"
+#include "hydraulics/WorkerPool.h"
 #include "model/NumberText.h"
 
 #include <algorithm>
@@ -16,7 +17,9 @@ namespace telva {
 
 namespace {
 
-constexpr long double kConverged = 1e-10L;   // [m H2O]
+constexpr long double kConverged = 1e-10L;  // [m H2O]
+// Loop elements from which the corrections are worth sharing out among the workers.
+constexpr std::size_t kParallelCorrection = 200'000;
 constexpr long double kDiverged = 1e30L;     // [m H2O]
 constexpr long double kPivotLimit = 1e-30L;  // a smaller pivot is a singular matrix
 // Refinement steps a new factor needs, and the cost of a factorisation of the loop matrix
@@ -80,30 +83,9 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
     }
     m_loopStart.push_back(static_cast<int>(m_elementMember.size()));
   }
-  // The order of the corrections and the tree paths need nothing of the transposed incidence
+  // The parts of the corrections and the tree paths need nothing of the transposed incidence
   // and the node system: they are made beside them.
-  auto correctOrder = [this, members] {
-    // The elements of each loop by sign, for Correct.
-    m_correctMember.reserve(m_elementMember.size());
-    m_correctSplit.reserve(At(m_size));
-    std::vector<int> seen(members, -1);
-    for (int i = 0; i < m_size; ++i) {
-      bool inOrder = false;
-      for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
-        const int sign = m_elementSign[At(k)];
-        inOrder = inOrder || seen[At(m_elementMember[At(k)])] == i || (sign != 1 && sign != -1);
-        seen[At(m_elementMember[At(k)])] = i;
-      }
-      for (int positive = 1; positive >= 0; --positive) {
-        if (positive == 0) m_correctSplit.push_back(static_cast<int>(m_correctMember.size()));
-        for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
-          if ((m_elementSign[At(k)] > 0) == (positive == 1))
-            m_correctMember.push_back(m_elementMember[At(k)]);
-        }
-      }
-      if (inOrder) m_correctSplit.back() = -1;
-    }
-  };
+  auto correctOrder = [this, members, &loopCount] { BuildCorrectParts(loopCount, members); };
   auto treePaths = [this, &net, &compact] {
     ParentTable parents(net);
     BuildTreePaths(net, compact, parents);
@@ -148,6 +130,61 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
   }
   if (ordering.valid()) ordering.get();
   if (paths.valid()) paths.get();
+}
+
+void LoopSystem::BuildCorrectParts(const std::vector<int>& loopCount, std::size_t members) {
+  // Consecutive ranges of the loop segments, of about equal numbers of elements.
+  std::vector<unsigned char> partOf(members, 0);
+  const long long elements = static_cast<long long>(m_elementMember.size());
+  m_correctParts.resize(kCorrectParts);
+  long long before = 0;
+  for (std::size_t c = 0; c < members; ++c) {
+    partOf[c] = static_cast<unsigned char>(std::min<long long>(
+        kCorrectParts - 1,
+        before * static_cast<long long>(kCorrectParts) / std::max(1LL, elements)));
+    before += loopCount[c];
+  }
+  for (CorrectionPart& part : m_correctParts) {
+    part.start.reserve(At(m_size) + 1);
+    part.split.reserve(At(m_size));
+    part.start.push_back(0);
+  }
+  for (std::size_t c = 0; c < members; ++c)
+    m_correctParts[partOf[c]].entries += static_cast<std::size_t>(loopCount[c]);
+  for (CorrectionPart& part : m_correctParts) part.entry.reserve(part.entries);
+  // A loop whose order counts (a segment twice, or a sign not ±1) keeps its elements in order,
+  // by their index; any other has its segments by sign, those with +1 first.
+  std::vector<int> seen(members, -1);
+  for (int i = 0; i < m_size; ++i) {
+    const int begin = m_loopStart[At(i)];
+    const int end = m_loopStart[At(i + 1)];
+    bool inOrder = false;
+    for (int k = begin; k < end; ++k) {
+      const int sign = m_elementSign[At(k)];
+      inOrder = inOrder || seen[At(m_elementMember[At(k)])] == i || (sign != 1 && sign != -1);
+      seen[At(m_elementMember[At(k)])] = i;
+    }
+    if (inOrder) {
+      for (int k = begin; k < end; ++k)
+        m_correctParts[partOf[At(m_elementMember[At(k)])]].entry.push_back(k);
+      for (CorrectionPart& part : m_correctParts) part.split.push_back(-1);
+    } else {
+      for (int k = begin; k < end; ++k) {
+        if (m_elementSign[At(k)] > 0)
+          m_correctParts[partOf[At(m_elementMember[At(k)])]].entry.push_back(
+              m_elementMember[At(k)]);
+      }
+      for (CorrectionPart& part : m_correctParts)
+        part.split.push_back(static_cast<int>(part.entry.size()));
+      for (int k = begin; k < end; ++k) {
+        if (m_elementSign[At(k)] < 0)
+          m_correctParts[partOf[At(m_elementMember[At(k)])]].entry.push_back(
+              m_elementMember[At(k)]);
+      }
+    }
+    for (CorrectionPart& part : m_correctParts)
+      part.start.push_back(static_cast<int>(part.entry.size()));
+  }
 }
 
 bool LoopSystem::BuildPattern() {
@@ -527,29 +564,45 @@ long double LoopSystem::MeanDiagonal() const {
   return trace / m_size;
 }
 
-void LoopSystem::Correct(const std::vector<long double>& x, NetworkStructure& net) {
+void LoopSystem::CorrectPart(const std::vector<long double>& x, std::size_t p) {
   // sign·x is x or −x exactly. Within a loop each segment takes its correction once, so the
   // order of its elements changes nothing: by sign, the additions need no product.
+  const CorrectionPart& part = m_correctParts[p];
   for (int i = 0; i < m_size; ++i) {
+    const int begin = part.start[At(i)];
+    const int end = part.start[At(i + 1)];
+    if (begin == end) continue;
     const long double xi = x[At(i)];
-    const int begin = m_loopStart[At(i)];
-    const int end = m_loopStart[At(i + 1)];
-    const int split = m_correctSplit[At(i)];
+    const int split = part.split[At(i)];
     if (split < 0) {
       for (int k = begin; k < end; ++k) {
-        double& q = m_flow[At(m_elementMember[At(k)])];
-        q = static_cast<double>(static_cast<long double>(q) + m_elementSign[At(k)] * xi);
+        const std::size_t element = At(part.entry[At(k)]);
+        double& q = m_flow[At(m_elementMember[element])];
+        q = static_cast<double>(static_cast<long double>(q) + m_elementSign[element] * xi);
       }
       continue;
     }
     for (int k = begin; k < split; ++k) {
-      double& q = m_flow[At(m_correctMember[At(k)])];
+      double& q = m_flow[At(part.entry[At(k)])];
       q = static_cast<double>(static_cast<long double>(q) + xi);
     }
     for (int k = split; k < end; ++k) {
-      double& q = m_flow[At(m_correctMember[At(k)])];
+      double& q = m_flow[At(part.entry[At(k)])];
       q = static_cast<double>(static_cast<long double>(q) - xi);
     }
+  }
+}
+
+void LoopSystem::Correct(const std::vector<long double>& x, NetworkStructure& net,
+                         WorkerPool* workers) {
+  // Each part holds segments of its own, each taking its loops' corrections in their order:
+  // the parts may be summed in any order, or at once by the workers.
+  if (workers != nullptr && m_elementMember.size() >= kParallelCorrection) {
+    workers->ForChunks(m_correctParts.size(), 1, [this, &x](std::size_t begin, std::size_t end) {
+      for (std::size_t p = begin; p < end; ++p) CorrectPart(x, p);
+    });
+  } else {
+    for (std::size_t p = 0; p < m_correctParts.size(); ++p) CorrectPart(x, p);
   }
   for (std::size_t c = 0; c < m_members.size(); ++c) {
     net.segments[At(m_members[c])].Flow = m_flow[c];
@@ -978,7 +1031,7 @@ void SolveLoops(CalcContext& calc, LoopSystem& system) {
       Stop(run, system.MatrixTooLarge() ? kLoopMatrixTooLargeText : "Brak rozwiązania(2).");
       return;
     }
-    system.Correct(corrections, net);
+    system.Correct(corrections, net, calc.workers);
   }
 }
 

@@ -14,6 +14,8 @@
 
 namespace telva {
 
+class WorkerPool;
+
 // Newton steps allowed in one call of the solver before the run stops.
 inline constexpr int kMaxNewtonSteps = 500;
 // Entries of the loop matrix and of its factor together (about 44 bytes each) beyond which
@@ -52,7 +54,9 @@ public:
                  long double accuracy = 1e-16L);
   // Flow = Flow + Sign·x[i] for each element of each loop in order, each sum rounded to the
   // flow's double; the loop segments' flows and their end nodes' inflows are written back.
-  void Correct(const std::vector<long double>& x, NetworkStructure& net);
+  // The workers, where given, share the sums out.
+  void Correct(const std::vector<long double>& x, NetworkStructure& net,
+               WorkerPool* workers = nullptr);
   // The next step factorises J anew.
   void ForgetFactor() { m_loopUse.have = m_nodeUse.have = false; }
   // What, besides the flows and resistances, decides the next steps: whether a factor is at
@@ -130,6 +134,10 @@ private:
   template <typename Scalar>
   void MultiplyBy(const std::vector<Scalar>& weight, std::vector<Scalar>& treeSum,
                   Vector<Scalar>& segmentSum, const Vector<Scalar>& x, Vector<Scalar>& y) const;
+  // The parts of the corrections (m_correctParts), from each loop segment's count of loops.
+  void BuildCorrectParts(const std::vector<int>& loopCount, std::size_t members);
+  // Correct of one part's segments into m_flow.
+  void CorrectPart(const std::vector<long double>& x, std::size_t part);
   // Fills J/d in double from the weights and factorises it.
   bool Factorise();
   // x = J⁻¹·b through the current double factor.
@@ -179,10 +187,18 @@ private:
   // For each element, where its loop stands in its segment's list of loops: made with the
   // pattern of J, which the node system mostly spares.
   std::vector<int> m_elementSlot;
-  // The elements of each loop again (over m_loopStart), those with sign +1 first, up to
-  // m_correctSplit; −1 for a loop whose order counts (a segment twice, or a sign not ±1).
-  std::vector<int> m_correctMember;
-  std::vector<int> m_correctSplit;
+  // The loop segments in kCorrectParts consecutive ranges, for Correct: per part and loop
+  // (over start) the loop's segments in the range, those with sign +1 first, up to split; or
+  // for a loop whose order counts (a segment twice, or a sign not ±1, split −1) the indices
+  // of its elements in the range, in order.
+  static constexpr std::size_t kCorrectParts = 4;
+  struct CorrectionPart {
+    std::vector<int> entry;
+    std::vector<int> start;
+    std::vector<int> split;
+    std::size_t entries = 0;  // loop elements of its segments
+  };
+  std::vector<CorrectionPart> m_correctParts;
   std::vector<int> m_diagonal;       // value position of J[i][i]
   mutable std::vector<int> m_where;  // workspace of Fill: value position by row
 

@@ -3,6 +3,7 @@
 #include "hydraulics/Diameters.h"
 #include "hydraulics/Friction.h"
 #include "hydraulics/LocalLosses.h"
+#include "hydraulics/WorkerPool.h"
 
 #include <algorithm>
 #include <cassert>
@@ -53,6 +54,32 @@ FrictionArguments FrictionArgumentsOf(double flow, const PipeTerms& pipe,
   const double g = std::fabs(flow) * settings.FlowFactor;
   // As ReynoldsNumber(g, d, μ).
   return {g, g * pipe.reynoldsFactor / pipe.reynoldsDivisor, pipe.eps};
+}
+
+// Unit loss, resistance and velocity of a segment at flow Q and mass flow G [kg/s], with its
+// friction factor, local-loss sum Z, device coefficient and pump term P (SegmentHydraulics).
+struct HydraulicsValues {
+  double unitLoss = 0.0;
+  double resistance = 0.0;
+  double velocity = 0.0;
+};
+HydraulicsValues HydraulicsOf(const PipeTerms& pipe, double flow, double g, double lambda, double z,
+                              double device, double pumpTerm) {
+  const double k = pipe.k;
+  HydraulicsValues values;
+  values.unitLoss = 1000.0 * k * lambda * flow * flow;
+  // The unit loss is a pressure gradient [m H2O / 1000 m]; the resistance is in metres of the
+  // column the heads are calculated in (for water the same: pipe.column = 1).
+  values.resistance = k * pipe.column * (lambda * pipe.length + z * pipe.insideDiameter / 1000.0) +
+                      pumpTerm + device;
+  // As FlowVelocity(g, d, ρ).
+  values.velocity = g / pipe.massPerVelocity;
+  return values;
+}
+
+bool Finite(const HydraulicsValues& values) {
+  return std::isfinite(values.unitLoss) && std::isfinite(values.resistance) &&
+         std::isfinite(values.velocity);
 }
 
 // The terms of PipeTerms the friction factor needs: d, the Reynolds factor and divisor, ε;
@@ -293,6 +320,70 @@ bool ComputeSegment(CalcContext& calc, const PipeCatalogue& catalogue, Resistanc
   return !calc.run.StopFlag;
 }
 
+// Due steps from which the settled ones are worth sharing out among the workers.
+constexpr std::size_t kParallelSettledSteps = 4096;
+
+// The computation of a settled step (ComputeSegment) without a message or a stop: false where
+// it would show one or stop the run.
+bool SettledHydraulics(const NetworkSettings& settings, const SettledTerms& terms, double flow,
+                       FrictionMemo& memo, SettledOutcome& outcome) {
+  const PipeTerms& pipe = terms.pipe;
+  const auto [g, re, eps] = FrictionArgumentsOf(flow, pipe, settings);
+  if (std::isnan(re) || !(pipe.insideDiameter > 0.0) || re > kMaxReynolds) return false;
+  double lambda = 0.0;
+  if (!FoundFrictionFactor(memo, eps, re, lambda)) return false;
+  const HydraulicsValues values = HydraulicsOf(pipe, flow, g, lambda, 0.0, 0.0, terms.pumpTerm);
+  if (!Finite(values)) return false;
+  outcome.resistance = values.resistance;
+  outcome.unitLoss = values.unitLoss;
+  outcome.velocity = values.velocity;
+  return true;
+}
+
+// The due steps when all of them are settled and there are workers to share them: each
+// computed apart by the workers, then taken into its segment in the walk's order, as the walk
+// would compute them one by one; a step whose computation shows something or stops the run
+// is computed by the walk itself (ComputeSegment), where the walk ends. False when the steps
+// are not for sharing out.
+bool ComputeSettledSteps(CalcContext& calc, const PipeCatalogue& catalogue, ResistanceWalk& walk) {
+  if (calc.workers == nullptr || walk.due.size() < kParallelSettledSteps) return false;
+  for (std::size_t i : walk.due) {
+    if (!Settled(calc, walk.watch[i])) return false;
+  }
+  std::vector<NetSegment>& segments = calc.net().segments;
+  const NetworkSettings& settings = calc.settings();
+  walk.outcomes.resize(walk.due.size());
+  calc.workers->ForChunks(walk.due.size(), 512, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::size_t i = walk.due[k];
+      SettledOutcome& outcome = walk.outcomes[k];
+      outcome.found =
+          SettledHydraulics(settings, walk.terms[i], segments[At(walk.watch[i].segment)].Flow,
+                            walk.memos[i], outcome);
+    }
+  });
+  for (std::size_t k = 0; k < walk.due.size(); ++k) {
+    const std::size_t i = walk.due[k];
+    const SettledOutcome& outcome = walk.outcomes[k];
+    if (!outcome.found) {
+      if (!ComputeSegment(calc, catalogue, walk, i)) return true;
+      continue;
+    }
+    StepWatch& watch = walk.watch[i];
+    NetSegment& seg = segments[At(watch.segment)];
+    seg.LocalLossSum = 0.0;
+    seg.DeviceCoefficient = 0.0;
+    seg.Resistance = outcome.resistance;
+    seg.UnitLoss = outcome.unitLoss;
+    seg.Velocity = outcome.velocity;
+    watch.flow = seg.Flow;
+    WalkStep& step = walk.steps[i];
+    step.computedFor.flow = seg.Flow;
+    step.computed = watch.settled = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 void WarnMissingDiameters(CalcContext& calc) {
@@ -353,6 +444,7 @@ void ComputeResistances(CalcContext& calc, ResistanceWalk& walk) {
   }
   const PipeCatalogue catalogue = ReadPipeCatalogue(calc.doc);
   PrefetchFrictionFactors(calc, catalogue, walk);
+  if (ComputeSettledSteps(calc, catalogue, walk)) return;
   // The walk ends at the first stop.
   for (std::size_t k = 0; k < walk.due.size(); ++k) {
     if (k + kReadAhead < walk.due.size()) ReadAhead(walk, segments, walk.due[k + kReadAhead]);
@@ -514,24 +606,17 @@ void SegmentHydraulics(CalcContext& calc, int segment, const SegmentTerms& terms
     }
   }
 
-  const double k = pipe.k;
-  const double unitLoss = 1000.0 * k * lambda * seg.Flow * seg.Flow;
-  // The unit loss is a pressure gradient [m H2O / 1000 m]; the resistance is in metres of the
-  // column the heads are calculated in (for water the same: pipe.column = 1).
-  const double resistance =
-      k * pipe.column * (lambda * pipe.length + z * d / 1000.0) + terms.pumpTerm + device;
-  // As FlowVelocity(g, d, ρ).
-  const double velocity = g / pipe.massPerVelocity;
-  if (!std::isfinite(unitLoss) || !std::isfinite(resistance) || !std::isfinite(velocity) ||
-      !std::isfinite(z) || !std::isfinite(device)) {
+  const HydraulicsValues values =
+      HydraulicsOf(pipe, seg.Flow, g, lambda, z, device, terms.pumpTerm);
+  if (!Finite(values) || !std::isfinite(z) || !std::isfinite(device)) {
     StopRun(calc.run, "Błąd numeryczny przy liczeniu oporu w odcinku " + terms.label.Text());
     return;
   }
   seg.LocalLossSum = z;
   seg.DeviceCoefficient = device;
-  seg.Resistance = resistance;
-  seg.UnitLoss = unitLoss;
-  seg.Velocity = velocity;
+  seg.Resistance = values.resistance;
+  seg.UnitLoss = values.unitLoss;
+  seg.Velocity = values.velocity;
 }
 
 }  // namespace telva

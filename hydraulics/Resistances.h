@@ -81,16 +81,25 @@ struct alignas(64) SettledTerms {
   PipeTerms pipe;
   double pumpTerm = 0.0;
 };
+// What a settled step's computation gives, found by the workers before it is taken into the
+// segment in the walk's order.
+struct SettledOutcome {
+  double resistance = 0.0;
+  double unitLoss = 0.0;
+  double velocity = 0.0;
+  bool found = false;  // false: the step's own computation stops the run (or shows why)
+};
 // The walk below a node, planned once for a whole run: the trees and the grid's records do
 // not change while it lasts, nor do the segments' names (but by selection), lengths,
 // roughness and pumps; between passes the loop solver changes their flows.
 // Its friction memos are the steps' own, in the walk's order, apart from the run's.
 struct ResistanceWalk {
   std::vector<WalkStep> steps;
-  std::vector<StepWatch> watch;     // by step
-  std::vector<SettledTerms> terms;  // by step, of the settled ones
-  std::vector<FrictionMemo> memos;  // by step
-  std::vector<std::size_t> due;     // the steps to compute in the current pass
+  std::vector<StepWatch> watch;          // by step
+  std::vector<SettledTerms> terms;       // by step, of the settled ones
+  std::vector<FrictionMemo> memos;       // by step
+  std::vector<std::size_t> due;          // the steps to compute in the current pass
+  std::vector<SettledOutcome> outcomes;  // by due step, where all of them are settled
 };
 ResistanceWalk PlanResistances(CalcContext& calc, int node);
 // ComputeResistances along a planned walk.

@@ -404,6 +404,7 @@ struct SmallNetwork {
   const char* name;
   const char* text;
   std::map<int, std::string> idOf;  // segment number -> EPANET link, where not the same
+  const char* units = "LPS";
 };
 
 void PrintTo(const SmallNetwork& network, std::ostream* out) { *out << network.name; }
@@ -423,7 +424,8 @@ TEST_P(EpanetSmallNetwork, AgreesWithEpanetAtTimeZero) {
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(doc, GetParam().text, report)) << testing::PrintToString(report);
   CalculateShown(doc);
-  const Agreement a = Compare(doc, epanet, UnitsOf("LPS"), GetParam().name, GetParam().idOf);
+  const Agreement a =
+      Compare(doc, epanet, UnitsOf(GetParam().units), GetParam().name, GetParam().idOf);
   EXPECT_GT(a.pipes, 0);
 }
 
@@ -543,6 +545,26 @@ INSTANTIATE_TEST_SUITE_P(
                      "Headloss D-W\n"
                      "[END]\n",
                      {}},
+        // a pattern start given as a clock time, which EPANET reads too: 2 PM is hour 14
+        SmallNetwork{"PatternStartAsAClockTime",
+                     "[RESERVOIRS]\n"
+                     "R 80\n"
+                     "[JUNCTIONS]\n"
+                     "A 20 10 P1\n"
+                     "B 25 10\n"
+                     "[PIPES]\n"
+                     "1 R A 1000 200 0.2\n"
+                     "2 A B 800 150 0.2\n"
+                     "[PATTERNS]\n"
+                     "P1 1 1 1 1 1 1 1 2.5\n"
+                     "[TIMES]\n"
+                     "Pattern Timestep 2 Hou\n"
+                     "Pattern Start 2:00 PM\n"
+                     "[OPTIONS]\n"
+                     "Units LPS\n"
+                     "Headloss D-W\n"
+                     "[END]\n",
+                     {}},
         // AB and ab, P7 and p7 are four objects; Viscosity 1.0e-6 is in m2/s
         SmallNetwork{"CaseTwinsAndAbsoluteViscosity",
                      "[RESERVOIRS]\n"
@@ -620,7 +642,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "[END]\n",
                      {}},
         // a speed pattern gives the speed at time 0 in place of SPEED (7) and of a closed
-        // status (8)
+        // status (8); a keyword without its value, which EPANET passes over
         SmallNetwork{"SpeedPatternInPlaceOfSpeedAndStatus",
                      "[RESERVOIRS]\n"
                      "R 50\n"
@@ -635,7 +657,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "3 J K 300 150 0.1\n"
                      "4 A K 500 100 0.1\n"
                      "[PUMPS]\n"
-                     "7 A B HEAD K1 SPEED 1.2 PATTERN PS\n"
+                     "7 A B Head K1 SPEED 1.2 PATTERN PS Speed\n"
                      "8 A B HEAD K1 PATTERN PS\n"
                      "[CURVES]\n"
                      "K1 40 40\n"
@@ -648,7 +670,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Headloss D-W\n"
                      "[END]\n",
                      {}},
-        // controls on a tank at exactly its initial level act, as in EPANET
+        // controls on a tank at exactly its initial level act, as in EPANET; a setting of 0
+        // keeps a pipe closed; fields after a control, which EPANET passes over
         SmallNetwork{"TankControlsAtTheInitialLevel",
                      "[RESERVOIRS]\n"
                      "R 100\n"
@@ -664,11 +687,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "3 T B 400 150 0.1\n"
                      "4 A C 300 100 0.1\n"
                      "5 C B 300 100 0.1\n"
+                     "6 C B 300 100 0.1\n"
                      "[STATUS]\n"
                      "5 Closed\n"
+                     "6 Closed\n"
                      "[CONTROLS]\n"
-                     "LINK 3 CLOSED IF NODE T BELOW 4.7\n"
-                     "LINK 5 OPEN IF NODE T ABOVE 4.7\n"
+                     "LINK 3 CLOSED IF NODE T BELOW 4.7 dalej\n"
+                     "LINK 5 Opened IF NODE T ABOVE 4.7\n"
+                     "LINK 6 0 AT TIME 0 HOURS dalej\n"
                      "[OPTIONS]\n"
                      "Units LPS\n"
                      "Headloss D-W\n"
@@ -692,6 +718,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "Headloss D-W\n"
                      "[END]\n",
                      {}},
+        // no units named: EPANET's default, US units with flows in GPM; options as EPANET reads
+        // them, by the start of their value and without the fields after it
+        SmallNetwork{"NoUnitsAndOptionsAsEpanetReadsThem",
+                     "[RESERVOIRS]\n"
+                     "R 330\n"
+                     "[JUNCTIONS]\n"
+                     "A 160 0\n"
+                     "B 130 600\n"
+                     "C 150 50\n"
+                     "[PIPES]\n"
+                     "1 R A 2600 8 0.33\n"
+                     "2 A B 1600 6 0.33\n"
+                     "3 A C 1300 12 0.33\n"
+                     "4 C B 2000 4 0.33\n"
+                     "[OPTIONS]\n"
+                     "Viscosity 1.2e-5\n"
+                     "Headloss d-w dalej\n"
+                     "Specific Gravity 1.0 woda\n"
+                     "[END]\n",
+                     {},
+                     "GPM"},
         // text before the first section heading, which EPANET passes over
         SmallNetwork{"TextBeforeTheFirstSection",
                      "Siec osiedla, eksport z programu obcego\n"

@@ -647,6 +647,33 @@ TEST(EpanetImport, ParabolaKeepsTheFlowsItIsGivenFor) {
   }
 }
 
+// A file that names no units is in EPANET's default ones: feet, inches and gallons per minute.
+TEST(EpanetImport, FileWithoutUnitsIsInEpanetsDefaultUnits) {
+  const std::string text = "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 10\n[PIPES]\n1 R J 100 12 100\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_DOUBLE_EQ(CellReal(doc.grid.Text(1, Grid::Length)), 30.48);
+  EXPECT_DOUBLE_EQ(CellReal(doc.rurGrid.Text(1, RurGrid::OutsideDiameter)), 304.8);
+  EXPECT_DOUBLE_EQ(CellReal(doc.grid.Text(1, Grid::NodeDemand)), 10 * 3.785411784 / 60.0);
+  EXPECT_TRUE(Reported(report,
+                       "Jednostki pliku (GPM) przeliczono na l/s, m i mm; plik ich nie podaje, są "
+                       "to jednostki domyślne EPANET."))
+      << testing::PrintToString(report);
+}
+
+// A kinematic viscosity is in the file's units, which may come after it.
+TEST(EpanetImport, ViscosityIsInTheUnitsGivenAfterIt) {
+  const std::string text =
+      "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 10\n[PIPES]\n1 R J 100 12 0.1\n"
+      "[OPTIONS]\nViscosity 2.2e-5\nUnits CFS\nHeadloss D-W\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  // (the setting keeps three digits)
+  EXPECT_NEAR(doc.settings.Viscosity / doc.settings.Density, 2.2e-5 * 0.3048 * 0.3048, 1e-8);
+}
+
 TEST(EpanetImport, Windows1250NamesBecomeUtf8) {
   const std::string text =
       "[JUNCTIONS]\n\xA3\xB9ka 10 1\n[RESERVOIRS]\n\xAF\xF3\xB3w 50\n[PIPES]\n1 \xAF\xF3\xB3w "
@@ -656,6 +683,9 @@ TEST(EpanetImport, Windows1250NamesBecomeUtf8) {
   ASSERT_TRUE(ImportEpanetText(doc, text, report));
   EXPECT_EQ(doc.grid.Text(1, Grid::StartNode), "Żółw");
   EXPECT_EQ(doc.grid.Text(1, Grid::EndNode), "Łąka");
+  EXPECT_TRUE(
+      Reported(report, "Plik nie jest zapisany w UTF-8: jego tekst odczytano jako Windows-1250."))
+      << testing::PrintToString(report);
 }
 
 // A tag with a slash is no diameter name: "450/2" would read as DN 450 with a velocity limit of

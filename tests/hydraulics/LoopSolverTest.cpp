@@ -1,5 +1,6 @@
 #include "hydraulics/LoopSolver.h"
 
+#include "hydraulics/WorkerPool.h"
 #include "model/PreliminaryAnalysis.h"
 #include "model/Validation.h"
 
@@ -227,6 +228,21 @@ TEST(LoopSystem, PathSumsAgreeWithElementSums) {
 // Corrections are added loop by loop, element by element, each rounded to double: whatever
 // order the solver adds them in, every flow comes out so bit for bit, and the inflow of its
 // end node with it. Loops whose order counts (a segment twice, a sign of 0) included.
+// The flows after adding each loop's correction element by element, loop by loop, each sum
+// rounded to double.
+std::vector<double> CorrectedElementByElement(const NetworkStructure& net,
+                                              const std::vector<long double>& x) {
+  std::vector<double> expected(net.segments.size());
+  for (std::size_t s = 0; s < expected.size(); ++s) expected[s] = net.segments[s].Flow;
+  for (std::size_t i = 0; i < net.loops.size(); ++i) {
+    for (const NetLoopElement& e : net.loops[i].Elements) {
+      double& q = expected[static_cast<std::size_t>(e.Segment)];
+      q = static_cast<double>(static_cast<long double>(q) + e.Sign * x[i]);
+    }
+  }
+  return expected;
+}
+
 TEST(LoopSystem, CorrectionsRoundElementByElement) {
   std::mt19937 random(11);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -242,14 +258,7 @@ TEST(LoopSystem, CorrectionsRoundElementByElement) {
     if (change == Change::kZeroSign) last.front().Sign = 0;
     std::vector<long double> x(net.loops.size());
     for (long double& v : x) v = 1e-3L * unit(random) + 1e-21L * unit(random);
-    std::vector<double> expected(net.segments.size());
-    for (std::size_t s = 0; s < expected.size(); ++s) expected[s] = net.segments[s].Flow;
-    for (std::size_t i = 0; i < net.loops.size(); ++i) {
-      for (const NetLoopElement& e : net.loops[i].Elements) {
-        double& q = expected[static_cast<std::size_t>(e.Segment)];
-        q = static_cast<double>(static_cast<long double>(q) + e.Sign * x[i]);
-      }
-    }
+    const std::vector<double> expected = CorrectedElementByElement(net, x);
     LoopSystem system(net);
     system.Load(net);
     system.Correct(x, net);
@@ -262,6 +271,29 @@ TEST(LoopSystem, CorrectionsRoundElementByElement) {
       EXPECT_EQ(net.nodes[static_cast<std::size_t>(seg.EndNode)].Inflow, seg.Flow);
     }
   }
+}
+
+// A grid whose loops run along long tree paths: the workers share the sums out, and each
+// flow comes out as added element by element, loop by loop.
+TEST(LoopSystem, CorrectionsSharedOutAmongTheWorkersRoundElementByElement) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  Document doc = test::MeshNetwork({64, 63, 0, 0.0, false, 11});
+  Analyse(doc);
+  NetworkStructure& net = doc.network;
+  std::size_t elements = 0;
+  for (const NetLoop& loop : net.loops) elements += loop.Elements.size();
+  ASSERT_GT(elements, 200'000u);  // enough for the workers
+  for (NetSegment& seg : net.segments) seg.Flow = 10.0 * unit(random);
+  std::vector<long double> x(net.loops.size());
+  for (long double& v : x) v = 1e-3L * unit(random) + 1e-21L * unit(random);
+  const std::vector<double> expected = CorrectedElementByElement(net, x);
+  LoopSystem system(net);
+  system.Load(net);
+  WorkerPool workers(3);
+  system.Correct(x, net, &workers);
+  for (std::size_t s = 0; s < expected.size(); ++s)
+    ASSERT_EQ(net.segments[s].Flow, expected[s]) << "odcinek " << s;
 }
 
 // The loop constants from the pump elements alone equal those from every element.

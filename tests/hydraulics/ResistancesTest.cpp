@@ -1,6 +1,7 @@
 #include "hydraulics/Resistances.h"
 
 #include "hydraulics/Pumps.h"
+#include "hydraulics/WorkerPool.h"
 #include "model/NumberText.h"
 #include "model/PreliminaryAnalysis.h"
 #include "model/Validation.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
@@ -631,6 +633,50 @@ TEST(ComputeResistances, LongChainNeedsNoDeepRecursion) {
   ASSERT_FALSE(n.run.StopFlag) << n.run.StopText;
   for (int s : {1, 5000, kMaxSegmentNumber}) EXPECT_GT(n.Segment(s).Resistance, 0.0) << s;
   EXPECT_NEAR(n.Segment(1).Flow, kMaxSegmentNumber * 0.001, 1e-9);
+}
+
+// A long walk of settled segments shared out among the workers: each pass, and the stop at a
+// flow that is no number midway, come out as when the walk computes them one by one.
+TEST(ComputeResistances, SettledSegmentsSharedOutAmongTheWorkersAsOneByOne) {
+  Network shared;
+  const int rows = 6000;
+  shared.doc.grid.SetRowCount(rows + 1);
+  for (int r = 1; r <= rows; ++r) {
+    const std::vector<std::string> cells =
+        NetRow(IntText(r), r == 1 ? "Z" : "N" + IntText(r - 1), "N" + IntText(r), "10", "0.001");
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      shared.doc.grid.SetText(r, static_cast<int>(c) + 1, cells[c]);
+  }
+  shared.Analyse();
+  Network alone = shared;
+  WorkerPool workers(3);
+  CalcContext withWorkers{shared.doc, shared.run, shared.dialogs, &workers};
+  CalcContext oneByOne = alone.Calc();
+  const int start = shared.doc.network.segments[Network::At(shared.doc.network.roots[0])].EndNode;
+  ResistanceWalk a = PlanResistances(withWorkers, start);
+  ResistanceWalk b = PlanResistances(oneByOne, start);
+  for (int pass = 1; pass <= 6; ++pass) {
+    SCOPED_TRACE(pass);
+    for (Network* n : {&shared, &alone}) {
+      for (NetSegment& seg : n->doc.network.segments) seg.Flow *= 1.0 + 1e-3 * pass;
+      if (pass == 6) n->Segment(rows / 2).Flow = std::numeric_limits<double>::quiet_NaN();
+      n->run.PassNumber = pass;
+    }
+    ComputeResistances(withWorkers, a);
+    ComputeResistances(oneByOne, b);
+    EXPECT_EQ(shared.run.StopFlag, pass == 6);
+    EXPECT_EQ(shared.run.StopFlag, alone.run.StopFlag);
+    EXPECT_EQ(shared.run.StopText, alone.run.StopText);
+    for (std::size_t s = 0; s < alone.doc.network.segments.size(); ++s) {
+      const NetSegment& x = shared.doc.network.segments[s];
+      const NetSegment& y = alone.doc.network.segments[s];
+      const double pairs[][2] = {
+          {x.Resistance, y.Resistance}, {x.UnitLoss, y.UnitLoss}, {x.Velocity, y.Velocity}};
+      for (const auto& p : pairs) ASSERT_EQ(std::memcmp(&p[0], &p[1], sizeof(double)), 0) << s;
+    }
+  }
+  EXPECT_EQ(shared.run.StopText,
+            "Błąd numeryczny przy liczeniu oporu w odcinku 3000 (N2999 - N3000)");
 }
 
 TEST(WarnMissingDiameters, Warnings) {
