@@ -55,7 +55,7 @@ private:
     double backTwo = 0.0;  // the largest difference from the state two before
   };
   static bool Same(const State& a, const State& b);
-  // Whether the last three states close an alternation within round-off.
+  // Whether the last four states close an alternation within round-off.
   bool Alternates() const;
 
   bool m_alternation = false;

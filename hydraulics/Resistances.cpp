@@ -340,11 +340,29 @@ bool SettledHydraulics(const NetworkSettings& settings, const SettledTerms& term
   return true;
 }
 
-// The due steps when all of them are settled and there are workers to share them: each
-// computed apart by the workers, then taken into its segment in the walk's order, as the walk
-// would compute them one by one; a step whose computation shows something or stops the run
-// is computed by the walk itself (ComputeSegment), where the walk ends. False when the steps
-// are not for sharing out.
+// Takes a settled step's outcome into its segment, as ComputeSegment would.
+void TakeSettled(ResistanceWalk& walk, std::vector<NetSegment>& segments, std::size_t k) {
+  const std::size_t i = walk.due[k];
+  const SettledOutcome& outcome = walk.outcomes[k];
+  StepWatch& watch = walk.watch[i];
+  NetSegment& seg = segments[At(watch.segment)];
+  seg.LocalLossSum = 0.0;
+  seg.DeviceCoefficient = 0.0;
+  seg.Resistance = outcome.resistance;
+  seg.UnitLoss = outcome.unitLoss;
+  seg.Velocity = outcome.velocity;
+  watch.flow = seg.Flow;
+  WalkStep& step = walk.steps[i];
+  step.computedFor.flow = seg.Flow;
+  step.computed = watch.settled = true;
+}
+
+// The due steps when all of them are settled and there are workers to share them, in place of
+// PrefetchFrictionFactors and the walk's own computation: the workers solve the friction factors
+// their memos lack (SolveFrictionFactors, a chunk of steps at a time) and compute each step
+// apart; the steps before the first whose computation would show something or stop the run
+// are taken into their segments, that step and those after it are computed by the walk itself
+// (ComputeSegment), which ends at the stop. False when the steps are not for sharing out.
 bool ComputeSettledSteps(CalcContext& calc, const PipeCatalogue& catalogue, ResistanceWalk& walk) {
   if (calc.workers == nullptr || walk.due.size() < kParallelSettledSteps) return false;
   for (std::size_t i : walk.due) {
@@ -352,8 +370,26 @@ bool ComputeSettledSteps(CalcContext& calc, const PipeCatalogue& catalogue, Resi
   }
   std::vector<NetSegment>& segments = calc.net().segments;
   const NetworkSettings& settings = calc.settings();
-  walk.outcomes.resize(walk.due.size());
-  calc.workers->ForChunks(walk.due.size(), 512, [&](std::size_t begin, std::size_t end) {
+  const std::size_t count = walk.due.size();
+  walk.outcomes.resize(count);
+  calc.workers->ForChunks(count, 512, [&](std::size_t begin, std::size_t end) {
+    std::vector<FrictionJob> jobs;
+    std::vector<std::size_t> asking;
+    jobs.reserve(end - begin);
+    asking.reserve(end - begin);
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::size_t i = walk.due[k];
+      const FrictionArguments a = FrictionArgumentsOf(segments[At(walk.watch[i].segment)].Flow,
+                                                      walk.terms[i].pipe, settings);
+      // Beyond the Reynolds limit, or undefined, the step stops the walk.
+      if (!(a.re <= kMaxReynolds) || walk.memos[i].Find(a.eps, a.re)) continue;
+      jobs.push_back({a.eps, a.re});
+      asking.push_back(i);
+    }
+    SolveFrictionFactors(jobs);
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      if (jobs[j].solved) walk.memos[asking[j]].Store(jobs[j].eps, jobs[j].re, jobs[j].lambda);
+    }
     for (std::size_t k = begin; k < end; ++k) {
       const std::size_t i = walk.due[k];
       SettledOutcome& outcome = walk.outcomes[k];
@@ -362,24 +398,17 @@ bool ComputeSettledSteps(CalcContext& calc, const PipeCatalogue& catalogue, Resi
                             walk.memos[i], outcome);
     }
   });
-  for (std::size_t k = 0; k < walk.due.size(); ++k) {
-    const std::size_t i = walk.due[k];
-    const SettledOutcome& outcome = walk.outcomes[k];
-    if (!outcome.found) {
-      if (!ComputeSegment(calc, catalogue, walk, i)) return true;
-      continue;
+  std::size_t first = 0;
+  while (first < count && walk.outcomes[first].found) ++first;
+  calc.workers->ForChunks(first, 1024, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) TakeSettled(walk, segments, k);
+  });
+  for (std::size_t k = first; k < count; ++k) {
+    if (walk.outcomes[k].found) {
+      TakeSettled(walk, segments, k);
+    } else if (!ComputeSegment(calc, catalogue, walk, walk.due[k])) {
+      return true;
     }
-    StepWatch& watch = walk.watch[i];
-    NetSegment& seg = segments[At(watch.segment)];
-    seg.LocalLossSum = 0.0;
-    seg.DeviceCoefficient = 0.0;
-    seg.Resistance = outcome.resistance;
-    seg.UnitLoss = outcome.unitLoss;
-    seg.Velocity = outcome.velocity;
-    watch.flow = seg.Flow;
-    WalkStep& step = walk.steps[i];
-    step.computedFor.flow = seg.Flow;
-    step.computed = watch.settled = true;
   }
   return true;
 }
@@ -443,8 +472,8 @@ void ComputeResistances(CalcContext& calc, ResistanceWalk& walk) {
       walk.due.push_back(i);
   }
   const PipeCatalogue catalogue = ReadPipeCatalogue(calc.doc);
-  PrefetchFrictionFactors(calc, catalogue, walk);
   if (ComputeSettledSteps(calc, catalogue, walk)) return;
+  PrefetchFrictionFactors(calc, catalogue, walk);
   // The walk ends at the first stop.
   for (std::size_t k = 0; k < walk.due.size(); ++k) {
     if (k + kReadAhead < walk.due.size()) ReadAhead(walk, segments, walk.due[k + kReadAhead]);

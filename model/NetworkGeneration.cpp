@@ -244,6 +244,20 @@ private:
     }
     field = value;
   }
+  // Set for a field whose value is known to be `old` and to differ from `value`: the field
+  // is written without being read, which spares waiting for a record far off in memory.
+  template <typename T>
+  [[gnu::always_inline]] void Replace(T& field, T old, T value) {
+    assert(std::memcmp(&field, &old, sizeof(T)) == 0 && std::memcmp(&old, &value, sizeof(T)) != 0);
+    if (m_logging) {
+      if constexpr (sizeof(T) == 1) {
+        m_log1.Add(reinterpret_cast<unsigned char*>(&field), static_cast<unsigned char>(old));
+      } else {
+        LogOf<T>().Add(&field, old);
+      }
+    }
+    field = value;
+  }
   // What the structure held before row r was taken, by row.
   struct Mark {
     std::uint32_t log1 = 0, log4 = 0, log8 = 0;
@@ -630,21 +644,20 @@ void Generator::AddChild(int node, int segment) {
   // when it has none, without reading the node.
   Record& ring = m_records[At(record.ringOf)];
   assert((ring.ringChildren == kNone) == m_net.nodes[At(node)].IsLeaf);
+  // The segment leads on to the node's incoming segment, as its last outgoing one did, and
+  // as a leaf's FirstChild does.
+  added.Next = record.incoming;
+  added.IsLast = true;
   if (ring.ringChildren == kNone) {
     NetNode& n = m_net.nodes[At(node)];
-    // The leaf's FirstChild was its incoming segment: it becomes the parent of the child.
-    added.Next = n.FirstChild;
-    added.IsLast = true;
-    Set(n.FirstChild, segment);
-    Set(n.IsLeaf, false);
+    Replace(n.FirstChild, record.incoming, segment);
+    Replace(n.IsLeaf, true, false);
     Set(ring.ringChildren, node);
   } else {
     assert(record.lastChild == m_net.LastChild(node));
     NetSegment& last = m_net.segments[At(record.lastChild)];
-    added.Next = last.Next;
-    added.IsLast = true;
-    Set(last.IsLast, false);
-    Set(last.Next, segment);
+    Replace(last.IsLast, true, false);
+    Replace(last.Next, record.incoming, segment);
   }
   Set(record.lastChild, segment);
 }
