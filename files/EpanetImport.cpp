@@ -553,6 +553,15 @@ private:
   void Malformed(const InpLine& line, const std::string& section) {
     Error(line.number, "błędny wiersz sekcji " + section + ": " + Shown(line.text));
   }
+  // A line EPANET completes with its default values: guessing them would give numbers nobody
+  // gave, so the file is refused all the same, without saying that EPANET refuses it.
+  void Incomplete(const InpLine& line, const std::string& section) {
+    Error(line.number, "niepełny wiersz sekcji " + section +
+                           " (EPANET przyjmuje za brakujące pola wartości domyślne; trzeba je "
+                           "podać): " +
+                           Shown(line.text));
+    m_epanetCompletes = true;
+  }
   void Error(std::size_t line, const std::string& text) {
     m_errors.push_back({line, "Wiersz " + IntText(static_cast<long long>(line)) + ": " + text});
   }
@@ -613,7 +622,8 @@ private:
   std::vector<std::string>& m_report;
   std::vector<std::pair<std::size_t, std::string>> m_notes;   // by line
   std::vector<std::pair<std::size_t, std::string>> m_errors;  // by line
-  std::vector<std::string> m_general;                         // after the lines
+  bool m_epanetCompletes = false;      // an error is a line EPANET takes with default values
+  std::vector<std::string> m_general;  // after the lines
   std::vector<Skipped> m_skipped;
   Skipped m_extra;
   std::map<std::string, std::size_t> m_skippedIndex;
@@ -862,6 +872,10 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     Junction j;
     j.line = line.number;
     j.comment = line.comment;
+    if (f.size() == 1) {
+      Incomplete(line, section);
+      return;
+    }
     if (f.size() < 2 || !number(1, j.elevation) || (f.size() > 2 && !number(2, j.demand))) {
       Malformed(line, section);
       return;
@@ -912,6 +926,17 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     auto isStatus = [](const std::string& word) {
       return IsKeyword(word, "CV") || IsKeyword(word, "CLOSED") || IsKeyword(word, "OPEN");
     };
+    if (f.size() >= 3 && f.size() < 6 && f[1] != f[2]) {
+      bool given = true;
+      for (std::size_t i = 3; i < f.size(); ++i) {
+        double value = 0.0;
+        given = given && number(i, value) && value > 0.0;
+      }
+      if (given) {
+        Incomplete(line, section);
+        return;
+      }
+    }
     bool valid = f.size() >= 6 && number(3, l.length) && number(4, l.diameter) &&
                  number(5, l.roughness) && !(f.size() > 7 && !isStatus(f[7]));
     std::string status;
@@ -1167,7 +1192,10 @@ bool InpReader::Build(Document& doc) {
     m_report.clear();
     for (const auto& [line, text] : m_errors) m_report.push_back(text);
     m_report.push_back("Błędne wiersze (" + IntText(static_cast<long long>(m_errors.size())) +
-                       "): EPANET również nie przyjmuje tego pliku, sieć nie została wczytana.");
+                       (m_epanetCompletes
+                            ? "): sieć nie została wczytana."
+                            : "): EPANET również nie przyjmuje tego pliku, sieć nie została "
+                              "wczytana."));
     return false;
   }
   if (!rows) {

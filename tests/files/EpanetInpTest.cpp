@@ -912,7 +912,18 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{"OnlyNodes", "[JUNCTIONS]\nA 1\n[RESERVOIRS]\nR 2\n",
                              "Plik nie zawiera żadnego odcinka"},
                     BadInput{"PipesToNowhere", "[PIPES]\n1 A B 10 100 0.1\n",
-                             "Wiersz 2: odcinek 1 łączy węzeł A, którego nie opisano."}),
+                             "Wiersz 2: odcinek 1 łączy węzeł A, którego nie opisano."},
+                    // EPANET completes these with its default values: no claim that it
+                    // refuses the file.
+                    BadInput{"LinesEpanetCompletes",
+                             "[JUNCTIONS]\nJ\nK 1\n[RESERVOIRS]\nR 50\n[PIPES]\nP R K 100\n"
+                             "Q K J 10 100 100\n",
+                             "Błędne wiersze (3): sieć nie została wczytana."},
+                    BadInput{"LoneJunction",
+                             "[JUNCTIONS]\nJ\n[RESERVOIRS]\nR 50\n[PIPES]\n"
+                             "P R J 10 100 100\n",
+                             "Wiersz 2: niepełny wiersz sekcji [JUNCTIONS] (EPANET przyjmuje za "
+                             "brakujące pola wartości domyślne; trzeba je podać): J"}),
     [](const testing::TestParamInfo<BadInput>& param) { return param.param.name; });
 
 TEST(EpanetImportCommand, ReportsInOneBoxAndFailsWithTheReason) {
