@@ -9,6 +9,7 @@
 #include "ui/Uschemat.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -80,6 +81,14 @@ public:
   }
   void Calculate() {
     m_window->findChild<QPushButton*>("BuOblicz")->click();
+    QApplication::processEvents();
+  }
+  // The second variant with the demands half as large again.
+  void CalculateSecondVariant() {
+    auto* multiplier = m_window->findChild<QLineEdit*>("Edmnoznik");
+    multiplier->setText(QStringLiteral("1.5"));
+    emit multiplier->textEdited(multiplier->text());
+    m_window->findChild<QPushButton*>("BuKolejneObli2")->click();
     QApplication::processEvents();
   }
   // Opens the schematic of the results, lets it draw, closes it.
@@ -154,6 +163,23 @@ void BM_WindowCalculate(benchmark::State& state) {
   if (!w.window().Doc().flags.ResultsShown) state.SkipWithError("no results");
 }
 BENCHMARK(BM_WindowCalculate)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The results of the first variant in the table are replaced by those of the second.
+void BM_WindowSecondVariant(benchmark::State& state) {
+  Window& w = TheWindow();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.Open();
+    w.ReadCatalogue();
+    w.TurnToCalculation();
+    w.Calculate();
+    state.ResumeTiming();
+    w.CalculateSecondVariant();
+  }
+  if (w.window().Doc().CurrentVariant != 2 || !w.window().Doc().flags.ResultsShown)
+    state.SkipWithError("no second variant");
+}
+BENCHMARK(BM_WindowSecondVariant)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WindowSchematic(benchmark::State& state) {
   Window& w = TheWindow();

@@ -3,9 +3,10 @@
 # tests/epanet) on the same networks: every large generated network of telva-bench-networks and
 # EPANET's own examples. Each network is exported with --inp; EPANET solves that file at time
 # 0 (bench/epanet-solve.mjs: the solution alone, no results written out). The two run in
-# alternated pairs (A B A B ...); the table gives the medians of the wall
-# times, the median of the ratios pair by pair and each one's peak memory. A measuring tool,
-# not a test: the figures depend on the machine and its load.
+# alternated pairs (A B A B ...); the table gives the medians of the wall times, the median of
+# the ratios pair by pair and each one's peak memory. A measuring tool, not a test: the
+# figures depend on the machine and its load. TELVA_EPANET_EXAMPLES names the folder of the
+# examples (by default shared/data/epanet beside the checkout or beside its parent).
 #   bench/compare-epanet.sh [-n PAIRS] [BUILD_DIR] [NETWORK ...]
 # NETWORK names a generated network (grid44701) or an EPANET example (Net1); none: all of them.
 set -euo pipefail
@@ -22,7 +23,7 @@ calc="$build/app/telva-calc"
 writer="$build/bench/telva-bench-networks"
 solve="$root/bench/epanet-solve.mjs"
 examples="${TELVA_EPANET_EXAMPLES:-$root/../shared/data/epanet}"
-[[ -d "$examples" ]] || examples=/work/shared/data/epanet
+[[ -d "$examples" || -n "${TELVA_EPANET_EXAMPLES:-}" ]] || examples="$root/../../shared/data/epanet"
 for tool in "$calc" "$writer"; do
   [[ -x "$tool" ]] || { echo "Brak programu $tool (zbuduj projekt)" >&2; exit 2; }
 done
@@ -34,8 +35,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$writer" "$work" >/dev/null
 
-# Every case as NAME DATA CATALOGUE: the generated networks, then the examples read from
-# their .inp and saved as our data file and catalogue.
+# The cases by name: the generated networks, then the examples read from their .inp and
+# saved as our data file and catalogue.
 cases=()
 for tlv in "$work"/*.tlv; do
   name="$(basename "$tlv" .tlv)"

@@ -627,6 +627,10 @@ std::vector<std::string> InpWriter::Lines() {
   for (const std::string* text : {&s.ObjectText, &s.CalcText}) {
     std::string t = *text;
     std::replace(t.begin(), t.end(), ';', ',');
+    // Control characters are blanks to a reader (a NUL ends EPANET's line): spaces go instead.
+    for (char& c : t) {
+      if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) c = ' ';
+    }
     const std::size_t first = t.find_first_not_of(" \t");
     if (first != std::string::npos && t[first] == '[') t[first] = '(';
     titleChanged = titleChanged || t != *text;
@@ -638,8 +642,9 @@ std::vector<std::string> InpWriter::Lines() {
   }
   if (titleChanged) {
     m_notes.push_back(
-        "W tytule sieci znaki „;” zapisano jako „,”, a „[” na początku wiersza jako „(”: EPANET "
-        "czyta je jako początek komentarza i nagłówek sekcji.");
+        "W tytule sieci znaki „;” zapisano jako „,”, „[” na początku wiersza jako „(”, a znaki "
+        "sterujące jako spacje: EPANET czyta je jako początek komentarza, nagłówek sekcji i "
+        "koniec wiersza.");
   }
   auto section = [&lines](const char* heading, const char* columns,
                           const std::vector<std::string>& body) {

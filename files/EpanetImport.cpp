@@ -553,6 +553,15 @@ private:
   void Malformed(const InpLine& line, const std::string& section) {
     Error(line.number, "błędny wiersz sekcji " + section + ": " + Shown(line.text));
   }
+  // A line EPANET completes with its default values: guessing them would give numbers nobody
+  // gave, so the file is refused all the same, without saying that EPANET refuses it.
+  void Incomplete(const InpLine& line, const std::string& section) {
+    Error(line.number, "niepełny wiersz sekcji " + section +
+                           " (EPANET przyjmuje za brakujące pola wartości domyślne; trzeba je "
+                           "podać): " +
+                           Shown(line.text));
+    m_epanetCompletes = true;
+  }
   void Error(std::size_t line, const std::string& text) {
     m_errors.push_back({line, "Wiersz " + IntText(static_cast<long long>(line)) + ": " + text});
   }
@@ -613,7 +622,8 @@ private:
   std::vector<std::string>& m_report;
   std::vector<std::pair<std::size_t, std::string>> m_notes;   // by line
   std::vector<std::pair<std::size_t, std::string>> m_errors;  // by line
-  std::vector<std::string> m_general;                         // after the lines
+  bool m_epanetCompletes = false;      // an error is a line EPANET takes with default values
+  std::vector<std::string> m_general;  // after the lines
   std::vector<Skipped> m_skipped;
   Skipped m_extra;
   std::map<std::string, std::size_t> m_skippedIndex;
@@ -767,7 +777,7 @@ void InpReader::ReadOption(const InpLine& line) {
     m_viscosity = v;
   } else if (key == "PATTERN") {
     m_defaultPattern = f[1];
-  } else if (key == "DEMAND" && Upper(f[1]) == "MULTIPLIER" && value(2, v) && v >= 0.0) {
+  } else if (known && key == "DEMAND" && value(2, v) && v >= 0.0) {
     m_demandMultiplier = v;
   } else if (known) {
     Malformed(line, "[OPTIONS]");
@@ -856,11 +866,16 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
   const std::vector<std::string>& f = line.fields;
   auto number = [&f](std::size_t at, double& v) { return f.size() > at && Number(f[at], v); };
   if (section == "[TITLE]") {
-    m_title.push_back(TrimSpaces(line.text.substr(0, line.text.find(';'))));
+    // EPANET keeps a title line whole, a ';' in it too.
+    m_title.push_back(Shown(line.text));
   } else if (section == "[JUNCTIONS]") {
     Junction j;
     j.line = line.number;
     j.comment = line.comment;
+    if (f.size() == 1) {
+      Incomplete(line, section);
+      return;
+    }
     if (f.size() < 2 || !number(1, j.elevation) || (f.size() > 2 && !number(2, j.demand))) {
       Malformed(line, section);
       return;
@@ -911,6 +926,17 @@ void InpReader::Line(const std::string& section, const InpLine& line) {
     auto isStatus = [](const std::string& word) {
       return IsKeyword(word, "CV") || IsKeyword(word, "CLOSED") || IsKeyword(word, "OPEN");
     };
+    if (f.size() >= 3 && f.size() < 6 && f[1] != f[2]) {
+      bool given = true;
+      for (std::size_t i = 3; i < f.size(); ++i) {
+        double value = 0.0;
+        given = given && number(i, value) && value > 0.0;
+      }
+      if (given) {
+        Incomplete(line, section);
+        return;
+      }
+    }
     bool valid = f.size() >= 6 && number(3, l.length) && number(4, l.diameter) &&
                  number(5, l.roughness) && !(f.size() > 7 && !isStatus(f[7]));
     std::string status;
@@ -1166,7 +1192,10 @@ bool InpReader::Build(Document& doc) {
     m_report.clear();
     for (const auto& [line, text] : m_errors) m_report.push_back(text);
     m_report.push_back("Błędne wiersze (" + IntText(static_cast<long long>(m_errors.size())) +
-                       "): EPANET również nie przyjmuje tego pliku, sieć nie została wczytana.");
+                       (m_epanetCompletes
+                            ? "): sieć nie została wczytana."
+                            : "): EPANET również nie przyjmuje tego pliku, sieć nie została "
+                              "wczytana."));
     return false;
   }
   if (!rows) {
@@ -1289,14 +1318,17 @@ void InpReader::ReadStatuses() {
       continue;
     }
     Link& l = m_links[link->second];
+    // EPANET opens a pump at its full speed, whatever its SPEED, and a speed above 0 opens it.
     double speed = 0.0;
     if (IsKeyword(status, "OPEN")) {
       l.closed = false;
+      if (l.pump) l.speed = 1.0;
     } else if (IsKeyword(status, "CLOSED")) {
       l.closed = true;
       l.closedBy = "zamknięty w sekcji [STATUS]";
     } else if (l.pump && Number(f[1], speed) && speed >= 0.0) {
       l.speed = speed;
+      if (speed > 0.0) l.closed = false;
     } else if (!l.pump && Number(f[1], speed)) {
       NotTaken(line, "[STATUS]");  // a setting EPANET has no use for on a pipe
     } else {
@@ -1338,8 +1370,9 @@ void InpReader::ApplyControls() {
       l.closed = true;
       l.closedBy = "zamknięty przez " + why;
     } else {
+      // Opened, a pump runs at its full speed, as EPANET opens it.
       l.closed = false;
-      if (l.pump && Number(c.action, setting)) l.speed = setting;
+      if (l.pump) l.speed = Number(c.action, setting) ? setting : 1.0;
     }
     Note(c.line, why + ": " + (l.pump ? "pompa " : "odcinek ") + l.id +
                      (l.pump ? (l.closed ? " zamknięta." : " otwarta.")
@@ -1363,7 +1396,7 @@ void InpReader::ReadPumpSpeeds() {
     }
     if (l.speed == 0.0 && !l.closed) {
       l.closed = true;
-      l.closedBy = "prędkość obrotowa 0 w chwili 0";
+      l.closedBy = "zatrzymany (prędkość obrotowa 0 w chwili 0)";
     }
   }
 }
@@ -1395,6 +1428,12 @@ void InpReader::SetFluid() {
     title[i] = Cp1250Name(m_title[i]);
     if (title[i] != m_title[i])
       m_general.push_back("Znaki tytułu spoza strony kodowej Windows-1250 zastąpiono znakiem _.");
+    // The data file keeps the two title lines as one text parted by '~'.
+    if (title[i].find('~') != std::string::npos) {
+      std::replace(title[i].begin(), title[i].end(), '~', '-');
+      m_general.push_back(
+          "Znak ~ w tytule zastąpiono znakiem -: plik danych oddziela nim dwa wiersze tytułu.");
+    }
   }
   SetTitleTexts(m_settings, title[0], title[1]);
   for (std::size_t i = 2; i < m_title.size(); ++i) {
@@ -1869,8 +1908,15 @@ TextGrid InpReader::FillGrid() {
     grid.SetRecord(row, Grid::EndNode, TdodatkoweDaneNWK{end.x, end.y});
     if (r.closed) {
       grid.SetRecord(row, Grid::Number, TWycof{true});
-      Note(l.line, std::string(l.pump ? "pompa " : "odcinek ") + l.id + " jest " + l.closedBy +
-                       ": nie niesie przepływu, przyjęto go jako czasowo wycofany.");
+      // A pump is feminine in Polish: "zamknięta", "zatrzymana".
+      std::string by = l.closedBy;
+      const std::size_t word = std::min(by.find(' '), by.size());
+      if (l.pump && (by.rfind("zamknięty", 0) == 0 || by.rfind("zatrzymany", 0) == 0))
+        by[word - 1] = 'a';
+      Note(l.line, std::string(l.pump ? "pompa " : "odcinek ") + l.id + " jest " + by +
+                       (l.pump ? ": nie niesie przepływu, przyjęto jej odcinek jako czasowo "
+                                 "wycofany."
+                               : ": nie niesie przepływu, przyjęto go jako czasowo wycofany."));
     }
     if (!l.pump && l.minorLoss > 0.0) {
       TMOporList losses = NewLocalLossList();

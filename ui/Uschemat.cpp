@@ -357,7 +357,17 @@ void TSchemat::showEvent(QShowEvent* event) {
   m_drawingValid = false;
   // The drawing (and a message about it) once the window is on the screen.
   QMetaObject::invokeMethod(
-      this, [this] { Redraw(); }, Qt::QueuedConnection);
+      this, [this] { DrawShown(); }, Qt::QueuedConnection);
+}
+
+void TSchemat::DrawShown() {
+  FitImage();
+  if (!m_drawingValid) {
+    Redraw();
+    return;
+  }
+  // Painted before at this size: the drawing stands, only the message about it is left.
+  if (!m_transform) m_dialogs.Information(kTooSmallFragment);
 }
 
 bool TSchemat::eventFilter(QObject* watched, QEvent* event) {

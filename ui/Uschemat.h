@@ -99,6 +99,8 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // Once the window is shown: the drawing, made unless a paint made it at this size already.
+  void DrawShown();
   void BuildControls();
   // Shows the mode and the distribution from the shared flags.
   void ShowDistribution();

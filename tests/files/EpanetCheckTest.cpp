@@ -670,6 +670,35 @@ INSTANTIATE_TEST_SUITE_P(
                      "Headloss D-W\n"
                      "[END]\n",
                      {}},
+        // an opened pump runs at its full speed, whatever its SPEED: by its status (7) and by a
+        // control (8)
+        SmallNetwork{"OpenedPumpRunsAtFullSpeed",
+                     "[RESERVOIRS]\n"
+                     "R 50\n"
+                     "[JUNCTIONS]\n"
+                     "A 40 0\n"
+                     "B 40 0\n"
+                     "J 60 30\n"
+                     "K 55 10\n"
+                     "[PIPES]\n"
+                     "1 R A 100 300 0.1\n"
+                     "2 B J 400 200 0.1\n"
+                     "3 J K 300 150 0.1\n"
+                     "4 A K 500 100 0.1\n"
+                     "[PUMPS]\n"
+                     "7 A B HEAD K1 SPEED 0.8\n"
+                     "8 A B HEAD K1 SPEED 0\n"
+                     "[CURVES]\n"
+                     "K1 40 40\n"
+                     "[STATUS]\n"
+                     "7 Open\n"
+                     "[CONTROLS]\n"
+                     "LINK 8 OPEN AT TIME 0\n"
+                     "[OPTIONS]\n"
+                     "Units LPS\n"
+                     "Headloss D-W\n"
+                     "[END]\n",
+                     {}},
         // controls on a tank at exactly its initial level act, as in EPANET; a setting of 0
         // keeps a pipe closed; fields after a control, which EPANET passes over
         SmallNetwork{"TankControlsAtTheInitialLevel",

@@ -336,6 +336,14 @@ TEST(EpanetExport, TitleThatLooksLikeASectionOrACommentIsMended) {
   std::vector<std::string> report;
   ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report));
   EXPECT_EQ(TrimSpaces(imported.settings.ObjectText), "(Osiedle, etap 1");
+  const int rows = imported.counts.SegmentRowCount;
+  // Control characters before a "[" are no text to a reader: they go as spaces, and the
+  // heading is mended too (the fuzzer's input read no network back).
+  doc.settings.ObjectText = std::string("\0\0\x01[END]\0", 9);
+  ASSERT_TRUE(EpanetInpLines(doc, lines, notes, refusal)) << refusal;
+  EXPECT_EQ(lines[1], "   (END] ");
+  ASSERT_TRUE(ImportEpanetText(imported, Join(lines), report)) << testing::PrintToString(report);
+  EXPECT_EQ(imported.counts.SegmentRowCount, rows);
 }
 
 TEST(EpanetExport, RefusesWhatNeedsACalculationFirst) {
@@ -647,6 +655,33 @@ TEST(EpanetImport, ParabolaKeepsTheFlowsItIsGivenFor) {
   }
 }
 
+// A title line is the whole line, as EPANET keeps it: a ';' in it starts no comment. The '~'
+// that parts the two lines in the data file is replaced, and said.
+TEST(EpanetImport, TitleLineIsTakenWhole) {
+  const std::string text =
+      "[TITLE]\nOsiedle; etap 1\nWariant~A\n[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 1\n"
+      "[PIPES]\n1 R J 100 100 0.1\n[OPTIONS]\nUnits LPS\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report));
+  EXPECT_EQ(TrimSpaces(doc.settings.ObjectText), "Osiedle; etap 1");
+  EXPECT_EQ(TrimSpaces(doc.settings.CalcText), "Wariant-A");
+  EXPECT_TRUE(Reported(report, "Znak ~ w tytule zastąpiono znakiem -"))
+      << testing::PrintToString(report);
+}
+
+// An option without its value EPANET passes over: so does the import, with a report line.
+TEST(EpanetImport, OptionWithoutItsValueIsPassedOver) {
+  const std::string text =
+      "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 1\n[PIPES]\n1 R J 100 100 0.1\n"
+      "[OPTIONS]\nUnits LPS\nDemand\nHeadloss\n";
+  Document doc = NewDocument();
+  std::vector<std::string> report;
+  ASSERT_TRUE(ImportEpanetText(doc, text, report)) << testing::PrintToString(report);
+  EXPECT_TRUE(Reported(report, "opcje EPANET [OPTIONS]: 2 wiersze (9–10) nie zostały przejęte."))
+      << testing::PrintToString(report);
+}
+
 // A file that names no units is in EPANET's default ones: feet, inches and gallons per minute.
 TEST(EpanetImport, FileWithoutUnitsIsInEpanetsDefaultUnits) {
   const std::string text = "[RESERVOIRS]\nR 100\n[JUNCTIONS]\nJ 0 10\n[PIPES]\n1 R J 100 12 100\n";
@@ -877,7 +912,18 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{"OnlyNodes", "[JUNCTIONS]\nA 1\n[RESERVOIRS]\nR 2\n",
                              "Plik nie zawiera żadnego odcinka"},
                     BadInput{"PipesToNowhere", "[PIPES]\n1 A B 10 100 0.1\n",
-                             "Wiersz 2: odcinek 1 łączy węzeł A, którego nie opisano."}),
+                             "Wiersz 2: odcinek 1 łączy węzeł A, którego nie opisano."},
+                    // EPANET completes these with its default values: no claim that it
+                    // refuses the file.
+                    BadInput{"LinesEpanetCompletes",
+                             "[JUNCTIONS]\nJ\nK 1\n[RESERVOIRS]\nR 50\n[PIPES]\nP R K 100\n"
+                             "Q K J 10 100 100\n",
+                             "Błędne wiersze (3): sieć nie została wczytana."},
+                    BadInput{"LoneJunction",
+                             "[JUNCTIONS]\nJ\n[RESERVOIRS]\nR 50\n[PIPES]\n"
+                             "P R J 10 100 100\n",
+                             "Wiersz 2: niepełny wiersz sekcji [JUNCTIONS] (EPANET przyjmuje za "
+                             "brakujące pola wartości domyślne; trzeba je podać): J"}),
     [](const testing::TestParamInfo<BadInput>& param) { return param.param.name; });
 
 TEST(EpanetImportCommand, ReportsInOneBoxAndFailsWithTheReason) {
