@@ -52,7 +52,8 @@ std::future<void> Beside(const Work& work) {
 
 }  // namespace
 
-LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(net.LoopCount()) {
+LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem)
+    : m_size(net.LoopCount()), m_net(&net) {
   // Compact indices of the loop segments, in segment order.
   std::vector<int> compact(net.segments.size(), -1);
   for (const NetLoop& loop : net.loops) {
@@ -67,22 +68,9 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
   m_memberEndNode.reserve(members);
   for (int s : m_members) m_memberEndNode.push_back(net.segments[At(s)].EndNode);
 
-  std::size_t incidence = 0;
-  for (const NetLoop& loop : net.loops) incidence += loop.Elements.size();
-  m_elementMember.reserve(incidence);
-  m_elementSign.reserve(incidence);
-  m_loopStart.reserve(At(m_size) + 1);
-  m_loopStart.push_back(0);
+  BuildElements(&compact);
   std::vector<int> loopCount(members, 0);
-  for (const NetLoop& loop : net.loops) {
-    for (const NetLoopElement& e : loop.Elements) {
-      const int c = compact[At(e.Segment)];
-      m_elementMember.push_back(c);
-      m_elementSign.push_back(static_cast<signed char>(e.Sign));
-      ++loopCount[At(c)];
-    }
-    m_loopStart.push_back(static_cast<int>(m_elementMember.size()));
-  }
+  for (int c : m_elementMember) ++loopCount[At(c)];
   // The parts of the corrections and the tree paths need nothing of the node system: they are
   // made beside it.
   auto correctOrder = [this, members, &loopCount] { BuildCorrectParts(loopCount, members); };
@@ -121,12 +109,44 @@ LoopSystem::LoopSystem(const NetworkStructure& net, bool nodeSystem) : m_size(ne
   if (ordering.valid()) ordering.get();
   if (paths.valid()) paths.get();
   // Products along the tree paths need no transposed incidence: only a loop matrix does,
-  // which the node system mostly spares; it is made when that matrix is first needed.
+  // which the node system mostly spares; it is made when that matrix is first needed. Nor
+  // do they, or the corrections by sign, need the elements by loop: the loop matrix takes
+  // them from the network again.
   if (m_treePaths) {
     std::vector<int>().swap(m_memberLoop);
     std::vector<signed char>().swap(m_memberSign);
+    if (!m_correctInOrder) {
+      std::vector<int>().swap(m_elementMember);
+      std::vector<signed char>().swap(m_elementSign);
+    }
   } else if (m_memberLoop.size() != m_elementMember.size()) {
     BuildTransposed();
+  }
+}
+
+void LoopSystem::BuildElements(const std::vector<int>* compact) {
+  // The compact index of a segment: its position among the loop segments, which are in
+  // segment order.
+  auto compactOf = [this, compact](int segment) {
+    if (compact != nullptr) return (*compact)[At(segment)];
+    return static_cast<int>(std::lower_bound(m_members.begin(), m_members.end(), segment) -
+                            m_members.begin());
+  };
+  m_elementCount = 0;
+  for (const NetLoop& loop : m_net->loops) m_elementCount += loop.Elements.size();
+  m_elementMember.clear();
+  m_elementSign.clear();
+  m_loopStart.clear();
+  m_elementMember.reserve(m_elementCount);
+  m_elementSign.reserve(m_elementCount);
+  m_loopStart.reserve(At(m_size) + 1);
+  m_loopStart.push_back(0);
+  for (const NetLoop& loop : m_net->loops) {
+    for (const NetLoopElement& e : loop.Elements) {
+      m_elementMember.push_back(compactOf(e.Segment));
+      m_elementSign.push_back(static_cast<signed char>(e.Sign));
+    }
+    m_loopStart.push_back(static_cast<int>(m_elementMember.size()));
   }
 }
 
@@ -176,6 +196,7 @@ void LoopSystem::BuildCorrectParts(const std::vector<int>& loopCount, std::size_
       seen[At(m_elementMember[At(k)])] = i;
     }
     if (inOrder) {
+      m_correctInOrder = true;
       for (int k = begin; k < end; ++k)
         m_correctParts[partOf[At(m_elementMember[At(k)])]].entry.push_back(k);
       for (CorrectionPart& part : m_correctParts) part.split.push_back(-1);
@@ -201,6 +222,7 @@ void LoopSystem::BuildCorrectParts(const std::vector<int>& loopCount, std::size_
 bool LoopSystem::BuildPattern() {
   if (m_patternBuilt) return !m_tooLarge;
   m_patternBuilt = true;
+  if (m_elementMember.size() != m_elementCount) BuildElements(nullptr);
   if (m_memberLoop.size() != m_elementMember.size()) BuildTransposed();
   m_elementSlot.resize(m_elementMember.size());
   std::vector<int> fill(m_memberStart.begin(), m_memberStart.end() - 1);
@@ -640,7 +662,7 @@ void LoopSystem::Correct(const std::vector<long double>& x, NetworkStructure& ne
                          WorkerPool* workers) {
   // Each part holds segments of its own, each taking its loops' corrections in their order:
   // the parts may be summed in any order, or at once by the workers.
-  if (workers != nullptr && m_elementMember.size() >= kParallelCorrection) {
+  if (workers != nullptr && m_elementCount >= kParallelCorrection) {
     workers->ForChunks(m_correctParts.size(), 1, [this, &x](std::size_t begin, std::size_t end) {
       for (std::size_t p = begin; p < end; ++p) CorrectPart(x, p);
     });

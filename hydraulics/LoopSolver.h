@@ -134,6 +134,9 @@ private:
   template <typename Scalar>
   void MultiplyBy(const std::vector<Scalar>& weight, std::vector<Scalar>& treeSum,
                   Vector<Scalar>& segmentSum, const Vector<Scalar>& x, Vector<Scalar>& y) const;
+  // The loop elements by loop (m_loopStart, m_elementMember, m_elementSign) from the network;
+  // `compact`, where given, holds the compact index of each segment.
+  void BuildElements(const std::vector<int>* compact);
   // The loops of each loop segment with its signs there (m_memberLoop, m_memberSign) from the
   // loop elements.
   void BuildTransposed();
@@ -179,7 +182,12 @@ private:
   std::vector<int> m_memberEndNode;  // their end nodes, whose inflow is their flow
   std::vector<PumpElement> m_pumpElements;
   mutable std::optional<ParentTable> m_parents;  // while the system is built
-  // Loop elements by loop (CSR over m_loopStart): compact segment index and sign.
+  // The network the system is built from: its loops do not change while the system lives.
+  const NetworkStructure* m_net;
+  // Loop elements by loop (CSR over m_loopStart): compact segment index and sign; dropped
+  // after the build where the loops are tree paths and the corrections go by sign, until a
+  // loop matrix needs them.
+  std::size_t m_elementCount = 0;
   std::vector<int> m_loopStart;
   std::vector<int> m_elementMember;
   std::vector<signed char> m_elementSign;
@@ -203,6 +211,7 @@ private:
     std::size_t entries = 0;  // loop elements of its segments
   };
   std::vector<CorrectionPart> m_correctParts;
+  bool m_correctInOrder = false;     // some loop corrected in element order
   std::vector<int> m_diagonal;       // value position of J[i][i]
   mutable std::vector<int> m_where;  // workspace of Fill: value position by row
 
