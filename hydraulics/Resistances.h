@@ -76,8 +76,9 @@ struct StepWatch {
   bool settled = false;
   double flow = 0.0;  // of the last computation, when settled
 };
-// All the rest a settled step's computation takes, in one cache line.
-struct alignas(64) SettledTerms {
+// All the rest a settled step's computation takes, side by side in the walk's order (72 bytes,
+// unpadded: no alignment brings them into one cache line).
+struct SettledTerms {
   PipeTerms pipe;
   double pumpTerm = 0.0;
 };
