@@ -182,40 +182,61 @@ void LoopSystem::BuildCorrectParts(const std::vector<int>& loopCount, std::size_
   }
   for (std::size_t c = 0; c < members; ++c)
     m_correctParts[partOf[c]].entries += static_cast<std::size_t>(loopCount[c]);
-  for (CorrectionPart& part : m_correctParts) part.entry.reserve(part.entries);
   // A loop whose order counts (a segment twice, or a sign not ±1) keeps its elements in order,
   // by their index; any other has its segments by sign, those with +1 first.
+  std::vector<bool> inOrder(At(m_size), false);
   std::vector<int> seen(members, -1);
+  for (int i = 0; i < m_size; ++i) {
+    for (int k = m_loopStart[At(i)]; k < m_loopStart[At(i + 1)]; ++k) {
+      const int sign = m_elementSign[At(k)];
+      if (seen[At(m_elementMember[At(k)])] == i || (sign != 1 && sign != -1)) inOrder[At(i)] = true;
+      seen[At(m_elementMember[At(k)])] = i;
+    }
+    m_correctInOrder = m_correctInOrder || inOrder[At(i)];
+  }
+  // The ranges' first and last segments: partOf rises with the segment.
+  std::vector<std::size_t> last(kCorrectParts, 0);
+  for (std::size_t c = members; c-- > 0;) m_correctParts[partOf[c]].first = static_cast<int>(c);
+  for (std::size_t c = 0; c < members; ++c) last[partOf[c]] = c;
+  bool narrow = !m_correctInOrder;
+  for (std::size_t p = 0; p < kCorrectParts; ++p) {
+    const CorrectionPart& part = m_correctParts[p];
+    if (part.entries > 0 && last[p] - static_cast<std::size_t>(part.first) > 0xFFFF) narrow = false;
+  }
+  m_correctNarrow = narrow;
+  for (CorrectionPart& part : m_correctParts) {
+    if (narrow)
+      part.offset.reserve(part.entries);
+    else
+      part.entry.reserve(part.entries);
+  }
+  auto push = [this, narrow, &partOf](int c) {
+    CorrectionPart& part = m_correctParts[partOf[At(c)]];
+    if (narrow)
+      part.offset.push_back(static_cast<std::uint16_t>(c - part.first));
+    else
+      part.entry.push_back(c);
+  };
+  auto size = [narrow](const CorrectionPart& part) {
+    return static_cast<int>(narrow ? part.offset.size() : part.entry.size());
+  };
   for (int i = 0; i < m_size; ++i) {
     const int begin = m_loopStart[At(i)];
     const int end = m_loopStart[At(i + 1)];
-    bool inOrder = false;
-    for (int k = begin; k < end; ++k) {
-      const int sign = m_elementSign[At(k)];
-      inOrder = inOrder || seen[At(m_elementMember[At(k)])] == i || (sign != 1 && sign != -1);
-      seen[At(m_elementMember[At(k)])] = i;
-    }
-    if (inOrder) {
-      m_correctInOrder = true;
+    if (inOrder[At(i)]) {
       for (int k = begin; k < end; ++k)
         m_correctParts[partOf[At(m_elementMember[At(k)])]].entry.push_back(k);
       for (CorrectionPart& part : m_correctParts) part.split.push_back(-1);
     } else {
       for (int k = begin; k < end; ++k) {
-        if (m_elementSign[At(k)] > 0)
-          m_correctParts[partOf[At(m_elementMember[At(k)])]].entry.push_back(
-              m_elementMember[At(k)]);
+        if (m_elementSign[At(k)] > 0) push(m_elementMember[At(k)]);
       }
-      for (CorrectionPart& part : m_correctParts)
-        part.split.push_back(static_cast<int>(part.entry.size()));
+      for (CorrectionPart& part : m_correctParts) part.split.push_back(size(part));
       for (int k = begin; k < end; ++k) {
-        if (m_elementSign[At(k)] < 0)
-          m_correctParts[partOf[At(m_elementMember[At(k)])]].entry.push_back(
-              m_elementMember[At(k)]);
+        if (m_elementSign[At(k)] < 0) push(m_elementMember[At(k)]);
       }
     }
-    for (CorrectionPart& part : m_correctParts)
-      part.start.push_back(static_cast<int>(part.entry.size()));
+    for (CorrectionPart& part : m_correctParts) part.start.push_back(size(part));
   }
 }
 
@@ -630,6 +651,16 @@ long double LoopSystem::MeanDiagonal() const {
 }
 
 void LoopSystem::CorrectPart(const std::vector<long double>& x, std::size_t p) {
+  const CorrectionPart& part = m_correctParts[p];
+  if (m_correctNarrow)
+    CorrectPartBy(x, p, part.offset, part.first);
+  else
+    CorrectPartBy(x, p, part.entry, 0);
+}
+
+template <typename Entry>
+void LoopSystem::CorrectPartBy(const std::vector<long double>& x, std::size_t p,
+                               const std::vector<Entry>& entry, int base) {
   // sign·x is x or −x exactly. Within a loop each segment takes its correction once, so the
   // order of its elements changes nothing: by sign, the additions need no product.
   const CorrectionPart& part = m_correctParts[p];
@@ -641,18 +672,18 @@ void LoopSystem::CorrectPart(const std::vector<long double>& x, std::size_t p) {
     const int split = part.split[At(i)];
     if (split < 0) {
       for (int k = begin; k < end; ++k) {
-        const std::size_t element = At(part.entry[At(k)]);
+        const std::size_t element = At(base + static_cast<int>(entry[At(k)]));
         double& q = m_flow[At(m_elementMember[element])];
         q = static_cast<double>(static_cast<long double>(q) + m_elementSign[element] * xi);
       }
       continue;
     }
     for (int k = begin; k < split; ++k) {
-      double& q = m_flow[At(part.entry[At(k)])];
+      double& q = m_flow[At(base + static_cast<int>(entry[At(k)]))];
       q = static_cast<double>(static_cast<long double>(q) + xi);
     }
     for (int k = split; k < end; ++k) {
-      double& q = m_flow[At(part.entry[At(k)])];
+      double& q = m_flow[At(base + static_cast<int>(entry[At(k)]))];
       q = static_cast<double>(static_cast<long double>(q) - xi);
     }
   }

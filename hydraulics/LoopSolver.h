@@ -8,6 +8,7 @@
 #include <Eigen/SparseCore>
 
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -144,6 +145,10 @@ private:
   void BuildCorrectParts(const std::vector<int>& loopCount, std::size_t members);
   // Correct of one part's segments into m_flow.
   void CorrectPart(const std::vector<long double>& x, std::size_t part);
+  // The same over the part's entries `entry`, each `base` + its value.
+  template <typename Entry>
+  void CorrectPartBy(const std::vector<long double>& x, std::size_t part,
+                     const std::vector<Entry>& entry, int base);
   // Fills J/d in double from the weights and factorises it.
   bool Factorise();
   // x = J⁻¹·b through the current double factor.
@@ -202,16 +207,21 @@ private:
   // The loop segments in kCorrectParts consecutive ranges, for Correct: per part and loop
   // (over start) the loop's segments in the range, those with sign +1 first, up to split; or
   // for a loop whose order counts (a segment twice, or a sign not ±1, split −1) the indices
-  // of its elements in the range, in order.
+  // of its elements in the range, in order. Where every loop goes by sign and a part's range
+  // spans no more than 65536 segments, its segments are kept in `offset` instead, as their
+  // distance from the range's first one.
   static constexpr std::size_t kCorrectParts = 4;
   struct CorrectionPart {
     std::vector<int> entry;
+    std::vector<std::uint16_t> offset;
+    int first = 0;  // compact index of the range's first segment
     std::vector<int> start;
     std::vector<int> split;
     std::size_t entries = 0;  // loop elements of its segments
   };
   std::vector<CorrectionPart> m_correctParts;
   bool m_correctInOrder = false;     // some loop corrected in element order
+  bool m_correctNarrow = false;      // the parts keep their segments in `offset`
   std::vector<int> m_diagonal;       // value position of J[i][i]
   mutable std::vector<int> m_where;  // workspace of Fill: value position by row
 
