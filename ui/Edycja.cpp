@@ -72,7 +72,7 @@ TEd::TEd(Dialogs& dialogs, FileChooser& files, QWidget* parent)
   m_titlePage = new pages::TitlePage;
   m_pipePage = new pages::PipeCataloguePage(m_doc, m_dialogs, *this);
   m_pumpPage = new pages::PumpCataloguePage(m_doc, m_dialogs, *this);
-  m_dataPage = new pages::DataPage(m_doc, m_dialogs, *this);
+  m_dataPage = new pages::DataPage(m_doc, m_dialogs, m_validation, *this);
   m_networkPage = new pages::NetworkTablePage(m_doc, m_dialogs, *this);
   m_routePage = new pages::RoutePage(m_doc, m_dialogs);
   m_calculationPage = new pages::CalculationPage(m_doc, m_validation, *this);

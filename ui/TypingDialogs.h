@@ -94,6 +94,9 @@ public:
   Answer AskYesNoCancel(const std::string& text) override { return m_shown.AskYesNoCancel(text); }
 
   void Forget() { m_told.clear(); }
+  // A text told elsewhere, and that text alone forgotten again.
+  void Remember(const std::string& text) { m_told.insert(text); }
+  void Forget(const std::string& text) { m_told.erase(text); }
   bool recording = false;
 
 private:

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -208,6 +210,30 @@ TEST_F(TypingMessageTest, WaterTemperatureOutOfRangeIsRefusedWhenLeft) {
   EXPECT_EQ(answerer.texts.size(), 1);
   EXPECT_NE(QApplication::focusWidget(), temperature);
   EXPECT_EQ(window().findChild<QLineEdit*>("EdGe")->text(), "998.3");
+}
+
+// Leaving the temperature by clicking the "Obliczenia" tab: the message of leaving the edit
+// is the one the page would show again, so it comes once.
+TEST_F(TypingMessageTest, WaterTemperatureLeftForTheCalculationPageIsToldOnce) {
+  window().TurnToPage(Page::DataI);
+  auto* temperature = window().findChild<QLineEdit*>("EdT");
+  ASSERT_NE(temperature, nullptr);
+  temperature->setFocus();
+  temperature->selectAll();
+  QTest::keyClicks(temperature, "1000");
+  BoxAnswerer answerer;
+  QTabBar* tabs = window().findChild<QTabWidget*>()->tabBar();
+  int calculation = -1;
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (tabs->tabText(i) == QStringLiteral("Obliczenia")) calculation = i;
+  }
+  ASSERT_GE(calculation, 0);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(calculation).center());
+  (void)QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
+  QTest::qWait(300);
+  EXPECT_EQ(
+      answerer.texts,
+      QStringList{QString::fromUtf8("Temperatura wody musi wynosić od 0 do 100 °C: 1000 °C")});
 }
 
 // A node name of the route too long: nothing while it is typed, one message when it is left.

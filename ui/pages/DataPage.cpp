@@ -21,8 +21,9 @@
 
 namespace telva::pages {
 
-DataPage::DataPage(Document& doc, Dialogs& dialogs, PageHost& host, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_dialogs(dialogs), m_host(host) {
+DataPage::DataPage(Document& doc, Dialogs& dialogs, OnceDialogs& told, PageHost& host,
+                   QWidget* parent)
+    : QWidget(parent), m_doc(doc), m_dialogs(dialogs), m_told(told), m_host(host) {
   m_model = new GridModel(m_doc, m_dialogs, TableKind::Sources, m_doc.zrodlaGrid, this);
   auto* settings = new QGroupBox(this);
   m_edObiekt = Edit("EdObiekt", "Dowolny tekst ", settings, false);
@@ -185,6 +186,10 @@ void DataPage::ShowSettings(const SettingsView& view) {
 // --- Settings ------------------------------------------------------------------------------
 
 void DataPage::SettingEdited(bool hideResults) {
+  if (!m_toldFault.empty()) {
+    m_told.Forget(m_toldFault);
+    m_toldFault.clear();
+  }
   m_doc.flags.DataModified = true;
   m_doc.flags.AnalysisStale = true;
   if (hideResults) {
@@ -259,6 +264,8 @@ void DataPage::SettingsLeft() {
   if (fault.empty()) return;
   auto* edit = qobject_cast<QLineEdit*>(sender());
   m_dialogs.Information(fault);
+  m_told.Remember(fault);
+  m_toldFault = fault;
   if (edit != nullptr) {
     edit->setFocus();
     edit->selectAll();

@@ -30,7 +30,10 @@ class DataPage : public QWidget {
 public:
   // The checks of the settings typed on the page.
   TypingDialogs& TypingMessages() { return m_typing; }
-  DataPage(Document& doc, Dialogs& dialogs, PageHost& host, QWidget* parent = nullptr);
+  // `told` remembers the settings' fault shown on leaving an edit, so that turning to the
+  // calculation page does not show it again until a setting changes.
+  DataPage(Document& doc, Dialogs& dialogs, OnceDialogs& told, PageHost& host,
+           QWidget* parent = nullptr);
   ~DataPage() override;
 
   TableView* View() const { return m_sources; }
@@ -69,6 +72,8 @@ private:
 
   Document& m_doc;
   Dialogs& m_dialogs;
+  OnceDialogs& m_told;
+  std::string m_toldFault;
   // Checks made while an edit is typed into report once the keystroke has been handled.
   TypingDialogs m_typing{m_dialogs};
   PageHost& m_host;
