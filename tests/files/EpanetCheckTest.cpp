@@ -11,6 +11,7 @@
 #include "model/NumberText.h"
 #include "tests/support/CalculateShown.h"
 #include "tests/support/EpanetEngine.h"
+#include "tests/support/ExampleNetwork.h"
 #include "tests/support/GeneratedNetworks.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -31,10 +32,10 @@ namespace {
 
 using test::CalculateShown;
 using test::EpanetSolution;
+using test::ExampleNetwork;
 using test::ScriptedDialogs;
 
 const std::string kData = TELVA_TEST_DATA;
-const std::string kExamples = TELVA_EXAMPLES;
 
 // Kinematic viscosity of EPANET's relative viscosity 1: 1.1e-5 ft²/s [m²/s].
 constexpr double kEpanetViscosity = 1.1e-5 * 0.3048 * 0.3048;
@@ -193,16 +194,6 @@ TEST(EpanetPumpDirection, CirculationThroughAPumpStopsTheAnalysisNamingThePump) 
 }
 
 // --- Our networks written for EPANET -----------------------------------------------------
-
-Document ExampleNetwork() {
-  Document doc = NewDocument();
-  ScriptedDialogs dialogs;
-  EXPECT_TRUE(ReadNetworkFile(doc, kExamples + "/siec-przykladowa.tlv", true, dialogs));
-  EXPECT_TRUE(ReadPipeCatalogue(doc, kExamples + "/rury-pe.rur", dialogs));
-  EXPECT_TRUE(ReadPumpCatalogue(doc, kExamples + "/pompy.pmp", dialogs));
-  ApplySettings(doc.settings);
-  return doc;
-}
 
 // The calculated network exported and solved by EPANET: the same flows and heads.
 void ExpectEpanetAgrees(Document doc, const std::string& what) {

@@ -9,6 +9,7 @@
 #include "model/NumberText.h"
 #include "model/Tables.h"
 #include "tests/support/CalculateShown.h"
+#include "tests/support/ExampleNetwork.h"
 #include "tests/support/GeneratedNetworks.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -28,24 +29,13 @@ namespace telva {
 namespace {
 
 using test::CalculateShown;
+using test::ExampleNetwork;
 using test::ScriptedDialogs;
-
-const std::string kExamples = TELVA_EXAMPLES;
 
 std::string Join(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
-}
-
-Document ExampleNetwork() {
-  Document doc = NewDocument();
-  ScriptedDialogs dialogs;
-  EXPECT_TRUE(ReadNetworkFile(doc, kExamples + "/siec-przykladowa.tlv", true, dialogs));
-  EXPECT_TRUE(ReadPipeCatalogue(doc, kExamples + "/rury-pe.rur", dialogs));
-  EXPECT_TRUE(ReadPumpCatalogue(doc, kExamples + "/pompy.pmp", dialogs));
-  ApplySettings(doc.settings);
-  return doc;
 }
 
 // What the calculation gives a segment, by its number: the mass flow [kg/s] (so that networks
