@@ -185,21 +185,29 @@ TEST_F(TypingMessageTest, SettingsEditsReportWhenLeftAndLoseNoKey) {
   }
 }
 
+// "Dane cz.I" with `text` typed over the water temperature; null when there is no such edit.
+QLineEdit* TypeTemperature(TEd& window, const char* text) {
+  window.TurnToPage(Page::DataI);
+  auto* temperature = window.findChild<QLineEdit*>("EdT");
+  if (temperature == nullptr) return nullptr;
+  temperature->setFocus();
+  temperature->selectAll();
+  QTest::keyClicks(temperature, text);
+  return temperature;
+}
+
+const QString kTemperature1000 =
+    QString::fromUtf8("Temperatura wody musi wynosić od 0 do 100 °C: 1000 °C");
+
 // Leaving the water temperature outside the range of the water formulas: one message, the
 // keyboard back in the edit, and leaving it mended is silent.
 TEST_F(TypingMessageTest, WaterTemperatureOutOfRangeIsRefusedWhenLeft) {
-  window().TurnToPage(Page::DataI);
-  auto* temperature = window().findChild<QLineEdit*>("EdT");
+  QLineEdit* temperature = TypeTemperature(window(), "1000");
   ASSERT_NE(temperature, nullptr);
-  temperature->setFocus();
-  temperature->selectAll();
-  QTest::keyClicks(temperature, "1000");
   BoxAnswerer answerer;
   QTest::keyClick(temperature, Qt::Key_Tab);
   (void)QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
-  EXPECT_EQ(
-      answerer.texts,
-      QStringList{QString::fromUtf8("Temperatura wody musi wynosić od 0 do 100 °C: 1000 °C")});
+  EXPECT_EQ(answerer.texts, QStringList{kTemperature1000});
   window().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
   EXPECT_EQ(QApplication::focusWidget(), temperature);
@@ -215,12 +223,8 @@ TEST_F(TypingMessageTest, WaterTemperatureOutOfRangeIsRefusedWhenLeft) {
 // Leaving the temperature by clicking the "Obliczenia" tab: the message of leaving the edit
 // is the one the page would show again, so it comes once.
 TEST_F(TypingMessageTest, WaterTemperatureLeftForTheCalculationPageIsToldOnce) {
-  window().TurnToPage(Page::DataI);
-  auto* temperature = window().findChild<QLineEdit*>("EdT");
+  QLineEdit* temperature = TypeTemperature(window(), "1000");
   ASSERT_NE(temperature, nullptr);
-  temperature->setFocus();
-  temperature->selectAll();
-  QTest::keyClicks(temperature, "1000");
   BoxAnswerer answerer;
   QTabBar* tabs = window().findChild<QTabWidget*>()->tabBar();
   int calculation = -1;
@@ -231,9 +235,7 @@ TEST_F(TypingMessageTest, WaterTemperatureLeftForTheCalculationPageIsToldOnce) {
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(calculation).center());
   (void)QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 5000);
   QTest::qWait(300);
-  EXPECT_EQ(
-      answerer.texts,
-      QStringList{QString::fromUtf8("Temperatura wody musi wynosić od 0 do 100 °C: 1000 °C")});
+  EXPECT_EQ(answerer.texts, QStringList{kTemperature1000});
 }
 
 // A node name of the route too long: nothing while it is typed, one message when it is left.
